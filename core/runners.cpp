@@ -1,0 +1,200 @@
+#include "core/runners.h"
+
+#include "core/appinfo.h"
+#include "core/commandline.h"
+#include "core/processkill.h"
+#include "core/programlog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+namespace {
+
+// Waits for the child to end while the application keeps processing events.
+// A local event loop that the child's end quits: no core is kept busy, timers
+// still fire, and a runner started meanwhile nests inside this wait.
+void waitWhileProcessingEvents(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&process, &loop] {
+        if (process.state() == QProcess::NotRunning)
+            loop.quit();
+    });
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+}
+
+bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
+{
+    if (tokens.isEmpty())
+        return true;
+    if (tokens.first() == QLatin1String("error")) {
+        // getadb answered "error" after telling the user that no device is
+        // selected. Without -s adb would act on whatever device is attached.
+        logfile(QStringLiteral("Command not run, no device selected: ") + commandLine);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString decodeOutput(const QByteArray& bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+QString runAdbCommand(const QString& commandLine)
+{
+    const QString adb = adbExecutablePath();
+    QStringList tokens = splitCommandLine(commandLine);
+    if (isRefusedLine(tokens, commandLine))
+        return QString();
+    tokens.removeFirst();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(adb, tokens, QIODevice::ReadWrite);
+    process.waitForStarted(processStartTimeout);
+    waitWhileProcessingEvents(process);
+    return decodeOutput(process.readAll());
+}
+
+bool runCommandOk(const QString& commandLine)
+{
+    QStringList tokens = splitCommandLine(commandLine);
+    if (isRefusedLine(tokens, commandLine))
+        return false;
+    const QString program = tokens.takeFirst();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, tokens);
+    if (!process.waitForStarted(processStartTimeout))
+        return false;
+    waitWhileProcessingEvents(process);
+    process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString runConnectProcess(const QString& program, const QStringList& arguments)
+{
+    logfile(QStringLiteral("Starting connection process"));
+    logfile(QStringLiteral("Executable: ") + program);
+    logfile(QStringLiteral("Arguments: ") + arguments.join(QLatin1Char(' ')));
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(processStartTimeout)) {
+        logfile(QStringLiteral("Failed to start the process."));
+        logfile(QStringLiteral("PATH: ") + QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
+        logfile(QStringLiteral("QProcess error: ") + process.errorString());
+        return QString();
+    }
+
+    QEventLoop loop;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     &loop, &QEventLoop::quit);
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, [&process, &loop] {
+        if (terminateProcessById(process.processId()))
+            logfile(QStringLiteral("Connection process terminated."));
+        else
+            logfile(QStringLiteral("Failed to open process handle for termination."));
+        loop.quit();
+    });
+    watchdog.start(connectWatchdogTimeout);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        process.waitForFinished(processFinishTimeout);
+    }
+    return decodeOutput(process.readAll());
+}
+
+namespace {
+
+struct BlockingRun {
+    bool ok = false;
+    QString output;
+};
+
+BlockingRun runBlocking(const QString& program, const QStringList& arguments)
+{
+    BlockingRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(processStartTimeout)) {
+        run.output = QStringLiteral("Error: process failed to start: ") + process.errorString();
+        logfile(run.output);
+        return run;
+    }
+    if (!process.waitForFinished(processFinishTimeout)) {
+        run.output = QStringLiteral("Error: process did not finish");
+        logfile(run.output);
+        return run;
+    }
+    run.output = decodeOutput(process.readAll());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        logfile(QStringLiteral("Process failed with exit code ") + QString::number(process.exitCode()));
+        logfile(QStringLiteral("Process output: ") + run.output);
+        return run;
+    }
+    run.ok = true;
+    return run;
+}
+
+} // namespace
+
+bool runProgramOk(const QString& program, const QStringList& arguments)
+{
+    return runBlocking(program, arguments).ok;
+}
+
+QString runProgramOutput(const QString& program, const QStringList& arguments)
+{
+    return runBlocking(program, arguments).output;
+}
+
+QString adbExecutablePath()
+{
+    QString candidate = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                        + QStringLiteral("/adbfiles/") + adbExecutableName());
+    const QString local = localAdbPath();
+    if (!local.isEmpty())
+        candidate = local;
+    if (!QFileInfo::exists(candidate))
+        logfile(QStringLiteral("Error: adb binary missing at path: ") + candidate);
+    return candidate;
+}
+
+QString localAdbPath()
+{
+    QFile file(QDir::cleanPath(dataDirectory()) + QStringLiteral("/morvane.json"));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QString folder = document.object().value(QStringLiteral("localadb")).toString();
+    if (folder.isEmpty())
+        return QString();
+    const QString candidate = QDir::cleanPath(folder) + QLatin1Char('/') + adbExecutableName();
+    return QFileInfo::exists(candidate) ? candidate : QString();
+}

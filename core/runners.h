@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Every adb call of the program goes through these runners. They wait for the
+// child in a local event loop, so the window stays responsive and other
+// actions (and their own runners) can run meanwhile; nested calls return in
+// reverse order of their start.
+
+// Splits the line, drops its first token and runs the located adb with the
+// rest, output channels merged. Returns the output (empty when adb could not
+// start). A line whose first token is "error" (what getadb returns without a
+// selection) is not run.
+QString runAdbCommand(const QString& commandLine);
+
+// Runs the whole line, its first token being the program. True when it
+// started and exited with code 0.
+bool runCommandOk(const QString& commandLine);
+
+// adb connect / disconnect with a 5000 ms watchdog that ends the child.
+QString runConnectProcess(const QString& program, const QStringList& arguments);
+
+// Blocking runs (no event processing), each wait bounded by 30000 ms.
+bool runProgramOk(const QString& program, const QStringList& arguments);
+QString runProgramOutput(const QString& program, const QStringList& arguments);
+
+// The adb executable: the one in the "localadb" folder when there is one,
+// else the one in adbfiles/ beside the program.
+QString adbExecutablePath();
+QString localAdbPath();
+
+// Output bytes as text: UTF-8 up to the first NUL byte.
+QString decodeOutput(const QByteArray& bytes);
+
+// Timeouts, in milliseconds.
+constexpr int processStartTimeout = 30000;
+constexpr int processFinishTimeout = 30000;
+constexpr int connectWatchdogTimeout = 5000;

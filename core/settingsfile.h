@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+
+// The settings file "morvane.json" in the data folder: one JSON object.
+// Nothing is cached: readers parse the file for each value they need, and
+// writers rewrite it whole with their own keys changed.
+
+QString settingsFilePath(const QString& dataDir);
+
+// The built-in defaults of the 15 keys; the folder keys default to home.
+QJsonObject settingsDefaults();
+
+// The merge done at start: every default key takes the file's value when the
+// file has it (whatever its type), else the default; keys that are not
+// defaults are dropped and listed in obsoleteKeys. changed tells whether the
+// result differs in its keys from the file.
+QJsonObject mergeSettings(const QJsonObject& fromFile, const QJsonObject& defaults,
+                          QStringList* obsoleteKeys, bool* changed);
+
+// Creates or brings the file up to date with the defaults, logging what it
+// finds, and returns the settings in memory. A changed file is written to
+// "morvane.json.tmp" first and then renamed over the old one.
+QJsonObject createSettingsFile(const QString& dataDir);
+
+// Opens file for writing (truncating) and writes object as indented JSON.
+bool writeJsonFile(QFile& file, const QJsonObject& object);
+
+// The file's object. ok is false when the file is missing, unreadable or not
+// a JSON object (the object is then empty).
+QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr);
+
+// Sets the given keys and rewrites the file whole, keeping every other key.
+// A missing file is created with just these keys. A file that exists but
+// cannot be read or is not a JSON object is left as it is (the other keys
+// would be lost); that is logged and the result is false.
+bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes);
+
+// Readers that tolerate a wrong type the way each setting needs it.
+bool settingBool(const QJsonObject& settings, const QString& key, bool fallback);
+int settingInt(const QJsonObject& settings, const QString& key);
+QString settingString(const QJsonObject& settings, const QString& key);
+
+// Point sizes of the window body's fonts by index (0 to 3; other indexes give
+// the size of index 1).
+int largeFontForIndex(int index);
+int mediumFontForIndex(int index);
+int smallFontForIndex(int index);
+
+// Renames from onto to, replacing to in one step.
+bool replaceFile(const QString& from, const QString& to);

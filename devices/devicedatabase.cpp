@@ -1,0 +1,135 @@
+#include "devices/devicedatabase.h"
+
+#include "core/programlog.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace DeviceDatabase {
+
+const QString createStatement = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS device (Id INTEGER PRIMARY KEY, daddr TEXT, description TEXT NOT NULL UNIQUE, "
+    "pulldir TEXT, xbmcpackage TEXT, data_root TEXT, buffermode INTEGER, buffersize TEXT, bufferfactor TEXT, "
+    "filepath TEXT, port TEXT, isusb INTEGER, ostype TEXT, logfilename TEXT, disableroot INTEGER, flag1 TEXT, "
+    "flag2 TEXT, flag3 TEXT, flag4 TEXT, flag5 TEXT)");
+
+namespace {
+const QString tableQuery = QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='device';");
+
+QString nativeCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return QString::number(ok ? code : -1);
+}
+} // namespace
+
+void createTables(const QString& dbPath)
+{
+    logfile(QStringLiteral("Attempting to create tables for: ") + dbPath);
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.isOpen()) {
+        logfile(QStringLiteral("Error: Database not open"));
+        return;
+    }
+    logfile(QStringLiteral("Database opened successfully: ") + db.databaseName());
+
+    QSqlQuery check(db);
+    if (check.exec(tableQuery) && check.next())
+        return;
+    if (check.lastError().isValid()) {
+        logfile(QStringLiteral("Error checking for device table: ") + check.lastError().text());
+        return;
+    }
+
+    QSqlQuery create(db);
+    if (!create.exec(createStatement)) {
+        logfile(QStringLiteral("SQL statement: ") + createStatement);
+        logfile(QStringLiteral("SQLite error: ") + create.lastError().text());
+        logfile(QStringLiteral("SQLite error code: ") + nativeCode(create.lastError()));
+        logfile(QStringLiteral("Database file path: ") + db.databaseName());
+        return;
+    }
+    logfile(QStringLiteral("Successfully created new device table"));
+    QSqlQuery confirm(db);
+    if (confirm.exec(tableQuery) && confirm.next())
+        logfile(QStringLiteral("Device table creation confirmed"));
+    else
+        logfile(QStringLiteral("Error: Device table not found after creation attempt"));
+}
+
+DeviceRecord queryDeviceRecord(const QString& description)
+{
+    DeviceRecord record;
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral(
+        "SELECT Id, daddr, pulldir, xbmcpackage, data_root, buffermode, buffersize, bufferfactor, description, "
+        "filepath, port, isusb, disableroot, flag1, flag2, ostype, flag5 FROM device WHERE description = ?"));
+    query.addBindValue(description);
+    query.exec();
+    while (query.next()) {
+        const QSqlRecord row = query.record();
+        const auto value = [&](const char* column) { return row.value(QLatin1String(column)); };
+        record.Id = value("Id").toInt();
+        record.daddr = value("daddr").toString();
+        record.pulldir = value("pulldir").toString();
+        record.xbmcpackage = value("xbmcpackage").toString();
+        record.data_root = value("data_root").toString();
+        record.buffermode = value("buffermode").toInt();
+        record.buffersize = value("buffersize").toString();
+        record.bufferfactor = value("bufferfactor").toString();
+        record.description = value("description").toString();
+        record.filepath = value("filepath").toString();
+        record.port = value("port").toString();
+        record.isusb = value("isusb").toBool();
+        record.disableroot = value("disableroot").toBool();
+        record.flag1 = value("flag1").toBool();
+        record.flag2 = value("flag2").toBool();
+        record.ostype = value("ostype").toString();
+        record.flag5 = value("flag5").toString();
+    }
+    if (query.lastError().isValid()) {
+        logfile(query.lastQuery());
+        logfile(QStringLiteral("SqLite error:") + query.lastError().text());
+        logfile(QStringLiteral("SqLite error code:") + nativeCode(query.lastError()));
+    }
+    return record;
+}
+
+void deleteRecord(const QString& description)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("DELETE FROM device WHERE description = ?"));
+    query.addBindValue(description);
+    query.exec();
+}
+
+bool renameColumn(const QString& oldColumnName, const QString& newColumnName)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery info(db);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(device)")))
+        return false;
+    bool hasOld = false;
+    bool hasNew = false;
+    while (info.next()) {
+        const QString name = info.value(1).toString();
+        hasOld = hasOld || name == oldColumnName;
+        hasNew = hasNew || name == newColumnName;
+    }
+    if (!hasOld || hasNew)
+        return false;
+    // Column names cannot be bound; the old one is known to exist and the new
+    // one is quoted as an identifier.
+    QString quotedNew = newColumnName;
+    quotedNew.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString quotedOld = oldColumnName;
+    quotedOld.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QSqlQuery rename(db);
+    return rename.exec(QStringLiteral("ALTER TABLE device RENAME COLUMN \"%1\" TO \"%2\"").arg(quotedOld, quotedNew));
+}
+
+} // namespace DeviceDatabase

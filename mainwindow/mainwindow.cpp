@@ -1,0 +1,435 @@
+// Construction of the main window, the program log's slots, the runner slots,
+// the settings and database slots.
+#include "mainwindow/mainwindow.h"
+
+#include "core/appinfo.h"
+#include "core/commandline.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/settingsfile.h"
+#include "core/webaddresses.h"
+#include "devices/devicedatabase.h"
+#include "devices/nohscrolltablewidget.h"
+#include "dialogs/adblogdialog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkInterface>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QTime>
+#include <QTimer>
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    networkManager = new QNetworkAccessManager(this);
+    versionUrl = WebAddresses::versionFile();
+    deviceWorkDir = deviceWorkFolder;
+
+    appDir = QCoreApplication::applicationDirPath();
+    adbFilesDir = appDir + QStringLiteral("/adbfiles/");
+    aaptCommand = QLatin1Char('"') + appDir + QStringLiteral("/adbfiles/") + QStringLiteral("aapt") + QLatin1Char('"');
+    scrcpyDir = appDir + QStringLiteral("/adbfiles/") + QStringLiteral("scrcpy/");
+
+    if (!QFileInfo::exists(adbFilesDir + QStringLiteral("adb"))
+        && !QFileInfo::exists(adbFilesDir + QStringLiteral("adb.exe")))
+        Prompt::critical(nullptr, QString(), QStringLiteral("adb binary missing!\n"), Prompt::Cancel);
+
+    dataDir = dataDirectory();
+    scriptsDir = dataDir + QStringLiteral("scripts/");
+    dbPath = dataDir + QStringLiteral("morvane.db");
+    logDir = dataDir;
+    QDir().mkpath(dataDir);
+    QDir().mkpath(scriptsDir);
+
+    createShortcuts();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::onApplicationQuit);
+
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowTitle(QStringLiteral(" "));
+
+    auto* bar = new QStatusBar;
+    setStatusBar(bar);
+    progressBar = new QProgressBar(this);
+    progressBar->setFormat(QString());
+    statusLabel = new QLabel(QString(), this);
+    setupDonateButton(bar);
+    donateContainer = new QWidget(bar);
+    // Measured before the window is laid out, like the rest of the bar.
+    donateContainer->setFixedHeight(bar->height());
+    donateContainer->setMinimumWidth(bar->width());
+    auto* donateLayout = new QHBoxLayout(donateContainer);
+    donateLayout->addStretch();
+    donateLayout->addWidget(donateButton);
+    donateLayout->addStretch();
+    donateLayout->setContentsMargins(0, 0, 0, 0);
+    donateLayout->setSpacing(0);
+    bar->addWidget(donateContainer, 1);
+    bar->addWidget(statusLabel, 0);
+    bar->addWidget(progressBar, 0);
+    progressBar->hide();
+
+    rotate_logfile();
+    writeStartupHeader();
+    openDatabase();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createShortcuts()
+{
+    struct Binding {
+        const char* keys;
+        void (MainWindow::*slot)();
+    };
+    static const Binding bindings[] = {
+        {"Ctrl+A", &MainWindow::adbshellButton_clicked},
+        {"Ctrl+B", &MainWindow::backupButton_clicked},
+        {"Ctrl+C", &MainWindow::screenCap},
+        {"Ctrl+F", &MainWindow::fmButton_clicked},
+        {"Ctrl+K", &MainWindow::keypadButton_clicked},
+        {"Ctrl+N", &MainWindow::doConsole_clicked},
+        {"Ctrl+O", &MainWindow::startapp_clicked},
+        {"Ctrl+P", &MainWindow::stopapp_clicked},
+        {"Ctrl+R", &MainWindow::restoreButton_clicked},
+        {"Ctrl+S", &MainWindow::scpyButton_clicked},
+        {"Ctrl+T", &MainWindow::on_actionSend_text_triggered},
+        {"Ctrl+U", &MainWindow::uninstall_Button_clicked},
+        {"Ctrl+V", &MainWindow::sideload_Button_clicked},
+        {"Ctrl+D", &MainWindow::connButton_clicked},
+        {"Ctrl+E", &MainWindow::disButton_clicked},
+        {"Ctrl+G", nullptr},
+        {"Ctrl+W", nullptr},
+        {"Ctrl+I", &MainWindow::delRecordButton_clicked},
+        {"Ctrl+J", &MainWindow::on_clearAdhocButton_clicked},
+        {"Ctrl+X", &MainWindow::displayOff},
+        {"Ctrl++", &MainWindow::switchSize},
+    };
+    for (const Binding& binding : bindings) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(binding.keys)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const QString keys = QString::fromLatin1(binding.keys);
+        const auto slot = binding.slot;
+        // Without a database the window has no table, body or settings that
+        // the slots could work on, so the shortcuts do nothing then.
+        connect(shortcut, &QShortcut::activated, this, [this, keys, slot] {
+            if (!isComplete())
+                return;
+            if (slot)
+                (this->*slot)();
+            else
+                dataentry(keys == QLatin1String("Ctrl+G"));
+        });
+    }
+}
+
+void MainWindow::writeStartupHeader()
+{
+    logfile(programName + QLatin1Char(' ') + programVersion + versionSuffix);
+    logfile(platformName());
+    logfile(QCoreApplication::applicationDirPath());
+    logfile(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy hh:mm:ss")));
+    logfile(QStringLiteral("Home: ") + QDir::homePath());
+    const auto addresses = QNetworkInterface::allAddresses();
+    for (const QHostAddress& address : addresses) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol
+            && address != QHostAddress(QHostAddress::LocalHost)) {
+            logfile(QStringLiteral("IP:") + address.toString());
+            break;
+        }
+    }
+    const QString localAdb = localAdbPath();
+    if (!localAdb.isEmpty())
+        logfile(QStringLiteral("External adb: ") + localAdb);
+    logfile(QStringLiteral("------------------------"));
+}
+
+void MainWindow::openDatabase()
+{
+    dbPath = dataDir + QStringLiteral("morvane.db");
+    QSqlDatabase db = QSqlDatabase::contains()
+        ? QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(dbPath);
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        logfile(QStringLiteral("Error opening database: %1 - %2").arg(dbPath, error));
+        Prompt::critical(nullptr, tr("Cannot open database"),
+                         QStringLiteral("Failed to open database:\n%1\nError: %2").arg(dbPath, error),
+                         Prompt::Cancel);
+        return;
+    }
+    deviceTable = new NoHScrollTableWidget(this);
+    deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    createTables();
+    createjson();
+    setupMenus();
+    setWindowSize();
+    do_versioncheck();
+}
+
+void MainWindow::on_actionQuit_triggered()
+{
+    QCoreApplication::quit();
+}
+
+void MainWindow::usbbuttons(bool isusb)
+{
+    Q_UNUSED(isusb)
+}
+
+// ---- Program log ----------------------------------------------------------
+
+void MainWindow::rotate_logfile()
+{
+    rotateLogFiles(logDir);
+}
+
+void MainWindow::logfile2(QString line)
+{
+    QFile file(logDir + programLogName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        Prompt::critical(nullptr, QString(), QStringLiteral("Can't create logfile!\n"), Prompt::Cancel);
+        return;
+    }
+    QTextStream out(&file);
+    out << line << '\n';
+}
+
+void MainWindow::infolog()
+{
+    QString description;
+    if (!validateDeviceSelection(description))
+        return;
+    const QString architecture = runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.product.cpu.abi"));
+    const QString android = QString::number(getandroid());
+    const QString name = devicename();
+    const QString release = devicerelease();
+    const QString maker = manufacturer();
+    const QString scoped = isScoped() ? QStringLiteral("true") : QStringLiteral("false");
+    const QString level = battery();
+
+    const QString rule(24, QLatin1Char('-'));
+    logfile(QStringLiteral(" "));
+    logfile(QStringLiteral("Device: ") + description);
+    logfile(rule);
+    logfile(QStringLiteral("Architecture:    ") + architecture.trimmed());
+    logfile(QStringLiteral("Android version: ") + android.trimmed());
+    logfile(QStringLiteral("Device name:     ") + name.trimmed());
+    logfile(QStringLiteral("Device release:  ") + release.trimmed());
+    logfile(QStringLiteral("Manufacturer:   ") + maker.trimmed());
+    logfile(QStringLiteral("Battery level:   ") + level.trimmed());
+    logfile(QStringLiteral("Scoped storage:  ") + scoped.trimmed());
+    logfile(rule);
+}
+
+void MainWindow::on_actionView_Morvane_Log_triggered()
+{
+    adblogDialog dialog;
+    dialog.setModal(true);
+    Prompt::instance().execDialog(&dialog);
+}
+
+// ---- Runners and the long-job display ------------------------------------
+
+void MainWindow::onApplicationQuit()
+{
+    runAdbCommand(QStringLiteral("null kill-server"));
+    const QFileInfoList files = QDir(scriptsDir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QFileInfo& file : files)
+        QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void MainWindow::serverlabel()
+{
+    runAdbCommand(QStringLiteral("null devices"));
+}
+
+QString MainWindow::getadb()
+{
+    const int row = deviceTable ? deviceTable->currentRow() : -1;
+    QTableWidgetItem* item = row >= 0 ? deviceTable->item(row, 0) : nullptr;
+    if (!item) {
+        Prompt::critical(this, QStringLiteral("Error"), QStringLiteral("No device selected in table"));
+        return QStringLiteral("error");
+    }
+    const DeviceRecord record = queryDeviceRecord(item->text());
+    const QString serial = oneToken(deviceSerial(record));
+    if (serial.isEmpty()) {
+        logfile(QStringLiteral("No address stored for device: ") + record.description);
+        return QStringLiteral("error");
+    }
+    return QStringLiteral("\"%1\" -s %2").arg(adbExecutablePath(), serial);
+}
+
+void MainWindow::delay(int secs)
+{
+    const QTime end = QTime::currentTime().addSecs(secs);
+    while (QTime::currentTime() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+QString MainWindow::checkslash(QString qpath)
+{
+    if (!qpath.startsWith(QLatin1Char('/')))
+        qpath.prepend(QLatin1Char('/'));
+    if (!qpath.endsWith(QLatin1Char('/')))
+        qpath.append(QLatin1Char('/'));
+    return qpath;
+}
+
+void MainWindow::TimerEvent()
+{
+    const int value = progressBar->value();
+    if (value >= 100) {
+        progressBar->reset();
+        progressBar->setValue(1);
+    } else {
+        progressBar->setValue(value + 1);
+    }
+}
+
+void MainWindow::delayTimer(int rdelay)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < rdelay)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+QString MainWindow::RunLongProcess(QString cstring, QString jobname)
+{
+    progressBar->show();
+    progressBar->setValue(0);
+    runningLabels.append(jobname);
+    donateContainer->hide();
+    statusLabel->setText(runningLabels.size() <= 1 ? jobname : QStringLiteral("parallel processes running"));
+
+    auto* timer = new QTimer(this);
+    timer->setInterval(4000);
+    connect(timer, &QTimer::timeout, this, &MainWindow::TimerEvent);
+    timer->start();
+
+    const QString output = runAdbCommand(cstring);
+
+    timer->stop();
+    delete timer;
+    runningLabels.removeAll(jobname);
+    if (runningLabels.isEmpty()) {
+        progressBar->hide();
+        donateContainer->show();
+    }
+    progressBar->setValue(0);
+    statusLabel->setText(QString());
+    serverlabel();
+    return output;
+}
+
+QString MainWindow::RunLongProcess2(QString cstring, QString jobname)
+{
+    return RunLongProcess(cstring, jobname);
+}
+
+bool MainWindow::fileExists(QString path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+QString MainWindow::strip(QString str)
+{
+    return stripSpaces(str);
+}
+
+void MainWindow::kill_server()
+{
+    runAdbCommand(oneToken(adbExecutablePath()) + QStringLiteral(" kill-server"));
+    logfile(QStringLiteral("server stopped"));
+}
+
+bool MainWindow::start_server()
+{
+    const QString adb = oneToken(adbExecutablePath());
+    runAdbCommand(adb + QStringLiteral(" kill-server"));
+    const QString startLine = adb + QStringLiteral(" start-server");
+    const QString output = runAdbCommand(startLine);
+    if (output.contains(QLatin1String("daemon started successfully")))
+        return true;
+    logfile(QStringLiteral("start-server failed!"));
+    logfile(startLine);
+    logfile(output);
+    return false;
+}
+
+// ---- Settings file ----------------------------------------------------------
+
+void MainWindow::createjson()
+{
+    const QJsonObject settings = createSettingsFile(dataDir);
+    pageIndex = settingBool(settings, QStringLiteral("startview"), true) ? 0 : 1;
+    largeFontSize = largeFontForIndex(settingInt(settings, QStringLiteral("lgfont")));
+    mediumFontSize = mediumFontForIndex(settingInt(settings, QStringLiteral("mdfont")));
+    smallFontSize = smallFontForIndex(settingInt(settings, QStringLiteral("smfont")));
+}
+
+QString MainWindow::readBackup(QString databasedir)
+{
+    return settingString(readSettingsFile(databasedir), QStringLiteral("backup"));
+}
+
+QString MainWindow::readInstall(QString databasedir)
+{
+    const QString folder = settingString(readSettingsFile(databasedir), QStringLiteral("install"));
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+void MainWindow::writeBackup(QString dir)
+{
+    const QFileInfo set(dir);
+    const QDir parent = set.absoluteDir();
+    const QString folder = parent.exists() ? parent.absolutePath() : set.absoluteFilePath();
+    updateSettingsFile(dataDir, {{QStringLiteral("backup"), folder}});
+}
+
+void MainWindow::writeInstall(QString dir)
+{
+    updateSettingsFile(dataDir, {{QStringLiteral("install"), dir}});
+}
+
+// ---- Device database --------------------------------------------------------
+
+void MainWindow::createTables()
+{
+    DeviceDatabase::createTables(dbPath);
+}
+
+bool MainWindow::renameColumn(QString oldColumnName, QString newColumnName)
+{
+    return DeviceDatabase::renameColumn(oldColumnName, newColumnName);
+}
+
+void MainWindow::deleteRecord(QString descrip)
+{
+    DeviceDatabase::deleteRecord(descrip);
+}
+
+DeviceRecord MainWindow::queryDeviceRecord(const QString& description)
+{
+    return DeviceDatabase::queryDeviceRecord(description);
+}

@@ -1,0 +1,125 @@
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTextStream>
+
+TestEnv::TestEnv()
+{
+    QDir().mkpath(home());
+    QDir().mkpath(tmp());
+    setVariable("HOME", home().toUtf8());
+    setVariable("TMPDIR", tmp().toUtf8());
+    setVariable("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
+    setVariable("ANDROID_ADB_SERVER_PORT", QByteArray::number(freePort()));
+    // Nothing listens on the discard port of loopback: requests fail at once.
+    const char* const addresses[] = {
+        "MORVANE_VERSION_URL", "MORVANE_CHANGELOG_URL", "MORVANE_HOMEPAGE_URL", "MORVANE_DONATE_URL",
+        "MORVANE_KODI_RELEASE_API_URL", "MORVANE_KODI_MIRROR_URL", "MORVANE_KODI_DOWNLOAD_PAGE_URL",
+        "MORVANE_LAUNCHER_RELEASE_API_URL", "MORVANE_LAUNCHER_RELEASES_URL",
+    };
+    for (const char* name : addresses)
+        setVariable(name, QByteArray("http://127.0.0.1:9/") + QByteArray(name).toLower());
+}
+
+TestEnv::~TestEnv()
+{
+    for (auto it = saved_.constBegin(); it != saved_.constEnd(); ++it) {
+        if (wasSet_.value(it.key()))
+            qputenv(it.key().constData(), it.value());
+        else
+            qunsetenv(it.key().constData());
+    }
+}
+
+void TestEnv::setVariable(const char* name, const QByteArray& value)
+{
+    const QByteArray key(name);
+    if (!saved_.contains(key)) {
+        wasSet_.insert(key, qEnvironmentVariableIsSet(name));
+        saved_.insert(key, qgetenv(name));
+    }
+    qputenv(name, value);
+}
+
+QString TestEnv::home() const
+{
+    return root_.path() + QStringLiteral("/home");
+}
+
+QString TestEnv::tmp() const
+{
+    return root_.path() + QStringLiteral("/tmp");
+}
+
+QString TestEnv::dataDir() const
+{
+    return home() + QStringLiteral("/.travik/");
+}
+
+QString TestEnv::logText() const
+{
+    QFile file(dataDir() + QStringLiteral("morvane.log"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QTextStream(&file).readAll();
+}
+
+QStringList TestEnv::logLines() const
+{
+    QStringList lines = logText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString TestEnv::stubFolder() const
+{
+    return home() + QStringLiteral("/localadb");
+}
+
+void TestEnv::installAdbStub()
+{
+    AdbStubScenario::installInto(stubFolder());
+    AdbStubScenario::useFiles(tmp() + QStringLiteral("/scenario.json"), tmp() + QStringLiteral("/record.jsonl"));
+    writeScenario();
+    writeSettings({{QStringLiteral("localadb"), stubFolder()}, {QStringLiteral("checkversion"), false}});
+}
+
+void TestEnv::writeScenario()
+{
+    scenario_.write(tmp() + QStringLiteral("/scenario.json"));
+}
+
+QList<QStringList> TestEnv::recordedCalls() const
+{
+    return AdbStubScenario::readRecord(tmp() + QStringLiteral("/record.jsonl"));
+}
+
+QJsonObject TestEnv::readSettings() const
+{
+    QFile file(dataDir() + QStringLiteral("morvane.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void TestEnv::writeSettings(const QJsonObject& values)
+{
+    QJsonObject settings = readSettings();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        settings.insert(it.key(), it.value());
+    QDir().mkpath(dataDir());
+    QFile file(dataDir() + QStringLiteral("morvane.json"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(settings).toJson());
+}
+
+int TestEnv::freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
