@@ -1,0 +1,125 @@
+#include "rootjail.h"
+
+#include "syncserver.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeWhole(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+std::string failure(const char* what, const std::string& path)
+{
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool isCharDevice(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+} // namespace
+
+bool RootJail::enter(const std::string& root, std::string& error)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const std::string devNull = root + "/dev/null";
+    // The fixture makes /dev/null with mknod when it may; otherwise it leaves
+    // an empty file there and the host's /dev/null is bound over it in a
+    // mount namespace of our own.
+    const bool bindNull = !isCharDevice(devNull);
+    bool ownMounts = false;
+    if (uid != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            error = failure("unshare", "user namespace");
+            return false;
+        }
+        writeWhole("/proc/self/setgroups", "deny");
+        if (!writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            error = failure("write", "/proc/self/uid_map");
+            return false;
+        }
+        ownMounts = true;
+    } else if (bindNull) {
+        ownMounts = ::unshare(CLONE_NEWNS) == 0;
+    }
+    if (bindNull && ownMounts) {
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        ::mount("/dev/null", devNull.c_str(), nullptr, MS_BIND, nullptr);
+    }
+    if (::chroot(root.c_str()) != 0) {
+        error = failure("chroot", root);
+        return false;
+    }
+    if (::chdir("/") != 0) {
+        error = failure("chdir", "/");
+        return false;
+    }
+    return true;
+}
+
+int RootJail::main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: emudevice --in-root ROOT --shell [COMMAND] | --sync\n");
+        return 2;
+    }
+    const pid_t parent = ::getppid();
+    // Its own process group, so that closing the stream can end the command
+    // together with everything it started.
+    ::setsid();
+    std::string error;
+    if (!enter(argv[2], error)) {
+        std::fprintf(stderr, "emudevice: %s\n", error.c_str());
+        return 126;
+    }
+    // Set after the namespace change, which clears it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        return 1;
+
+    const std::string mode = argv[3];
+    if (mode == "--sync")
+        return SyncServer(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO).run();
+    if (mode != "--shell")
+        return 2;
+
+    ::clearenv();
+    ::setenv("PATH", "/product/bin:/apex/com.android.runtime/bin:/system/bin:/system/xbin:/vendor/bin", 1);
+    ::setenv("HOME", "/", 1);
+    ::setenv("ANDROID_ROOT", "/system", 1);
+    ::setenv("ANDROID_DATA", "/data", 1);
+    ::setenv("EXTERNAL_STORAGE", "/sdcard", 1);
+    ::setenv("TMPDIR", "/data/local/tmp", 1);
+    ::setenv("HOSTNAME", "localhost", 1);
+    if (argc >= 5) {
+        char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), const_cast<char*>("-c"), argv[4], nullptr};
+        ::execv(shellArgv[0], shellArgv);
+    } else {
+        char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), nullptr};
+        ::execv(shellArgv[0], shellArgv);
+    }
+    std::fprintf(stderr, "/system/bin/sh: %s\n", std::strerror(errno));
+    return 127;
+}

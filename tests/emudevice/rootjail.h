@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The child side of every device service. The device program starts itself
+// again with "--in-root ROOT ...": that process leaves the program's process
+// group, confines itself to the device root and then becomes the device shell
+// or serves the sync protocol. Absolute links inside the root therefore
+// resolve inside it, as they do on a device.
+namespace RootJail {
+
+// Enters root: a chroot, preceded by a user namespace (the equivalent of
+// "unshare -r") when not run as root. Must run while the process has a
+// single thread. Returns false with a message in error.
+bool enter(const std::string& root, std::string& error);
+
+// The entry point for "--in-root ROOT --shell [COMMAND]" and
+// "--in-root ROOT --sync". Returns the process's exit code.
+int main(int argc, char** argv);
+
+} // namespace RootJail

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The device side of sync v1 (STAT, LIST, RECV, SEND, QUIT) on two plain file
+// descriptors, run by the chrooted child (see RootJail). Every request is
+// also reported on the event descriptor as "ID PATH\0" so the device program
+// can keep it in its record.
+class SyncServer
+{
+public:
+    SyncServer(int in, int out, int events);
+
+    // Serves requests until QUIT, end of input or a broken request.
+    int run();
+
+private:
+    bool readExact(void* data, size_t size);
+    bool writeExact(const void* data, size_t size);
+    bool readRequest(uint32_t& id, uint32_t& length);
+    bool readPath(uint32_t length, std::string& path);
+    bool sendHeader(const char* id, uint32_t value);
+    bool sendFail(const std::string& message);
+    void report(const char* id, const std::string& path);
+
+    bool doStat(const std::string& path);
+    bool doList(const std::string& path);
+    bool doRecv(const std::string& path);
+    bool doSend(const std::string& spec);
+
+    int m_in;
+    int m_out;
+    int m_events;
+};
