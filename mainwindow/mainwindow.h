@@ -188,6 +188,11 @@ private:
     void openDatabase();
     int modeFontSize() const;
 
+    // -- Window body helpers --
+    void applySizeMode(int mode);
+    void showKodiMenus(bool visible);
+    // -- end of window body helpers --
+
 public:
     QNetworkAccessManager* networkManager = nullptr;
     usbfileDialog* fileManagerDialog = nullptr;

@@ -1,11 +1,107 @@
 // The window body: device box, button pages, menus, sizes and views.
 #include "mainwindow/mainwindow.h"
 
-#include "core/prompt.h"
-#include "core/webaddresses.h"
+#include "core/programlog.h"
+#include "core/settingsfile.h"
+#include "devices/nohscrolltablewidget.h"
 
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
-#include <QUrl>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonEntry {
+    const char* text;
+    const char* tooltip;
+};
+
+const ButtonEntry deviceBoxEntries[6] = {
+    {"Connect", "Connect selected device (Ctrl+D)"},
+    {"Disconnect", "Disconnect selected device (Ctrl+E)"},
+    {"New", "Add new device (Ctrl+G)"},
+    {"Edit", "Edit selected device (Ctrl+W)"},
+    {"Delete", "Delete selected device (Ctrl+I)"},
+    {"Clear", "Clear ad hoc IP field (Ctrl+J)"},
+};
+
+const ButtonEntry kodiPageEntries[16] = {
+    {"File Manager", "Open the file manager (Ctrl+F)"},
+    {"ADB Shell", "Open an ADB shell (Ctrl+A)"},
+    {"Backup", "Backup device data (Ctrl+B)"},
+    {"Restore", "Restore device data (Ctrl+R)"},
+    {"Install APK", "Install an APK file (Ctrl+V)"},
+    {"Uninstall APK", "Uninstall an APK (Ctrl+U)"},
+    {"Move Kodi", "Move Kodi data to another location"},
+    {"Edit Timers", "Edit device timers"},
+    {"Screencap", "Capture the device screen (Ctrl+C)"},
+    {"Reset ADB", "Reset the ADB server"},
+    {"Scrcpy", "Mirror and control device screen (Ctrl+S)"},
+    {"Edit Cache", "Manage device cache"},
+    {"Console", "Open the console (Ctrl+N)"},
+    {"Keypad", "Access virtual keypad (Ctrl+K)"},
+    {"Start App", "Launch an application (Ctrl+O)"},
+    {"Stop App", "Stop a running application (Ctrl+P)"},
+};
+
+const ButtonEntry generalPageEntries[12] = {
+    {"File Manager", "Open the file manager (Ctrl+F)"},
+    {"Install APK", "Install an APK file (Ctrl+V)"},
+    {"Uninstall APK", "Uninstall an APK (Ctrl+U)"},
+    {"System Info", "Display system information"},
+    {"Screencap", "Capture the device screen (Ctrl+C)"},
+    {"Reset ADB", "Reset the ADB server"},
+    {"Start App", "Launch an application (Ctrl+O)"},
+    {"Stop App", "Stop a running application (Ctrl+P)"},
+    {"ADB Shell", "Open an ADB shell (Ctrl+A)"},
+    {"Console", "Open the console (Ctrl+N)"},
+    {"Send Text", "Send text to the device (Ctrl+T)"},
+    {"ScrCpy", "Mirror and control device screen (Ctrl+S)"},
+};
+
+void setPointSize(QWidget* widget, int pointSize)
+{
+    QFont font = widget->font();
+    font.setPointSize(pointSize);
+    widget->setFont(font);
+}
+
+QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSize)
+{
+    auto* button = new QPushButton;
+    button->setFixedSize(size);
+    setPointSize(button, pointSize);
+    button->setText(QString::fromLatin1(entry.text));
+    button->setToolTip(QString::fromLatin1(entry.tooltip));
+    return button;
+}
+
+// The settings object for a writer that changes one key. The file itself is
+// rewritten by updateSettingsFile, which keeps every other key and leaves a
+// damaged file alone.
+void storeSetting(const QString& dataDir, const QString& key, const QJsonValue& value)
+{
+    if (!QFileInfo::exists(settingsFilePath(dataDir)))
+        logfile(QStringLiteral("Failed to read morvane.json for updating"));
+    if (!updateSettingsFile(dataDir, {{key, value}}))
+        logfile(QStringLiteral("Failed to write to morvane.json"));
+}
+
+} // namespace
 
 int MainWindow::modeFontSize() const
 {
@@ -16,16 +112,320 @@ int MainWindow::modeFontSize() const
     return smallFontSize;
 }
 
+void MainWindow::applySizeMode(int mode)
+{
+    sizeMode = mode;
+    if (mode == 1) {
+        windowSize = mediumWindowSize;
+        pageButtonSize = mediumPageButtonSize;
+        deviceButtonSize = mediumDeviceButtonSize;
+    } else if (mode == 2) {
+        windowSize = largeWindowSize;
+        pageButtonSize = largePageButtonSize;
+        deviceButtonSize = largeDeviceButtonSize;
+    } else {
+        sizeMode = 0;
+        windowSize = smallWindowSize;
+        pageButtonSize = smallPageButtonSize;
+        deviceButtonSize = smallDeviceButtonSize;
+    }
+    setFixedSize(windowSize);
+}
+
+void MainWindow::showKodiMenus(bool visible)
+{
+    if (kodiMenu)
+        kodiMenu->menuAction()->setVisible(visible);
+    if (actionInfoArchitecture) {
+        actionInfoArchitecture->setEnabled(visible);
+        actionInfoArchitecture->setVisible(visible);
+    }
+}
+
 QPushButton* MainWindow::setupDonateButton(QWidget* parent)
 {
     donateButton = new QPushButton(parent);
+    const QPixmap image(QStringLiteral(":/assets/donatel.png"));
+    if (image.isNull()) {
+        donateButton->setText(QStringLiteral("Donate"));
+    } else {
+        donateButton->setIcon(QIcon(image));
+        donateButton->setIconSize(QSize(300, 20));
+    }
+    donateButton->setFixedHeight(26);
+    donateButton->setStyleSheet(QStringLiteral("QPushButton {   border: none;   background: transparent;   padding: 0;}"
+                                               "QPushButton:hover {   background: rgba(200, 200, 200, 50);}"));
     connect(donateButton, &QPushButton::clicked, this, &MainWindow::on_donate_clicked);
     return donateButton;
 }
 
-void MainWindow::setWindowSize() {}
-void MainWindow::initGridConnections() {}
-void MainWindow::setupUI() {}
-void MainWindow::setupMenus() {}
-void MainWindow::switchSize() {}
-void MainWindow::on_actionSwitch_View_triggered() {}
+void MainWindow::setupUI()
+{
+    if (!deviceTable)
+        return;
+    // A size change can come while a slot waits for adb inside its own
+    // event loop, so the old body is only hidden here and deleted later;
+    // the device table outlives it.
+    if (QWidget* old = takeCentralWidget()) {
+        deviceTable->setParent(this);
+        old->hide();
+        old->deleteLater();
+    }
+    const int pointSize = modeFontSize();
+
+    mainWidget = new QWidget;
+    setCentralWidget(mainWidget);
+    mainLayout = new QVBoxLayout(mainWidget);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+
+    topWidget = new QWidget;
+    topWidget->setFixedHeight(180);
+    topLayout = new QHBoxLayout(topWidget);
+    topLayout->setSpacing(0);
+    topLayout->setContentsMargins(28, 0, 0, 0);
+    topLayout->setAlignment(Qt::AlignTop);
+
+    deviceTable->setFixedSize(450, 150);
+    deviceTable->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QHeaderView* header = deviceTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(150);
+    header->setMaximumSectionSize(150);
+    header->show();
+    deviceTable->verticalHeader()->hide();
+    if (deviceTable->columnCount() < 3)
+        deviceTable->setColumnCount(3);
+    for (int column = 0; column < 3; ++column)
+        deviceTable->setColumnWidth(column, 150);
+    deviceTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    deviceTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    deviceTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    deviceTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    deviceTable->setFocusPolicy(Qt::ClickFocus);
+    deviceTable->setShowGrid(true);
+    deviceTable->setStyleSheet(QString());
+    deviceTable->setWordWrap(false);
+    deviceTable->setTextElideMode(Qt::ElideRight);
+    setPointSize(deviceTable, pointSize);
+    topLayout->addWidget(deviceTable);
+
+    topSpacer = new QSpacerItem(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    topLayout->addItem(topSpacer);
+
+    deviceBox = new QWidget;
+    deviceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    deviceBoxLayout = new QVBoxLayout(deviceBox);
+    deviceBoxLayout->setSpacing(0);
+    deviceBoxLayout->setContentsMargins(0, 0, 0, 0);
+    deviceBoxLayout->setAlignment(Qt::AlignTop);
+
+    deviceButtonGrid = new QWidget;
+    deviceButtonGrid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    deviceButtonLayout = new QGridLayout(deviceButtonGrid);
+    deviceButtonLayout->setSpacing(6);
+    deviceButtonLayout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 6; ++i) {
+        deviceBoxButtons[i] = makeButton(deviceBoxEntries[i], deviceButtonSize, pointSize);
+        deviceButtonLayout->addWidget(deviceBoxButtons[i], i / 2, i % 2);
+    }
+    deviceBoxLayout->addWidget(deviceButtonGrid);
+    adhocSpacer = new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    deviceBoxLayout->addItem(adhocSpacer);
+
+    auto* adhocRow = new QHBoxLayout;
+    adhocRow->setSpacing(6);
+    adhocRow->setContentsMargins(0, 0, 0, 0);
+    adhocRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    auto* adhocLabel = new QLabel(QStringLiteral("Ad hoc IP:"));
+    adhocLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setPointSize(adhocLabel, pointSize);
+    adhocRow->addWidget(adhocLabel);
+    adhocIpEdit = new QLineEdit;
+    adhocIpEdit->setPlaceholderText(QStringLiteral("IP Address:port"));
+    adhocIpEdit->setToolTip(
+        QStringLiteral("Ad hoc IP: enter IP address then press connect. Add optional port if required."));
+    adhocIpEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    adhocRow->addWidget(adhocIpEdit);
+    adhocRow->addStretch();
+    deviceBoxLayout->addLayout(adhocRow);
+
+    topLayout->addWidget(deviceBox);
+    mainLayout->addWidget(topWidget);
+
+    buttonStack = new QStackedWidget;
+    mainLayout->addWidget(buttonStack);
+
+    kodiPage = new QWidget;
+    kodiPageLayout = new QGridLayout(kodiPage);
+    kodiPageLayout->setSpacing(0);
+    kodiPageLayout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 16; ++i) {
+        kodiPageButtons[i] = makeButton(kodiPageEntries[i], pageButtonSize, pointSize);
+        kodiPageLayout->addWidget(kodiPageButtons[i], i / 4, i % 4);
+    }
+    buttonStack->addWidget(kodiPage);
+
+    generalPage = new QWidget;
+    generalPageLayout = new QGridLayout(generalPage);
+    generalPageLayout->setSpacing(0);
+    generalPageLayout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 12; ++i) {
+        generalPageButtons[i] = makeButton(generalPageEntries[i], pageButtonSize, pointSize);
+        generalPageLayout->addWidget(generalPageButtons[i], i / 4, i % 4);
+    }
+    buttonStack->addWidget(generalPage);
+    buttonStack->setCurrentIndex(pageIndex);
+
+    initGridConnections();
+
+    deviceTable->show();
+    deviceButtonGrid->show();
+    adhocIpEdit->show();
+    loadDeviceTableX(deviceTable);
+
+    mainLayout->activate();
+    mainWidget->update();
+    deviceTable->updateGeometry();
+    deviceTable->viewport()->update();
+}
+
+void MainWindow::initGridConnections()
+{
+    connect(deviceBoxButtons[0], &QPushButton::clicked, this, &MainWindow::connButton_clicked);
+    connect(deviceBoxButtons[1], &QPushButton::clicked, this, &MainWindow::disButton_clicked);
+    connect(deviceBoxButtons[2], &QPushButton::clicked, this, [this] { dataentry(true); });
+    connect(deviceBoxButtons[3], &QPushButton::clicked, this, [this] { dataentry(false); });
+    connect(deviceBoxButtons[4], &QPushButton::clicked, this, &MainWindow::delRecordButton_clicked);
+    connect(deviceBoxButtons[5], &QPushButton::clicked, this, &MainWindow::on_clearAdhocButton_clicked);
+
+    using Slot = void (MainWindow::*)();
+    const Slot kodiSlots[16] = {
+        &MainWindow::fmButton_clicked,      &MainWindow::adbshellButton_clicked,
+        &MainWindow::backupButton_clicked,  &MainWindow::restoreButton_clicked,
+        &MainWindow::sideload_Button_clicked, &MainWindow::uninstall_Button_clicked,
+        &MainWindow::mvdataButton_clicked,  &MainWindow::pushTimers_clicked,
+        &MainWindow::screenCap,             &MainWindow::killServer_clicked,
+        &MainWindow::scpyButton_clicked,    &MainWindow::cacheButton_clicked,
+        &MainWindow::doConsole_clicked,     &MainWindow::keypadButton_clicked,
+        &MainWindow::startapp_clicked,      &MainWindow::stopapp_clicked,
+    };
+    for (int i = 0; i < 16; ++i)
+        connect(kodiPageButtons[i], &QPushButton::clicked, this, kodiSlots[i]);
+
+    const Slot generalSlots[12] = {
+        &MainWindow::fmButton_clicked,       &MainWindow::sideload_Button_clicked,
+        &MainWindow::uninstall_Button_clicked, &MainWindow::infoArchitecture,
+        &MainWindow::screenCap,              &MainWindow::killServer_clicked,
+        &MainWindow::startapp_clicked,       &MainWindow::stopapp_clicked,
+        &MainWindow::adbshellButton_clicked, &MainWindow::doConsole_clicked,
+        &MainWindow::on_actionSend_text_triggered, &MainWindow::scpyButton_clicked,
+    };
+    for (int i = 0; i < 12; ++i)
+        connect(generalPageButtons[i], &QPushButton::clicked, this, generalSlots[i]);
+}
+
+void MainWindow::setupMenus()
+{
+    mainMenuBar = new QMenuBar;
+    setMenuBar(mainMenuBar);
+    fileMenu = new QMenu(QStringLiteral("File"), this);
+    kodiMenu = new QMenu(QStringLiteral("Kodi"), this);
+    utilityMenu = new QMenu(QStringLiteral("Utility"), this);
+    aboutMenu = new QMenu(QStringLiteral("About"), this);
+    helpMenu = new QMenu(QStringLiteral("Help"), this);
+
+    using Slot = void (MainWindow::*)();
+    const auto item = [this](QMenu* menu, QAction*& action, const char* text, Slot slot) {
+        action = new QAction(QString::fromLatin1(text), this);
+        menu->addAction(action);
+        if (slot)
+            connect(action, &QAction::triggered, this, slot);
+    };
+
+    item(fileMenu, actionPreferences, "Preferences", &MainWindow::on_actionPreferences_triggered);
+    item(fileMenu, actionView_Morvane_Log, "View morvane Log", &MainWindow::on_actionView_Morvane_Log_triggered);
+    fileMenu->addSeparator();
+    item(fileMenu, actionQuit, "Quit", &MainWindow::on_actionQuit_triggered);
+
+    item(kodiMenu, actionView_Kodi_Log, "View Kodi Log", &MainWindow::on_actionView_Kodi_Log_triggered);
+    item(kodiMenu, actionEdit_XML, "Edit XML", &MainWindow::on_actionEdit_XML_triggered);
+    item(kodiMenu, actionSplash_Screen, "Splash Screen", &MainWindow::on_actionSplash_Screen_triggered);
+    item(kodiMenu, actiondelthumb, "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered);
+    item(kodiMenu, actionPush_remote, "Push remote", &MainWindow::on_actionPush_remote_triggered);
+    item(kodiMenu, actionDownload_Kodi, "Download Kodi", &MainWindow::on_actionDownload_Kodi_triggered);
+    item(kodiMenu, actionKodi_version, "Check Kodi version", &MainWindow::on_actionKodi_version);
+    item(kodiMenu, actionKodi_data_usage, "Kodi data size", &MainWindow::on_actionKodi_data_usage_triggered);
+    item(kodiMenu, actionCreate_kodi_data, "Create kodi_data", &MainWindow::on_actionCreate_kodi_data_triggered);
+
+    item(utilityMenu, actionSwitch_View, "Switch View", &MainWindow::on_actionSwitch_View_triggered);
+    item(utilityMenu, actionReinstall_Busybox, "Reinstall Busybox", nullptr);
+    connect(actionReinstall_Busybox, &QAction::triggered, this,
+            [this] { on_actionReiinstall_Busybox_triggered(QStringLiteral("Your message here")); });
+    item(utilityMenu, actionInfoArchitecture, "System information", &MainWindow::on_infoArchitecture_triggered);
+    item(utilityMenu, actionOculus_VR, "Oculus Headset", &MainWindow::on_actionOculus_VR_triggered);
+    item(utilityMenu, actionProjectivy, "Projectivy Launcher", &MainWindow::projectivyAccess);
+    item(utilityMenu, actionErase_Morvane, "Initialize morvane", &MainWindow::on_Erase_Morvane_database_triggered);
+    item(utilityMenu, actionSend_text, "Send text to device", &MainWindow::on_actionSend_text_triggered);
+    item(utilityMenu, actionGet_UID_from_APK_file, "Get package name",
+         &MainWindow::on_actionGet_UID_from_APK_file_triggered);
+    item(utilityMenu, actionReload_devices, "Reload devices", &MainWindow::on_actionReload_devices_triggered);
+    item(utilityMenu, actionView_Changelog, "View changelog", &MainWindow::on_View_Changelog_triggered);
+    item(utilityMenu, actionWireless_ADBD, "Wireless ADBD", &MainWindow::on_actionWireless_ADBD_triggered);
+    item(utilityMenu, actionReboot, "Reboot device", &MainWindow::on_actionReboot_triggered);
+
+    item(aboutMenu, actionAbout, "About", &MainWindow::on_actionAbout_triggered);
+    item(helpMenu, actionHelp, "Help", &MainWindow::on_actionHelp_triggered);
+
+    mainMenuBar->addMenu(fileMenu);
+    mainMenuBar->addMenu(kodiMenu);
+    mainMenuBar->addMenu(utilityMenu);
+    mainMenuBar->addMenu(aboutMenu);
+    mainMenuBar->addMenu(helpMenu);
+
+    // The start view is known already (createjson); the version check sets
+    // it again later.
+    showKodiMenus(pageIndex == 0);
+}
+
+void MainWindow::setWindowSize()
+{
+    int mode = 0;
+    QFile file(settingsFilePath(dataDir));
+    if (!file.open(QIODevice::ReadOnly)) {
+        logfile(QStringLiteral("Failed to read morvane.json"));
+    } else {
+        const QJsonValue value = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("defaultwindow"));
+        if (value.isDouble() && value.toDouble() == 1)
+            mode = 1;
+        else if (value.isDouble() && value.toDouble() == 2)
+            mode = 2;
+    }
+    applySizeMode(mode);
+    setupUI();
+}
+
+void MainWindow::switchSize()
+{
+    if (!isComplete())
+        return;
+    int mode = 0;
+    if (windowSize == smallWindowSize)
+        mode = 1;
+    else if (windowSize == mediumWindowSize)
+        mode = 2;
+    applySizeMode(mode);
+    storeSetting(dataDir, QStringLiteral("defaultwindow"), sizeMode);
+    setupUI();
+}
+
+void MainWindow::on_actionSwitch_View_triggered()
+{
+    if (!buttonStack)
+        return;
+    const bool toGeneral = buttonStack->currentIndex() == 0;
+    pageIndex = toGeneral ? 1 : 0;
+    buttonStack->setCurrentIndex(pageIndex);
+    showKodiMenus(!toGeneral);
+    storeSetting(dataDir, QStringLiteral("startview"), !toGeneral);
+}

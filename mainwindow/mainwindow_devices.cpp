@@ -1,19 +1,28 @@
 // The device table, connecting and the shared device helpers.
 #include "mainwindow/mainwindow.h"
 
+#include "core/adbanswers.h"
+#include "core/batterystatus.h"
+#include "core/commandline.h"
+#include "core/deviceaddress.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "core/scopedstorage.h"
 #include "devices/iptablewidgetitem.h"
 #include "devices/nohscrolltablewidget.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QProcess>
 #include <QSet>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QVector>
 
 namespace {
 const QString connectedText = QStringLiteral("Connected");
@@ -51,22 +60,38 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
         logfile(QStringLiteral("Query failed: ") + query.lastError().text());
         return;
     }
+    struct Row {
+        QString id;
+        QString description;
+        QString address;
+        bool connected = false;
+    };
+    QVector<Row> rows;
     while (query.next()) {
-        const QString id = query.value(0).toString();
-        const QString description = query.value(1).toString();
+        Row row;
+        row.id = query.value(0).toString();
+        row.description = query.value(1).toString();
         const QString daddr = query.value(2).toString();
         const bool isusb = query.value(3).toBool();
+        row.address = isusb ? QStringLiteral("USB") : (daddr.isEmpty() ? QStringLiteral("N/A") : daddr);
+        row.connected = isusb ? usbConnected(daddr) : connectedIds.contains(row.id);
+        rows.append(row);
+    }
 
+    // usbConnected keeps events flowing while adb runs, so another reload may
+    // have filled the table in the meantime; the rows are put in only now, in
+    // one go, with sorting off so that each row stays where it was put.
+    table->setSortingEnabled(false);
+    table->setRowCount(0);
+    for (const Row& entry : qAsConst(rows)) {
         const int row = table->rowCount();
         table->insertRow(row);
-        auto* name = new QTableWidgetItem(description);
-        name->setData(Qt::UserRole, id);
+        auto* name = new QTableWidgetItem(entry.description);
+        name->setData(Qt::UserRole, entry.id);
         name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table->setItem(row, 0, name);
-        const QString address = isusb ? QStringLiteral("USB") : (daddr.isEmpty() ? QStringLiteral("N/A") : daddr);
-        table->setItem(row, 1, new IpTableWidgetItem(address));
-        const bool connected = isusb ? usbConnected(daddr) : connectedIds.contains(id);
-        table->setItem(row, 2, new QTableWidgetItem(connected ? connectedText : disconnectedText));
+        table->setItem(row, 1, new IpTableWidgetItem(entry.address));
+        table->setItem(row, 2, new QTableWidgetItem(entry.connected ? connectedText : disconnectedText));
     }
 
     table->resizeRowsToContents();
@@ -106,7 +131,7 @@ void MainWindow::on_actionReload_devices_triggered()
 
 bool MainWindow::usbConnected(QString daddr)
 {
-    return runAdbCommand(QStringLiteral("null devices")).contains(daddr);
+    return devicesListSerial(runAdbCommand(QStringLiteral("null devices")), daddr);
 }
 
 bool MainWindow::validateDeviceSelection(QString& selectedDescription)
@@ -137,78 +162,430 @@ bool MainWindow::validateDeviceSelection(QString& selectedDescription)
 }
 
 // ---- Connecting, disconnecting and resetting -------------------------------
+//
+// The table sorts itself whenever a Status cell changes, and the runners keep
+// events flowing while adb works, so a reload or a re-sort can happen under
+// any of these slots. They therefore remember a row by its device Id and look
+// it up again after each wait, and they never hold a row index across a
+// status change.
+
+namespace {
+
+QTableWidgetItem* nameItemOfId(QTableWidget* table, const QString& id)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QTableWidgetItem* name = table->item(row, 0);
+        if (name && name->data(Qt::UserRole).toString() == id)
+            return name;
+    }
+    return nullptr;
+}
+
+void setRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString& status)
+{
+    const int row = nameItem->row();
+    if (QTableWidgetItem* cell = table->item(row, 2))
+        cell->setText(status);
+    else
+        table->setItem(row, 2, new QTableWidgetItem(status));
+}
+
+// The address and port adb connects to: both trimmed, the port "5555" when
+// empty. Empty when the record has no address.
+QString connectTarget(const DeviceRecord& record)
+{
+    const QString address = record.daddr.trimmed();
+    if (address.isEmpty())
+        return QString();
+    const QString port = record.port.trimmed();
+    return address + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5555") : port);
+}
+
+} // namespace
 
 bool MainWindow::validateIPAddress(QString ipAddress)
 {
-    Q_UNUSED(ipAddress)
-    return false;
+    return isValidDeviceAddress(ipAddress);
 }
 
-void MainWindow::adhocip() {}
-void MainWindow::connButton_clicked() {}
-void MainWindow::disButton_clicked() {}
-void MainWindow::killServer_clicked() {}
-void MainWindow::delRecordButton_clicked() {}
-void MainWindow::on_clearAdhocButton_clicked() {}
+void MainWindow::adhocip()
+{
+    if (!deviceTable)
+        return;
+    if (!adhocIpEdit || adhocIpEdit->text().isEmpty()) {
+        loadDeviceTableX(deviceTable);
+        return;
+    }
+    const AdhocAddress adhoc = parseAdhocAddress(adhocIpEdit->text());
+    if (!adhoc.portValid) {
+        logfile(QStringLiteral("Invalid port: ") + adhoc.port);
+        Prompt::critical(this, QString(), QStringLiteral("Invalid port: ") + adhoc.port);
+        return;
+    }
+
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO device (description, daddr, port, isusb, data_root, xbmcpackage, filepath) "
+        "VALUES (:description, :daddr, :port, :isusb, :data_root, :xbmcpackage, :filepath)"));
+    query.bindValue(QStringLiteral(":description"), QStringLiteral("Ad hoc"));
+    query.bindValue(QStringLiteral(":daddr"), adhoc.address);
+    query.bindValue(QStringLiteral(":port"), adhoc.port);
+    query.bindValue(QStringLiteral(":isusb"), 0);
+    query.bindValue(QStringLiteral(":data_root"), QStringLiteral("/sdcard/"));
+    query.bindValue(QStringLiteral(":xbmcpackage"), QStringLiteral("org.xbmc.kodi"));
+    query.bindValue(QStringLiteral(":filepath"), QStringLiteral("/files/.kodi"));
+    if (query.exec())
+        logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
+                + adhoc.port);
+    else
+        logfile(QStringLiteral("Failed to insert temporary device: ") + query.lastError().text());
+    loadDeviceTableX(deviceTable);
+}
+
+void MainWindow::connButton_clicked()
+{
+    if (!deviceTable)
+        return;
+    if (adhocIpEdit && !adhocIpEdit->text().isEmpty()) {
+        adhocip();
+        // adhocip waits for adb when the table has USB rows; the body may
+        // have been rebuilt meanwhile, so the field is read afresh.
+        if (adhocIpEdit)
+            adhocIpEdit->clear();
+        int adhocRow = -1;
+        for (int row = 0; row < deviceTable->rowCount(); ++row) {
+            QTableWidgetItem* name = deviceTable->item(row, 0);
+            if (name && name->text() == QLatin1String("Ad hoc")) {
+                adhocRow = row;
+                break;
+            }
+        }
+        if (adhocRow >= 0) {
+            deviceTable->setCurrentCell(adhocRow, 0);
+            deviceTable->selectRow(adhocRow);
+        }
+    }
+
+    const int row = deviceTable->currentRow();
+    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
+    if (!name) {
+        Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+        return;
+    }
+    const QString id = name->data(Qt::UserRole).toString();
+    const DeviceRecord record = queryDeviceRecord(name->text());
+    if (record.isusb) {
+        logfile(QStringLiteral("USB connection attempted, not supported"));
+        Prompt::critical(this, QString(), QStringLiteral("Inactive for USB connections"));
+        return;
+    }
+    // One trimmed address for the check and for the connect.
+    if (!validateIPAddress(record.daddr.trimmed())) {
+        Prompt::critical(this, QStringLiteral("Error"), QStringLiteral("Invalid IP address"));
+        return;
+    }
+    const QString target = connectTarget(record);
+    const QString output =
+        runConnectProcess(adbExecutablePath(), {QStringLiteral("connect"), target});
+    const ConnectOutcome outcome = connectOutcome(output);
+    QTableWidgetItem* current = nameItemOfId(deviceTable, id);
+
+    switch (outcome) {
+    case ConnectOutcome::Unauthorized:
+    case ConnectOutcome::Offline:
+        if (current)
+            setRowStatus(deviceTable, current, connectStatusText(outcome));
+        logfile(QString());
+        logfile(output);
+        runConnectProcess(adbExecutablePath(), {QStringLiteral("disconnect"), target});
+        break;
+    case ConnectOutcome::Connected:
+        logfile(QStringLiteral("Connected to ") + target);
+        if (!current)
+            break; // the row went away while adb connected
+        setRowStatus(deviceTable, current, connectedText);
+        // The status change re-sorted the table: take the row from the item.
+        deviceTable->clearSelection();
+        deviceTable->setCurrentCell(current->row(), 0);
+        deviceTable->selectRow(current->row());
+        deviceTable->setFocus();
+        infolog();
+        break;
+    case ConnectOutcome::Failed:
+        if (current)
+            setRowStatus(deviceTable, current, connectStatusText(outcome));
+        logfile(QStringLiteral("Unable to connect to: ") + target);
+        Prompt::critical(this, QString(), QStringLiteral("Unable to connect to: ") + target);
+        break;
+    }
+}
+
+void MainWindow::disButton_clicked()
+{
+    if (!deviceTable)
+        return;
+    const int row = deviceTable->currentRow();
+    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
+    QTableWidgetItem* address = row >= 0 ? deviceTable->item(row, 1) : nullptr;
+    QTableWidgetItem* status = row >= 0 ? deviceTable->item(row, 2) : nullptr;
+    if (!name || !address || !status) {
+        Prompt::critical(this, QString(), QStringLiteral("No valid device selected"));
+        return;
+    }
+    if (status->text() != connectedText) {
+        Prompt::critical(this, QString(), QStringLiteral("Selected device is not connected"));
+        return;
+    }
+    if (address->text().contains(QLatin1String("USB"))) {
+        Prompt::critical(this, QString(), QStringLiteral("Inactive for USB connections"));
+        return;
+    }
+    const QString id = name->data(Qt::UserRole).toString();
+    const QString description = name->text();
+    if (Prompt::question(this, QStringLiteral("Disconnect"), QStringLiteral("Disconnect device?"),
+                         Prompt::Yes | Prompt::No)
+        != Prompt::Yes)
+        return;
+
+    // With the port: adb would take a bare address as port 5555.
+    const QString target = connectTarget(queryDeviceRecord(description));
+    const QString serial = oneToken(target);
+    if (serial.isEmpty()) {
+        logfile(QStringLiteral("No address stored for device: ") + description);
+        return;
+    }
+    const QString output = runAdbCommand(QStringLiteral("null disconnect ") + serial);
+    logfile(output);
+    logfile(QStringLiteral("disconnect: ") + target);
+    if (QTableWidgetItem* current = nameItemOfId(deviceTable, id))
+        setRowStatus(deviceTable, current, disconnectedText);
+}
+
+void MainWindow::delRecordButton_clicked()
+{
+    if (!deviceTable)
+        return;
+    const int row = deviceTable->currentRow();
+    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
+    if (!name) {
+        Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+        return;
+    }
+    const QString description = name->text();
+    if (description.isEmpty())
+        return;
+    const QString id = name->data(Qt::UserRole).toString();
+    if (Prompt::question(this, QString(), QStringLiteral("Delete ") + description + QLatin1Char('?'),
+                         Prompt::Yes | Prompt::No)
+        != Prompt::Yes)
+        return;
+
+    const DeviceRecord record = queryDeviceRecord(description);
+    deleteRecord(description);
+    // A network device may still be connected; a USB device has nothing to
+    // disconnect.
+    const QString target = record.isusb ? QString() : connectTarget(record);
+    if (!target.isEmpty()) {
+        const QString output =
+            runAdbCommand(oneToken(adbExecutablePath()) + QStringLiteral(" disconnect ") + oneToken(target));
+        logfile(output);
+        logfile(QStringLiteral("disconnect: ") + target);
+    }
+    if (QTableWidgetItem* current = nameItemOfId(deviceTable, id))
+        deviceTable->removeRow(current->row());
+    logfile(description + QStringLiteral(" is deleted"));
+}
+
+void MainWindow::on_clearAdhocButton_clicked()
+{
+    if (adhocIpEdit)
+        adhocIpEdit->clear();
+}
+
+void MainWindow::killServer_clicked()
+{
+    if (!deviceTable)
+        return;
+    if (Prompt::question(this, QStringLiteral("Disconnect"), QStringLiteral("Disconnect all IPs?"),
+                         Prompt::Ok | Prompt::Cancel)
+        != Prompt::Ok)
+        return;
+    runAdbCommand(oneToken(adbExecutablePath()) + QStringLiteral(" kill-server"));
+
+    // Each status change re-sorts the table, so the cells are gathered first.
+    QList<QTableWidgetItem*> names;
+    for (int row = 0; row < deviceTable->rowCount(); ++row) {
+        if (QTableWidgetItem* name = deviceTable->item(row, 0))
+            names.append(name);
+    }
+    for (QTableWidgetItem* name : qAsConst(names))
+        setRowStatus(deviceTable, name, disconnectedText);
+    deviceTable->viewport()->update();
+}
 
 // ---- Shared device helpers --------------------------------------------------
 
-bool MainWindow::installAPK(QString filename)
+namespace {
+
+const QString workFolder = QStringLiteral("/data/local/tmp/morvane");
+
+// Pushes busybox into the work folder and installs its applet links there.
+// A failed push is logged and shown, and gives false.
+bool pushBusybox(const QString& prefix, const QString& busyboxPath)
 {
-    Q_UNUSED(filename)
+    const QString push = runAdbCommand(prefix + QStringLiteral(" push ") + oneToken(busyboxPath) + QLatin1Char(' ')
+                                       + workFolder + QLatin1Char('/'));
+    if (!pushSucceeded(push)) {
+        logfile(QStringLiteral("busybox install failed "));
+        logfile(push);
+        Prompt::critical(nullptr, QString(), QStringLiteral("busybox install failed. See log."));
+        return false;
+    }
+    logfile(push);
+    logfile(runAdbCommand(prefix + QStringLiteral(" shell chmod 755 ") + workFolder + QStringLiteral("/busybox")));
+    logfile(runAdbCommand(prefix + QStringLiteral(" shell ") + workFolder + QStringLiteral("/busybox --install -s ")
+                          + workFolder));
+    return true;
+}
+
+// Runs prefix + " " + arguments (the first token being the program) and
+// blocks, without processing events, for at most 5000 ms. The answer is the
+// error text when there is one, else the output; empty after a time-out or
+// when the program did not start.
+QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
+{
+    const QString command = prefix + QLatin1Char(' ') + arguments;
+    QStringList tokens = splitCommandLine(command);
+    if (tokens.isEmpty())
+        return QString();
+    const QString program = tokens.takeFirst();
+    QProcess process;
+    process.start(program, tokens);
+    if (!process.waitForFinished(5000)) {
+        logfile(QStringLiteral("Issue: ADB command timed out: ") + command);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(processFinishTimeout);
+        }
+        return QString();
+    }
+    const QString output = decodeOutput(process.readAllStandardOutput()).trimmed();
+    const QString error = decodeOutput(process.readAllStandardError()).trimmed();
+    if (process.exitCode() != 0)
+        return error.isEmpty() ? QStringLiteral("Unknown error") : error;
+    return error.isEmpty() ? output : error;
+}
+
+} // namespace
+
+bool MainWindow::is_package(QString package)
+{
+    const QString output = runAdbCommand(getadb() + QStringLiteral(" shell pm list packages "));
+    if (output.contains(package))
+        return true;
+    logfile(package + QStringLiteral(" not found"));
     return false;
-}
-
-QString MainWindow::battery()
-{
-    return QString();
-}
-
-void MainWindow::busybox_permissions() {}
-
-QString MainWindow::manufacturer()
-{
-    return QString();
 }
 
 QString MainWindow::devicename()
 {
-    return QString();
+    return runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.product.device")).trimmed();
+}
+
+QString MainWindow::manufacturer()
+{
+    return runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.product.manufacturer")).trimmed();
 }
 
 QString MainWindow::devicerelease()
 {
-    return QString();
+    return runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.build.display.id")).trimmed();
 }
 
 int MainWindow::getandroid()
 {
-    return 0;
+    return androidReleaseNumber(runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.build.version.release")));
 }
 
-bool MainWindow::isScoped()
+QString MainWindow::battery()
 {
-    return false;
+    return batteryText(runAdbCommand(getadb() + QStringLiteral(" shell dumpsys battery")));
 }
 
 bool MainWindow::is_busybox()
 {
-    return false;
+    const QString prefix = getadb();
+    if (runAdbCommand(prefix + QStringLiteral(" shell ls ") + workFolder)
+            .contains(QLatin1String("No such file or directory")))
+        runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder);
+    // Only a listing of the file itself counts: an adb error or an empty
+    // answer says nothing about busybox.
+    const QString busybox = workFolder + QStringLiteral("/busybox");
+    if (listingNamesPath(runAdbCommand(prefix + QStringLiteral(" shell ls ") + busybox), busybox))
+        return true;
+    return pushBusybox(prefix, adbFilesDir + QStringLiteral("busybox"));
 }
 
-bool MainWindow::is_package(QString package)
+void MainWindow::busybox_permissions()
 {
-    Q_UNUSED(package)
+    runAdbCommand(getadb() + QStringLiteral(" shell chmod 755 ") + workFolder + QStringLiteral("/busybox"));
+}
+
+bool MainWindow::on_actionReiinstall_Busybox_triggered(QString msg)
+{
+    QString description;
+    if (!validateDeviceSelection(description))
+        return false;
+    if (Prompt::question(this, QString(), msg, Prompt::Yes | Prompt::No) != Prompt::Yes)
+        return false;
+    const QString prefix = getadb();
+    runAdbCommand(prefix + QStringLiteral(" shell rm -r ") + workFolder);
+    runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder);
+    if (!pushBusybox(prefix, adbFilesDir + QStringLiteral("busybox")))
+        return false;
+    busybox_permissions();
+    Prompt::information(this, QString(), QStringLiteral("Busybox installed."));
+    return true;
+}
+
+bool MainWindow::isScoped()
+{
+    const QString prefix = getadb();
+    if (prefix.isEmpty()) {
+        logfile(QStringLiteral("Issue: getadb() returned empty path"));
+        return false;
+    }
+    if (prefix == QLatin1String("error"))
+        return false; // getadb has told the user
+    return decideScopedStorage([&prefix](const QString& arguments) { return runCommandWithTimeout(prefix, arguments); },
+                               [](const QString& line) { logfile(line); });
+}
+
+bool MainWindow::installAPK(QString filename)
+{
+    logfile(QStringLiteral("Installing ") + filename);
+    const QString file = oneToken(filename);
+    const QString command = getadb() + QStringLiteral(" install -r ") + file;
+    QString output;
+    if (!file.isEmpty()) {
+        output = RunLongProcess(command, QStringLiteral("installing apk(s)"));
+        logfile(command);
+        logfile(output);
+    }
+    if (installSucceeded(output))
+        return true;
+    Prompt::critical(this, QString(), filename + QStringLiteral(" install failed.\nSee log."));
     return false;
 }
 
 bool MainWindow::isConnectedToNetwork()
 {
-    return false;
-}
-
-bool MainWindow::on_actionReiinstall_Busybox_triggered(QString msg)
-{
-    Q_UNUSED(msg)
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : interfaces) {
+        const auto flags = interface.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && !flags.testFlag(QNetworkInterface::IsLoopBack)
+            && !interface.addressEntries().isEmpty())
+            return true;
+    }
     return false;
 }

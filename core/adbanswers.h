@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// How the program reads adb's text answers. adb reports most failures only
+// in words, so each judgement is a search of the output.
+
+enum class ConnectOutcome { Unauthorized, Offline, Connected, Failed };
+
+// The answer of "adb connect": "failed to authenticate" first, then
+// "offline", then "connected to" (also "already connected to"); anything
+// else, an empty answer included, failed.
+ConnectOutcome connectOutcome(const QString& output);
+
+// The status text of the device table for an outcome.
+QString connectStatusText(ConnectOutcome outcome);
+
+// Whether the output of "adb devices" mentions the serial: a plain substring
+// search over the whole output.
+bool devicesListSerial(const QString& devicesOutput, const QString& serial);
+
+// "adb install" succeeded: "uccess" present and "Failure" absent.
+bool installSucceeded(const QString& output);
+
+// "adb push" copied something: its summary line counts "bytes".
+bool pushSucceeded(const QString& output);
+
+// The answer of "ls <path>" names the path itself. An adb error (device
+// offline or gone, no answer at all) is no listing, and neither is
+// "No such file or directory".
+bool listingNamesPath(const QString& output, const QString& path);
+
+// The Android release as a number: the leading whole number of the text
+// ("11" gives 11, "8.1.0" gives 8); 0 when the text starts with no digit.
+int androidReleaseNumber(const QString& release);

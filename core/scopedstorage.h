@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Whether a device uses scoped storage, decided from up to six probes of the
+// device shell. probe runs one set of adb arguments (for example
+// "shell getprop ro.build.version.sdk") and returns the answer, empty when
+// the command gave no text, timed out or could not start. note receives the
+// lines for the program log.
+//
+// SDK 30 and above is scoped once the level was read; 29 is scoped when a
+// write probe was refused and "/sdcard/" is not open to everyone; 28 and
+// below never are.
+bool decideScopedStorage(const std::function<QString(const QString&)>& probe,
+                         const std::function<void(const QString&)>& note);
