@@ -1,17 +1,427 @@
 // The device-record editor, Preferences, the update check, Help and About.
 #include "mainwindow/mainwindow.h"
 
-void MainWindow::dataentry(bool isNewRecord)
+#include "core/appinfo.h"
+#include "core/deviceserials.h"
+#include "core/eraseguard.h"
+#include "core/preferencesettings.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/recordfields.h"
+#include "core/runners.h"
+#include "core/settingsfile.h"
+#include "core/webaddresses.h"
+#include "devices/nohscrolltablewidget.h"
+#include "devices/preferencesdialog.h"
+#include "dialogs/adbprefdialog.h"
+#include "dialogs/dialog2.h"
+#include "dialogs/helpdialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString insertStatement = QStringLiteral(
+    "INSERT INTO device (description, daddr, port, isusb, ostype, data_root, xbmcpackage, pulldir, disableroot, "
+    "filepath, flag5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString updateStatement = QStringLiteral(
+    "UPDATE device SET description = ?, daddr = ?, port = ?, isusb = ?, ostype = ?, data_root = ?, "
+    "xbmcpackage = ?, pulldir = ?, disableroot = ?, filepath = ?, flag5 = ? WHERE description = ?");
+
+// What the editor hands back, untrimmed.
+struct EditedRecord {
+    QString dataRoot;
+    QString packageName;
+    QString pullDir;
+    QString description;
+    QString filePath;
+    QString port;
+    QString address;
+    bool usb = false;
+    QString osType;
+    bool disableRoot = false;
+    QString scrcpyArg;
+};
+
+QString boundValuesLine(const EditedRecord& r)
 {
-    Q_UNUSED(isNewRecord)
+    // Joined piece by piece: a value holding "%2" must not be substituted.
+    return QStringLiteral("Bound values: description=") + r.description + QStringLiteral(", daddr=") + r.address
+        + QStringLiteral(", port=") + r.port + QStringLiteral(", isusb=")
+        + (r.usb ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", ostype=") + r.osType
+        + QStringLiteral(", data_root=") + r.dataRoot + QStringLiteral(", xbmcpackage=") + r.packageName
+        + QStringLiteral(", pulldir=") + r.pullDir + QStringLiteral(", disableroot=")
+        + QString::number(r.disableRoot ? 1 : 0) + QStringLiteral(", filepath=") + r.filePath
+        + QStringLiteral(", scrcpy=") + r.scrcpyArg;
 }
 
-void MainWindow::on_actionPreferences_triggered() {}
-void MainWindow::onReqCompleted() {}
-void MainWindow::on_actionAbout_triggered() {}
-void MainWindow::on_actionHelp_triggered() {}
-void MainWindow::on_donate_clicked() {}
-void MainWindow::do_versioncheck() {}
-void MainWindow::on_actionView_Changelog_triggered() {}
-void MainWindow::on_View_Changelog_triggered() {}
-void MainWindow::on_Erase_Morvane_database_triggered() {}
+bool descriptionExists(const QString& description)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM device WHERE description = ?"));
+    query.addBindValue(description);
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+} // namespace
+
+// ---- Device-record editor ---------------------------------------------------
+
+void MainWindow::dataentry(bool isNewRecord)
+{
+    // Without a database there is no table to edit or reload.
+    if (!isComplete())
+        return;
+
+    DeviceRecord record;
+    const QStringList serials = serialsFromDevicesOutput(runAdbCommand(QStringLiteral("null devices")));
+
+    QString oldDescription;
+    if (!isNewRecord) {
+        const int row = deviceTable->currentRow();
+        QTableWidgetItem* item = row >= 0 ? deviceTable->item(row, 0) : nullptr;
+        if (!item) {
+            Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+            return;
+        }
+        oldDescription = item->text();
+        record = queryDeviceRecord(oldDescription);
+    }
+
+    const bool kodiView = buttonStack ? buttonStack->currentIndex() == 0 : pageIndex == 0;
+    preferencesDialog dialog(this, kodiView);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setVersion(programVersion);
+    dialog.setDeviceList(serials);
+    if (isNewRecord) {
+        dialog.setPackageName(QStringLiteral("org.xbmc.kodi"));
+        dialog.setFilePath(QStringLiteral("/files/.kodi"));
+        dialog.setDataRoot(QStringLiteral("/sdcard/"));
+        dialog.setOsType(QStringLiteral("0"));
+        dialog.setPort(QStringLiteral("5555"));
+        dialog.setPullDir(QString());
+        dialog.setDescription(QString());
+        dialog.setScrcpyArg(QString());
+        dialog.setDaddr(QString());
+        dialog.setDisableRoot(false);
+        dialog.setScopedOverride(false);
+        dialog.setWsa(false);
+        dialog.setUsb(false);
+    } else {
+        dialog.setPackageName(record.xbmcpackage);
+        dialog.setPullDir(record.pulldir);
+        dialog.setFilePath(record.filepath);
+        dialog.setScrcpyArg(record.flag5);
+        dialog.setDataRoot(record.data_root);
+        dialog.setOsType(QStringLiteral("0"));
+        dialog.setDescription(record.description);
+        dialog.setDisableRoot(record.disableroot);
+        dialog.setPort(record.isusb ? QString() : record.port);
+        dialog.setDaddr(record.daddr);
+        dialog.setUsb(record.isusb);
+    }
+
+    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted) {
+        loadDeviceTableX(deviceTable);
+        return;
+    }
+
+    EditedRecord edited;
+    edited.dataRoot = dialog.dataRoot();
+    edited.packageName = dialog.packageName();
+    edited.pullDir = dialog.pullDir();
+    edited.description = dialog.description();
+    edited.filePath = dialog.filePath();
+    edited.port = dialog.port();
+    edited.address = dialog.daddr();
+    edited.usb = dialog.isUsb();
+    edited.osType = dialog.osType();
+    edited.disableRoot = dialog.disableRoot();
+    edited.scrcpyArg = dialog.scrcpyArg();
+
+    if (edited.description.isEmpty()) {
+        Prompt::critical(this, QString(), QStringLiteral("Description cannot be empty."));
+        return;
+    }
+    // The address and the port become adb arguments: each must stay one plain value.
+    if (!isPlainAddress(edited.address)) {
+        Prompt::critical(this, QString(),
+                         QStringLiteral("The address must be one word, without blanks or quotes, "
+                                        "and must not start with \"-\"."));
+        return;
+    }
+    if (!isValidPort(edited.port)) {
+        Prompt::critical(this, QString(), QStringLiteral("The port must be a number from 1 to 65535, or empty."));
+        return;
+    }
+    if (isNewRecord && descriptionExists(edited.description)) {
+        Prompt::critical(this, QString(), QStringLiteral("A device with this description already exists."));
+        return;
+    }
+
+    const QString statement = isNewRecord ? insertStatement : updateStatement;
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(statement);
+    query.addBindValue(edited.description);
+    query.addBindValue(edited.address);
+    query.addBindValue(edited.port);
+    query.addBindValue(edited.usb);
+    query.addBindValue(edited.osType);
+    query.addBindValue(edited.dataRoot);
+    query.addBindValue(edited.packageName);
+    query.addBindValue(edited.pullDir);
+    query.addBindValue(edited.disableRoot ? 1 : 0);
+    query.addBindValue(edited.filePath);
+    query.addBindValue(edited.scrcpyArg);
+    if (!isNewRecord)
+        query.addBindValue(oldDescription);
+
+    if (query.exec()) {
+        logfile(QStringLiteral("Query executed successfully for ")
+                + (isNewRecord ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+        loadDeviceTableX(deviceTable);
+        return;
+    }
+
+    const QString error = query.lastError().text();
+    logfile(QStringLiteral("Query error: ") + error);
+    logfile(QStringLiteral("SQL statement: ") + statement);
+    logfile(boundValuesLine(edited));
+    if (error.contains(QLatin1String("Parameter count mismatch"))) {
+        Prompt::Message message;
+        message.icon = Prompt::Icon::Question;
+        message.title = QStringLiteral("Parameter Mismatch Error");
+        message.text = QStringLiteral("Parameter count mismatch detected. Would you like to re-initialize morvane?");
+        message.buttons = Prompt::Yes | Prompt::No;
+        int answer = Prompt::NoButton;
+        do {
+            answer = Prompt::instance().showMessage(this, message);
+        } while (answer != Prompt::Yes && answer != Prompt::No);
+        if (answer == Prompt::Yes)
+            on_Erase_Morvane_database_triggered();
+        return;
+    }
+    Prompt::critical(this, QString(),
+                     (isNewRecord ? QStringLiteral("Failed to insert into database: ")
+                                  : QStringLiteral("Failed to update database: "))
+                         + error);
+}
+
+// ---- Preferences ------------------------------------------------------------
+
+void MainWindow::on_actionPreferences_triggered()
+{
+    adbprefDialog dialog(this);
+    dialog.setWindowModality(Qt::WindowModal);
+
+    const PreferenceValues stored = preferencesFromSettings(readSettingsFile(dataDir));
+    dialog.setCheckVersion(stored.checkVersion);
+    dialog.setAskScrcpy(stored.askScrcpy);
+    dialog.setStartView(stored.startView);
+    dialog.setDefaultWindowIndex(stored.defaultWindow);
+    dialog.setLinTermIndex(stored.terminal);
+    dialog.setMacTermIndex(stored.terminal);
+    dialog.setDownloadFolder(stored.download);
+    dialog.setInstallFolder(stored.install);
+    dialog.setBackupFolder(stored.backup);
+    dialog.setLocalAdb(stored.localAdb);
+    dialog.setFmFontIndex(stored.fmFont);
+    dialog.setLgFontIndex(stored.lgFont);
+    dialog.setMdFontIndex(stored.mdFont);
+    dialog.setSmFontIndex(stored.smFont);
+
+    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
+        return;
+
+    PreferenceValues chosen;
+    chosen.checkVersion = dialog.checkVersion();
+    chosen.askScrcpy = dialog.askScrcpy();
+    chosen.startView = dialog.startView();
+    chosen.defaultWindow = dialog.defaultWindowIndex();
+    chosen.terminal = platformCode == 2 ? dialog.macTermIndex() : dialog.linTermIndex();
+    chosen.download = dialog.downloadFolder();
+    chosen.install = dialog.installFolder();
+    chosen.backup = dialog.backupFolder();
+    chosen.localAdb = dialog.localAdb();
+    chosen.fmFont = dialog.fmFontIndex();
+    chosen.lgFont = dialog.lgFontIndex();
+    chosen.mdFont = dialog.mdFontIndex();
+    chosen.smFont = dialog.smFontIndex();
+
+    // Written over what the file holds now, so keys the dialog does not show
+    // ("startapp", "stopapp") stay; an unreadable file is left alone.
+    if (!updateSettingsFile(dataDir, preferenceChanges(chosen, platformCode)))
+        Prompt::critical(this, QString(),
+                         QStringLiteral("Preferences not saved: morvane.json cannot be read. See log."));
+
+    largeFontSize = largeFontForIndex(chosen.lgFont);
+    mediumFontSize = mediumFontForIndex(chosen.mdFont);
+    smallFontSize = smallFontForIndex(chosen.smFont);
+    fileManagerFontSize = fileManagerFontForIndex(chosen.fmFont);
+    setWindowSize();
+}
+
+// ---- Update check -------------------------------------------------------------
+
+void MainWindow::do_versioncheck()
+{
+    const QJsonObject settings = readSettingsFile(dataDir);
+    const bool checkversion = settingBool(settings, QStringLiteral("checkversion"), false);
+    const bool startview = settingBool(settings, QStringLiteral("startview"), false);
+
+    pageIndex = startview ? 0 : 1;
+    if (buttonStack)
+        buttonStack->setCurrentIndex(pageIndex);
+    if (kodiMenu)
+        kodiMenu->menuAction()->setVisible(startview);
+    if (actionInfoArchitecture) {
+        actionInfoArchitecture->setEnabled(startview);
+        actionInfoArchitecture->setVisible(startview);
+    }
+
+    if (!checkversion)
+        return;
+    const QUrl url(versionUrl);
+    if (!url.isValid()) {
+        Prompt::critical(this, QString(), QStringLiteral("Invalid URL for version check"), Prompt::Cancel);
+        return;
+    }
+    QNetworkReply* reply = networkManager->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, &MainWindow::onReqCompleted);
+}
+
+void MainWindow::onReqCompleted()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        Prompt::critical(this, QString(), QStringLiteral("Network error: ") + reply->errorString(), Prompt::Cancel);
+        reply->deleteLater();
+        return;
+    }
+    const QString latest = QString::fromUtf8(reply->readAll()).trimmed();
+    if (latest != programVersion) {
+        QDialog offer(this);
+        auto* layout = new QVBoxLayout(&offer);
+        // The version text comes from the web: shown as it is, never as markup.
+        auto* label = new QLabel(QStringLiteral("morvane version ") + latest + QStringLiteral(" is ready. Download?"),
+                                 &offer);
+        label->setObjectName(QStringLiteral("offerLabel"));
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        auto* buttons = new QHBoxLayout;
+        auto* yes = new QPushButton(QStringLiteral("Yes"), &offer);
+        yes->setObjectName(QStringLiteral("yesButton"));
+        auto* no = new QPushButton(QStringLiteral("No"), &offer);
+        no->setObjectName(QStringLiteral("noButton"));
+        auto* changelog = new QPushButton(QStringLiteral("Changelog"), &offer);
+        changelog->setObjectName(QStringLiteral("changelogButton"));
+        buttons->addWidget(yes);
+        buttons->addWidget(no);
+        buttons->addWidget(changelog);
+        layout->addLayout(buttons);
+        connect(yes, &QPushButton::clicked, &offer, [&offer] {
+            Prompt::instance().openUrl(QUrl(WebAddresses::homePage()));
+            offer.accept();
+        });
+        connect(no, &QPushButton::clicked, &offer, &QDialog::reject);
+        connect(changelog, &QPushButton::clicked, this, &MainWindow::on_actionView_Changelog_triggered);
+        Prompt::instance().execDialog(&offer);
+    }
+    reply->deleteLater();
+}
+
+void MainWindow::on_actionView_Changelog_triggered()
+{
+    Prompt::instance().openUrl(QUrl(WebAddresses::changelog()));
+}
+
+void MainWindow::on_View_Changelog_triggered()
+{
+    on_actionView_Changelog_triggered();
+}
+
+void MainWindow::on_donate_clicked()
+{
+    Prompt::instance().openUrl(QUrl(WebAddresses::donationPage()));
+}
+
+// ---- Initialize morvane -----------------------------------------------------
+
+void MainWindow::on_Erase_Morvane_database_triggered()
+{
+    Prompt::Message message;
+    message.icon = Prompt::Icon::Critical;
+    message.text = QStringLiteral(
+        "Initialize morvane?\nWARNING: This action will delete all device records and settings, then close and "
+        "restart morvane. Are you sure you want to proceed?");
+    message.buttons = Prompt::Yes | Prompt::No;
+    message.format = Qt::PlainText;
+    if (Prompt::instance().showMessage(nullptr, message) != Prompt::Yes)
+        return;
+
+    // Deleted recursively, so only the program's own folder under home, and
+    // never through a link that points somewhere else.
+    const QString folder = QDir::cleanPath(dataDir);
+    if (!isErasableDataFolder(dataDir, dataDirectory(), QDir::homePath()) || QFileInfo(folder).isSymLink()) {
+        logfile(QStringLiteral("Initialize morvane: refused to delete the data folder \"") + dataDir
+                + QStringLiteral("\""));
+        Prompt::critical(this, QString(), QStringLiteral("The data folder was not deleted. See log."));
+        return;
+    }
+
+    const QStringList connections = QSqlDatabase::connectionNames();
+    for (const QString& name : connections) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) {
+                db.transaction();
+                db.commit();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    if (QFileInfo::exists(folder))
+        QDir(folder).removeRecursively();
+
+    QCoreApplication::quit();
+    Prompt::instance().startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments());
+}
+
+// ---- Help and About -----------------------------------------------------------
+
+void MainWindow::on_actionHelp_triggered()
+{
+    helpDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Help"));
+    Prompt::instance().execDialog(&dialog);
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    Dialog2 dialog(this);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setVersionText(programName + QLatin1Char(' ') + programVersion + versionSuffix);
+    Prompt::instance().execDialog(&dialog);
+}
