@@ -109,6 +109,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
     QEventLoop loop;
     QTimer watchdog;
     watchdog.setSingleShot(true);
+    watchdog.setTimerType(Qt::PreciseTimer);
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                      &loop, &QEventLoop::quit);
     QObject::connect(&watchdog, &QTimer::timeout, &loop, [&process, &loop] {
@@ -150,6 +151,8 @@ BlockingRun runBlocking(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(processFinishTimeout)) {
         run.output = QStringLiteral("Error: process did not finish");
         logfile(run.output);
+        process.kill();
+        process.waitForFinished(processFinishTimeout);
         return run;
     }
     run.output = decodeOutput(process.readAll());

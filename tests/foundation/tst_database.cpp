@@ -1,0 +1,184 @@
+#include "devices/devicedatabase.h"
+#include "testenv.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+
+private:
+    TestEnv* env = nullptr;
+    QString dbPath;
+
+    static void insert(const QString& description, const QString& daddr)
+    {
+        QSqlQuery query;
+        query.prepare("INSERT INTO device (description, daddr, port, isusb, ostype, data_root, xbmcpackage, pulldir, "
+                      "disableroot, filepath, flag5) VALUES (?, ?, '5556', 1, '3', '/storage/x/', 'pkg', '/pull', 1, "
+                      "'files/.kodi', '--max-size 1024')");
+        query.addBindValue(description);
+        query.addBindValue(daddr);
+        QVERIFY(query.exec());
+    }
+
+private slots:
+    void init()
+    {
+        env = new TestEnv;
+        QDir().mkpath(env->dataDir());
+        dbPath = env->dataDir() + "morvane.db";
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+        db.setDatabaseName(dbPath);
+        QVERIFY(db.open());
+    }
+    void cleanup()
+    {
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        delete env;
+    }
+
+    void createsTheTableOnceAndLogsEachStep()
+    {
+        DeviceDatabase::createTables(dbPath);
+        QCOMPARE(env->logLines(), (QStringList{"Attempting to create tables for: " + dbPath,
+                                               "Database opened successfully: " + dbPath,
+                                               "Successfully created new device table",
+                                               "Device table creation confirmed"}));
+        DeviceDatabase::createTables(dbPath);
+        QCOMPARE(env->logLines().size(), 6);
+        QCOMPARE(env->logLines().mid(4), (QStringList{"Attempting to create tables for: " + dbPath,
+                                                      "Database opened successfully: " + dbPath}));
+        QSqlQuery columns("PRAGMA table_info(device)");
+        QStringList names;
+        while (columns.next())
+            names << columns.value(1).toString();
+        QCOMPARE(names, (QStringList{"Id", "daddr", "description", "pulldir", "xbmcpackage", "data_root", "buffermode",
+                                     "buffersize", "bufferfactor", "filepath", "port", "isusb", "ostype", "logfilename",
+                                     "disableroot", "flag1", "flag2", "flag3", "flag4", "flag5"}));
+    }
+
+    void noConnectionIsLogged()
+    {
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        DeviceDatabase::createTables(dbPath);
+        QCOMPARE(env->logLines(), (QStringList{"Attempting to create tables for: " + dbPath, "Error: Database not open"}));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+        db.setDatabaseName(dbPath);
+        QVERIFY(db.open());
+    }
+
+    void hostileDescriptionsAreJustText_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("double quotes") << QStringLiteral("Living \"room\" TV");
+        QTest::newRow("single quotes") << QStringLiteral("Bob's box");
+        QTest::newRow("SQL") << QStringLiteral("x'; DROP TABLE device; --");
+        QTest::newRow("keywords") << QStringLiteral("SELECT * FROM device WHERE 1=1");
+        QTest::newRow("blanks around") << QStringLiteral("  spaced  ");
+    }
+    void hostileDescriptionsAreJustText()
+    {
+        QFETCH(QString, description);
+        DeviceDatabase::createTables(dbPath);
+        insert("other", "10.0.0.2");
+        insert(description, "10.0.0.1");
+
+        const DeviceRecord record = DeviceDatabase::queryDeviceRecord(description);
+        QCOMPARE(record.description, description);
+        QCOMPARE(record.daddr, QStringLiteral("10.0.0.1"));
+        QCOMPARE(record.port, QStringLiteral("5556"));
+        QVERIFY(record.isusb);
+        QVERIFY(record.disableroot);
+        QCOMPARE(record.ostype, QStringLiteral("3"));
+        QCOMPARE(record.pulldir, QStringLiteral("/pull"));
+        QCOMPARE(record.flag5, QStringLiteral("--max-size 1024"));
+        // Lookups are exact: no trimming, no case folding.
+        QCOMPARE(DeviceDatabase::queryDeviceRecord(description.trimmed() + "x").Id, 0);
+
+        DeviceDatabase::deleteRecord(description);
+        QCOMPARE(DeviceDatabase::queryDeviceRecord(description).Id, 0);
+        QCOMPARE(DeviceDatabase::queryDeviceRecord("other").daddr, QStringLiteral("10.0.0.2"));
+        QSqlQuery count("SELECT COUNT(*) FROM device");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 1);
+    }
+
+    void missingRowGivesTheDefaultRecord()
+    {
+        DeviceDatabase::createTables(dbPath);
+        const DeviceRecord record = DeviceDatabase::queryDeviceRecord("nobody");
+        QCOMPARE(record.Id, 0);
+        QCOMPARE(record.description, QString());
+        QCOMPARE(record.xbmcpackage, QStringLiteral("org.xbmc.kodi"));
+        QCOMPARE(record.data_root, QStringLiteral("/sdcard/"));
+        QCOMPARE(record.buffermode, 1);
+        QCOMPARE(record.filepath, QStringLiteral("files/.kodi"));
+        QCOMPARE(record.ostype, QStringLiteral("0"));
+        QVERIFY(!record.isusb && !record.disableroot && !record.flag1 && !record.flag2);
+    }
+
+    void nullColumnsGiveEmptyValuesNotDefaults()
+    {
+        DeviceDatabase::createTables(dbPath);
+        QSqlQuery query;
+        query.prepare("INSERT INTO device (description, daddr, port, isusb) VALUES (?, ?, ?, 0)");
+        query.addBindValue("Ad hoc");
+        query.addBindValue("192.168.1.50");
+        query.addBindValue("5555");
+        QVERIFY(query.exec());
+        const DeviceRecord record = DeviceDatabase::queryDeviceRecord("Ad hoc");
+        QVERIFY(record.Id > 0);
+        QCOMPARE(record.ostype, QString());
+        QCOMPARE(record.pulldir, QString());
+        QCOMPARE(record.xbmcpackage, QString());
+        QCOMPARE(record.buffermode, 0);
+        QVERIFY(!record.flag1);
+    }
+
+    void duplicateDescriptionsAreRefused()
+    {
+        DeviceDatabase::createTables(dbPath);
+        insert("tv", "1.1.1.1");
+        QSqlQuery query;
+        query.prepare("INSERT INTO device (description) VALUES (?)");
+        query.addBindValue("tv");
+        QVERIFY(!query.exec());
+    }
+
+    void deviceSerialForms_data()
+    {
+        QTest::addColumn<bool>("isusb");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("usb") << true << "5556" << "ABC123";
+        QTest::newRow("network, empty port") << false << "" << "ABC123:5555";
+        QTest::newRow("network, port") << false << "5556" << "ABC123:5556";
+    }
+    void deviceSerialForms()
+    {
+        QFETCH(bool, isusb);
+        QFETCH(QString, port);
+        QFETCH(QString, serial);
+        DeviceRecord record;
+        record.daddr = "ABC123";
+        record.isusb = isusb;
+        record.port = port;
+        QCOMPARE(deviceSerial(record), serial);
+    }
+
+    void renameColumnOnlyWhenItApplies()
+    {
+        DeviceDatabase::createTables(dbPath);
+        QVERIFY(!DeviceDatabase::renameColumn("nosuch", "x"));
+        QVERIFY(!DeviceDatabase::renameColumn("flag3", "flag4"));
+        QVERIFY(DeviceDatabase::renameColumn("flag3", "flag6"));
+        QVERIFY(!DeviceDatabase::renameColumn("flag3", "flag7"));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "tst_database.moc"

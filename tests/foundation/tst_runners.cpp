@@ -1,0 +1,313 @@
+#include "core/programlog.h"
+#include "core/runners.h"
+#include "mainwindow/mainwindow.h"
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+QString quotedAdb()
+{
+    return QLatin1Char('"') + adbExecutablePath() + QLatin1Char('"');
+}
+} // namespace
+
+class RunnersTest : public QObject {
+    Q_OBJECT
+
+private:
+    TestEnv* env = nullptr;
+
+private slots:
+    void init()
+    {
+        env = new TestEnv;
+        env->installAdbStub();
+    }
+    void cleanup()
+    {
+        delete env;
+        env = nullptr;
+    }
+
+    void locatesTheLocalAdb()
+    {
+        QCOMPARE(adbExecutablePath(), env->stubFolder() + "/adb");
+        QCOMPARE(localAdbPath(), env->stubFolder() + "/adb");
+    }
+
+    void fallsBackToAdbfiles_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("folder without adb") << QByteArray("{\"localadb\": \"/nonexistent\"}");
+        QTest::newRow("empty folder name") << QByteArray("{\"localadb\": \"\"}");
+        QTest::newRow("not an object") << QByteArray("[\"localadb\"]");
+        QTest::newRow("not JSON") << QByteArray("localadb");
+    }
+    void fallsBackToAdbfiles()
+    {
+        QFETCH(QByteArray, settings);
+        QFile file(env->dataDir() + "morvane.json");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(settings);
+        file.close();
+        QCOMPARE(localAdbPath(), QString());
+        QCOMPARE(adbExecutablePath(), QCoreApplication::applicationDirPath() + "/adbfiles/adb");
+        QVERIFY(env->logLines().isEmpty());
+    }
+
+    void outputIsMergedAndCutAtNul()
+    {
+        env->scenario().addExact({"shell", "a"}, QStringLiteral("before") + QChar(0) + "after");
+        env->scenario().addExact({"shell", "b"}, QString()).errorOutput("on stderr");
+        env->writeScenario();
+        QCOMPARE(runAdbCommand("null shell a"), QStringLiteral("before"));
+        QCOMPARE(runAdbCommand("null shell b"), QStringLiteral("on stderr"));
+    }
+
+    void firstTokenIsDropped()
+    {
+        env->scenario().addExact({"devices"}, "List of devices attached\n");
+        env->writeScenario();
+        QCOMPARE(runAdbCommand("null devices"), runAdbCommand(quotedAdb() + " devices"));
+        QCOMPARE(env->recordedCalls(), (QList<QStringList>{{"devices"}, {"devices"}}));
+    }
+
+    void errorLineIsNotRun()
+    {
+        QCOMPARE(runAdbCommand("error shell ls"), QString());
+        QVERIFY(!runCommandOk("error shell ls"));
+        QVERIFY(env->recordedCalls().isEmpty());
+        QCOMPARE(env->logLines().count("Command not run, no device selected: error shell ls"), 2);
+    }
+
+    void runCommandOkJudgesTheExitCode()
+    {
+        env->scenario().addExact({"shell", "ls", "/there"}, "/there\n", 0);
+        env->scenario().addExact({"shell", "ls", "/missing"}, "ls: /missing: No such file or directory\n", 1);
+        env->writeScenario();
+        QVERIFY(runCommandOk(quotedAdb() + " shell ls /there"));
+        QVERIFY(!runCommandOk(quotedAdb() + " shell ls /missing"));
+        // No program "null" exists, so the placeholder form never succeeds.
+        QVERIFY(!runCommandOk("null shell ls /there"));
+        QCOMPARE(env->recordedCalls().size(), 2);
+    }
+
+    void nestedCallsReturnInReverseOrder()
+    {
+        env->scenario().addExact({"shell", "slow"}, "slow", 0, 1500);
+        env->scenario().addExact({"shell", "fast"}, "fast", 0, 200);
+        env->writeScenario();
+        QStringList returned;
+        QTimer::singleShot(300, [&returned] { returned << runAdbCommand("null shell fast"); });
+        returned << runAdbCommand("null shell slow");
+        QCOMPARE(returned, (QStringList{"fast", "slow"}));
+    }
+
+    void waitingDoesNotSpin()
+    {
+        env->scenario().addExact({"shell", "sleep"}, "done", 0, 2000);
+        env->writeScenario();
+        bool timerFired = false;
+        QTimer::singleShot(500, [&timerFired] { timerFired = true; });
+        const double before = cpuSeconds();
+        QCOMPARE(runAdbCommand("null shell sleep"), QStringLiteral("done"));
+        const double used = cpuSeconds() - before;
+        QVERIFY2(used < 0.5, qPrintable(QString("CPU time while waiting: %1 s").arg(used)));
+        QVERIFY(timerFired);
+    }
+
+    void connectWatchdogEndsAHangingChild()
+    {
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 30000);
+        env->writeScenario();
+        QElapsedTimer timer;
+        timer.start();
+        const QString output = runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"});
+        QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 12000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(output, QString());
+        QCOMPARE(env->logLines(), (QStringList{"Starting connection process", "Executable: " + adbExecutablePath(),
+                                               "Arguments: connect 10.1.1.1:5555", "Connection process terminated."}));
+    }
+
+    void connectReturnsTheOutput()
+    {
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected to 10.1.1.1:5555\n");
+        env->writeScenario();
+        QCOMPARE(runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"}),
+                 QStringLiteral("connected to 10.1.1.1:5555\n"));
+        QCOMPARE(env->logLines().size(), 3);
+    }
+
+    void connectThatCannotStart()
+    {
+        QCOMPARE(runConnectProcess("/nonexistent/adb", {"connect", "x"}), QString());
+        const QStringList lines = env->logLines();
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.at(3), QStringLiteral("Failed to start the process."));
+        QVERIFY(lines.at(4).startsWith("PATH: "));
+        QVERIFY(lines.at(5).startsWith("QProcess error: "));
+    }
+
+    void runProgramOkBounds()
+    {
+        env->scenario().addExact({"pull", "a", "b"}, "3 files pulled\n");
+        env->scenario().addExact({"pull", "bad", "b"}, "adb: error: nothing\n", 3);
+        env->writeScenario();
+        QVERIFY(runProgramOk(adbExecutablePath(), {"pull", "a", "b"}));
+        QVERIFY(env->logLines().isEmpty());
+        QVERIFY(!runProgramOk(adbExecutablePath(), {"pull", "bad", "b"}));
+        QCOMPARE(env->logLines(), (QStringList{"Process failed with exit code 3", "Process output: adb: error: nothing",
+                                               QString()}));
+        QVERIFY(!runProgramOk("/nonexistent/program", {}));
+        QVERIFY(env->logLines().last().startsWith("Error: process failed to start: "));
+        QCOMPARE(runProgramOutput(adbExecutablePath(), {"pull", "a", "b"}), QStringLiteral("3 files pulled\n"));
+    }
+
+    void runProgramOkGivesUpAfterThirtySeconds()
+    {
+        env->scenario().addExact({"shell", "hang"}, "", 0, 45000);
+        env->writeScenario();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!runProgramOk(adbExecutablePath(), {"shell", "hang"}));
+        QVERIFY(timer.elapsed() >= 29000 && timer.elapsed() < 40000);
+        QCOMPARE(env->logLines().last(), QStringLiteral("Error: process did not finish"));
+        QVERIFY(runProgramOutput("/nonexistent/program", {}).startsWith("Error: process failed to start: "));
+    }
+};
+
+// The long-job display of the main window's status bar.
+class LongJobTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QString runLong(MainWindow& window, const QString& line, const QString& job)
+    {
+        QString output;
+        QMetaObject::invokeMethod(&window, "RunLongProcess", Qt::DirectConnection, Q_RETURN_ARG(QString, output),
+                                  Q_ARG(QString, line), Q_ARG(QString, job));
+        return output;
+    }
+    static void tick(MainWindow& window)
+    {
+        QMetaObject::invokeMethod(&window, "TimerEvent", Qt::DirectConnection);
+    }
+
+private slots:
+    void displayStatesAcrossNestedJobs()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        env.scenario().addExact({"shell", "first"}, "1", 0, 1500);
+        env.scenario().addExact({"shell", "second"}, "2", 0, 300);
+        env.scenario().addExact({"devices"}, "List of devices attached\n");
+        env.writeScenario();
+        RecordingPrompt prompt;
+        MainWindow window;
+
+        QVERIFY(window.progressBar->isHidden());
+        QVERIFY(!window.donateContainer->isHidden());
+
+        struct Seen {
+            bool barShown;
+            bool donateHidden;
+            QString label;
+        };
+        QList<Seen> seen;
+        auto look = [&] { seen << Seen{!window.progressBar->isHidden(), window.donateContainer->isHidden(),
+                                       window.statusLabel->text()}; };
+        QTimer::singleShot(150, [&] {
+            look();
+            QCOMPARE(runLong(window, "null shell second", "Second job"), QStringLiteral("2"));
+            look();
+        });
+        QTimer::singleShot(250, look);
+        QCOMPARE(runLong(window, "null shell first", "First job"), QStringLiteral("1"));
+        look();
+
+        QCOMPARE(seen.size(), 4);
+        QVERIFY(seen[0].barShown && seen[0].donateHidden);
+        QCOMPARE(seen[0].label, QStringLiteral("First job"));
+        QCOMPARE(seen[1].label, QStringLiteral("parallel processes running"));
+        QVERIFY(seen[2].barShown && seen[2].donateHidden);
+        QCOMPARE(seen[2].label, QString());
+        QVERIFY(!seen[3].barShown && !seen[3].donateHidden);
+        QCOMPARE(seen[3].label, QString());
+        QVERIFY(window.runningLabels.isEmpty());
+        // Each job ends with a "devices" call.
+        QCOMPARE(env.recordedCalls().count({"devices"}), 2);
+    }
+
+    void sameJobNameEndsBoth()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        env.scenario().addExact({"shell", "first"}, "1", 0, 1000);
+        env.scenario().addExact({"shell", "second"}, "2", 0, 100);
+        env.scenario().addExact({"devices"}, "");
+        env.writeScenario();
+        RecordingPrompt prompt;
+        MainWindow window;
+        QStringList labelsAfterInner;
+        QTimer::singleShot(100, [&] {
+            runLong(window, "null shell second", "Copy");
+            labelsAfterInner = window.runningLabels;
+        });
+        runLong(window, "null shell first", "Copy");
+        QVERIFY(labelsAfterInner.isEmpty());
+        QVERIFY(window.progressBar->isHidden());
+    }
+
+    void progressTicks()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        env.scenario().addExact({"shell", "long"}, "", 0, 4600);
+        env.scenario().addExact({"devices"}, "");
+        env.writeScenario();
+        RecordingPrompt prompt;
+        MainWindow window;
+
+        window.progressBar->setValue(99);
+        tick(window);
+        QCOMPARE(window.progressBar->value(), 100);
+        tick(window);
+        QCOMPARE(window.progressBar->value(), 1);
+        tick(window);
+        QCOMPARE(window.progressBar->value(), 2);
+
+        int duringJob = -1;
+        QTimer::singleShot(4300, [&] { duringJob = window.progressBar->value(); });
+        runLong(window, "null shell long", "Long");
+        QCOMPARE(duringJob, 1);
+        QCOMPARE(window.progressBar->value(), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        RunnersTest runners;
+        status |= QTest::qExec(&runners, argc, argv);
+    }
+    {
+        LongJobTest longJobs;
+        status |= QTest::qExec(&longJobs, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_runners.moc"

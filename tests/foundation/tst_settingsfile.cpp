@@ -1,0 +1,213 @@
+#include "core/settingsfile.h"
+#include "testenv.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+class SettingsFileTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+private slots:
+    void freshStartWritesTheDefaults()
+    {
+        TestEnv env;
+        const QString dataDir = env.dataDir();
+        QVERIFY(!QDir(dataDir).exists());
+        const QJsonObject settings = createSettingsFile(dataDir);
+
+        const QByteArray written = readFile(dataDir + "morvane.json");
+        const QJsonObject onDisk = QJsonDocument::fromJson(written).object();
+        QCOMPARE(onDisk.keys(), (QStringList{"backup", "checkversion", "defaultwindow", "download", "dropdown",
+                                             "fmfont", "install", "lgfont", "localadb", "mdfont", "scrcpy", "smfont",
+                                             "startapp", "startview", "stopapp"}));
+        QCOMPARE(onDisk, settings);
+        QCOMPARE(onDisk.value("backup").toString(), env.home());
+        QCOMPARE(onDisk.value("startapp").toString(), QStringLiteral("org.xbmc.kodi/org.xbmc.kodi.Splash"));
+        QCOMPARE(onDisk.value("dropdown").toString(), QStringLiteral("0"));
+        QVERIFY(written.contains("\n    \"backup\": "));
+        QVERIFY(written.endsWith("}\n"));
+        QVERIFY(env.logLines().isEmpty());
+    }
+
+    void mergeAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("rewritten");
+        QTest::addColumn<QStringList>("logLines");
+        QTest::addColumn<QString>("checkKey");
+        QTest::addColumn<QJsonValue>("checkValue");
+
+        QJsonObject full = settingsDefaults();
+        full.insert("defaultwindow", true); // wrong type, kept
+        const QByteArray fullBytes = QJsonDocument(full).toJson();
+        QJsonObject lacking = full;
+        lacking.remove("scrcpy");
+        QJsonObject extra = full;
+        extra.insert("oldkey", 5);
+
+        QTest::newRow("all keys, nothing else") << fullBytes << false << QStringList() << "defaultwindow"
+                                                << QJsonValue(true);
+        QTest::newRow("missing key gains its default, wrong types kept")
+            << QJsonDocument(lacking).toJson() << true << QStringList() << "scrcpy" << QJsonValue(true);
+        QTest::newRow("obsolete key dropped") << QJsonDocument(extra).toJson() << true
+                                              << QStringList{"Obsolete key found: oldkey"} << "oldkey"
+                                              << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("invalid JSON left alone") << QByteArray("{") << false
+                                                 << QStringList{"Invalid JSON format in morvane.json"} << QString()
+                                                 << QJsonValue();
+        QTest::newRow("empty file left alone") << QByteArray() << false
+                                               << QStringList{"Empty JSON file: morvane.json"} << QString()
+                                               << QJsonValue();
+    }
+    void mergeAtStart()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, rewritten);
+        QFETCH(QStringList, logLines);
+        QFETCH(QString, checkKey);
+        QFETCH(QJsonValue, checkValue);
+
+        TestEnv env;
+        const QString path = env.dataDir() + "morvane.json";
+        writeFile(path, file);
+        const QDateTime stamp = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+
+        createSettingsFile(env.dataDir());
+
+        QCOMPARE(env.logLines(), logLines);
+        const QByteArray after = readFile(path);
+        QCOMPARE(QFileInfo(path).lastModified().secsTo(stamp) == 0, !rewritten);
+        QVERIFY(!QFile::exists(env.dataDir() + "morvane.json.tmp"));
+        if (!rewritten) {
+            QCOMPARE(after, file);
+            return;
+        }
+        const QJsonObject merged = QJsonDocument::fromJson(after).object();
+        QCOMPARE(merged.keys(), settingsDefaults().keys());
+        QCOMPARE(merged.value(checkKey), checkValue);
+        QCOMPARE(merged.value("defaultwindow"), QJsonValue(true));
+    }
+
+    void unreadableFileGivesEmptySettings()
+    {
+        TestEnv env;
+        // A folder where the file should be: it exists and cannot be read.
+        QVERIFY(QDir().mkpath(env.dataDir() + "morvane.json"));
+        QCOMPARE(createSettingsFile(env.dataDir()), QJsonObject());
+        QCOMPARE(env.logLines(), QStringList{"Failed to read morvane.json"});
+    }
+
+    void readersTolerateWrongTypes_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("asBool");
+        QTest::addColumn<int>("asInt");
+        QTest::addColumn<QString>("asString");
+        QTest::newRow("bool") << QJsonValue(false) << false << 0 << QString();
+        QTest::newRow("number") << QJsonValue(3) << true << 3 << QString();
+        QTest::newRow("text") << QJsonValue("3") << true << 0 << QStringLiteral("3");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << true << 0 << QString();
+    }
+    void readersTolerateWrongTypes()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, asBool);
+        QFETCH(int, asInt);
+        QFETCH(QString, asString);
+        QJsonObject settings;
+        if (!value.isUndefined())
+            settings.insert("k", value);
+        QCOMPARE(settingBool(settings, "k", true), asBool);
+        QCOMPARE(settingInt(settings, "k"), asInt);
+        QCOMPARE(settingString(settings, "k"), asString);
+    }
+
+    void fontTables_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("large");
+        QTest::addColumn<int>("medium");
+        QTest::addColumn<int>("small");
+        QTest::newRow("0") << 0 << 14 << 12 << 10;
+        QTest::newRow("3") << 3 << 20 << 18 << 16;
+        QTest::newRow("7 takes index 1") << 7 << 16 << 14 << 12;
+        QTest::newRow("-1 takes index 1") << -1 << 16 << 14 << 12;
+    }
+    void fontTables()
+    {
+        QFETCH(int, index);
+        QFETCH(int, large);
+        QFETCH(int, medium);
+        QFETCH(int, small);
+        QCOMPARE(largeFontForIndex(index), large);
+        QCOMPARE(mediumFontForIndex(index), medium);
+        QCOMPARE(smallFontForIndex(index), small);
+    }
+
+    void updateKeepsOtherKeys()
+    {
+        TestEnv env;
+        createSettingsFile(env.dataDir());
+        QVERIFY(updateSettingsFile(env.dataDir(), {{"backup", "/b"}}));
+        const QJsonObject after = env.readSettings();
+        QCOMPARE(after.value("backup").toString(), QStringLiteral("/b"));
+        QCOMPARE(after.size(), 15);
+    }
+
+    void updateCreatesAMissingFile()
+    {
+        TestEnv env;
+        QDir().mkpath(env.dataDir());
+        QVERIFY(updateSettingsFile(env.dataDir(), {{"install", "/apk"}}));
+        QCOMPARE(env.readSettings(), (QJsonObject{{"install", "/apk"}}));
+    }
+
+    void updateLeavesAnInvalidFileAlone_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("not JSON") << QByteArray("{\"backup\": ");
+        QTest::newRow("an array") << QByteArray("[1, 2]");
+    }
+    void updateLeavesAnInvalidFileAlone()
+    {
+        QFETCH(QByteArray, file);
+        TestEnv env;
+        writeFile(env.dataDir() + "morvane.json", file);
+        QVERIFY(!updateSettingsFile(env.dataDir(), {{"backup", "/b"}}));
+        QCOMPARE(readFile(env.dataDir() + "morvane.json"), file);
+        QCOMPARE(env.logLines().size(), 1);
+        QVERIFY(env.logLines().first().startsWith("Settings not saved"));
+    }
+
+    void replaceFileOverwrites()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a"), "new");
+        writeFile(dir.filePath("b"), "old");
+        QVERIFY(replaceFile(dir.filePath("a"), dir.filePath("b")));
+        QCOMPARE(readFile(dir.filePath("b")), QByteArray("new"));
+        QVERIFY(!QFile::exists(dir.filePath("a")));
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsFileTest)
+#include "tst_settingsfile.moc"

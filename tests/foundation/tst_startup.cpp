@@ -1,0 +1,181 @@
+#include "core/appinfo.h"
+#include "mainwindow/mainwindow.h"
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include <QJsonDocument>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QtTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QStringList readLines(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void platformValues_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("adb");
+        QTest::newRow("Windows") << 1 << "Windows" << "/AppData/Roaming/.travik/" << "adb.exe";
+        QTest::newRow("macOS") << 2 << "macOS" << "/.travik/" << "adb";
+        QTest::newRow("Linux") << 0 << "Linux" << "/.travik/" << "adb";
+        QTest::newRow("other") << 7 << "Unknown OS" << "/.travik/" << "adb";
+    }
+    void platformValues()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(QString, adb);
+        QCOMPARE(platformName(code), name);
+        QCOMPARE(dataDirectory(code), QDir::homePath() + folder);
+        QCOMPARE(adbExecutableName(code), adb);
+        QCOMPARE(platformCode, 0);
+    }
+
+    void firstAndSecondStart()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        RecordingPrompt prompt;
+        {
+            MainWindow window;
+            QVERIFY(window.isComplete());
+        }
+        const QString data = env.dataDir();
+        QVERIFY(QFileInfo(data + "scripts").isDir());
+        QVERIFY(QFileInfo(data + "morvane.db").isFile());
+        QVERIFY(QFileInfo(data + "morvane.json").isFile());
+        QVERIFY(!QFile::exists(data + "morvane.old.log"));
+        QVERIFY(prompt.shown.isEmpty());
+
+        const QStringList first = env.logLines();
+        QCOMPARE(first.at(0), QStringLiteral("morvane 7.2DEZO"));
+        QCOMPARE(first.at(1), QStringLiteral("Linux"));
+        QCOMPARE(first.at(2), QCoreApplication::applicationDirPath());
+        QVERIFY(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(first.at(3)).hasMatch());
+        QCOMPARE(first.at(4), "Home: " + env.home());
+        int next = 5;
+        if (first.at(next).startsWith("IP:")) {
+            QVERIFY(QRegularExpression("^IP:\\d+\\.\\d+\\.\\d+\\.\\d+$").match(first.at(next)).hasMatch());
+            QVERIFY(first.at(next) != "IP:127.0.0.1");
+            ++next;
+        }
+        QCOMPARE(first.at(next++), "External adb: " + env.stubFolder() + "/adb");
+        QCOMPARE(first.at(next++), QString(24, '-'));
+        QCOMPARE(first.at(next), "Attempting to create tables for: " + data + "morvane.db");
+        QVERIFY(first.contains("Successfully created new device table"));
+
+        {
+            MainWindow again;
+        }
+        QCOMPARE(readLines(data + "morvane.old.log"), first);
+        const QStringList second = env.logLines();
+        QCOMPARE(second.first(), QStringLiteral("morvane 7.2DEZO"));
+        QVERIFY(!second.contains("Successfully created new device table"));
+    }
+
+    void noExternalAdbLineWithoutLocalAdb()
+    {
+        TestEnv env;
+        RecordingPrompt prompt;
+        env.writeSettings({{"checkversion", false}});
+        {
+            MainWindow window;
+        }
+        for (const QString& line : env.logLines())
+            QVERIFY2(!line.startsWith("External adb: "), qPrintable(line));
+    }
+
+    void failedDatabaseOpen()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        // A folder where the database file should be.
+        QVERIFY(QDir().mkpath(env.dataDir() + "morvane.db"));
+        const QByteArray settingsBefore = QJsonDocument(env.readSettings()).toJson();
+        RecordingPrompt prompt;
+        MainWindow window;
+
+        QVERIFY(!window.isComplete());
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(prompt.shown[0].title, QStringLiteral("Cannot open database"));
+        QVERIFY(prompt.shown[0].text.startsWith("Failed to open database:\n" + env.dataDir() + "morvane.db\nError: "));
+        QCOMPARE(prompt.shown[0].buttons, int(Prompt::Cancel));
+        const QStringList errors = env.logLines().filter("Error opening database: ");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith("Error opening database: " + env.dataDir() + "morvane.db - "));
+        QVERIFY(window.menuBar()->actions().isEmpty());
+        QVERIFY(!window.centralWidget());
+        // The settings file is not merged.
+        QCOMPARE(QJsonDocument(env.readSettings()).toJson(), settingsBefore);
+
+        // Every shortcut exists and does nothing.
+        const QList<QShortcut*> shortcuts = window.findChildren<QShortcut*>();
+        QCOMPARE(shortcuts.size(), 21);
+        for (QShortcut* shortcut : shortcuts)
+            emit shortcut->activated();
+        QCOMPARE(prompt.shown.size(), 1);
+        QVERIFY(env.recordedCalls().isEmpty());
+    }
+
+    void shortcutsHaveTheirKeys()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        RecordingPrompt prompt;
+        MainWindow window;
+        QStringList keys;
+        for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+            keys << shortcut->key().toString();
+            QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+        }
+        QCOMPARE(keys, (QStringList{"Ctrl+A", "Ctrl+B", "Ctrl+C", "Ctrl+F", "Ctrl+K", "Ctrl+N", "Ctrl+O", "Ctrl+P",
+                                    "Ctrl+R", "Ctrl+S", "Ctrl+T", "Ctrl+U", "Ctrl+V", "Ctrl+D", "Ctrl+E", "Ctrl+G",
+                                    "Ctrl+W", "Ctrl+I", "Ctrl+J", "Ctrl+X", "Ctrl++"}));
+        QCOMPARE(window.findChildren<QShortcut*>().last()->key(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    }
+
+    // Last: it runs the application's event loop to its end.
+    void quitStopsTheServerAndLocksTheScripts()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        env.scenario().addExact({"kill-server"}, "");
+        env.writeScenario();
+        RecordingPrompt prompt;
+        MainWindow window;
+        const QString script = window.scriptsDir + "console.sh";
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeGroup));
+
+        QTimer::singleShot(0, &window, &MainWindow::on_actionQuit_triggered);
+        QCOMPARE(QCoreApplication::exec(), 0);
+
+        QVERIFY(env.recordedCalls().contains(QStringList{"kill-server"}));
+        const QFileDevice::Permissions classBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(script).permissions() & classBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
