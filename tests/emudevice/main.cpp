@@ -4,6 +4,7 @@
 //
 //   emudevice --root DIR [--port N] [--state device|recovery|unauthorized|offline]
 //             [--record FILE] [--lifetime SECONDS] [--reboot-downtime MS]
+//             [--die-with-parent]
 //
 // The first line on standard output is "PORT <port>". The device stops by
 // itself after its lifetime, or on SIGTERM/SIGINT.
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,7 +65,10 @@ int main(int argc, char** argv)
     const QCommandLineOption downtimeOption(QStringLiteral("reboot-downtime"),
                                             QStringLiteral("Milliseconds a reboot refuses connections."),
                                             QStringLiteral("ms"), QStringLiteral("2000"));
-    parser.addOptions({portOption, rootOption, stateOption, recordOption, lifetimeOption, downtimeOption});
+    const QCommandLineOption orphanOption(QStringLiteral("die-with-parent"),
+                                          QStringLiteral("Stop when the starting process ends."));
+    parser.addOptions({portOption, rootOption, stateOption, recordOption, lifetimeOption, downtimeOption,
+                       orphanOption});
     parser.process(app);
 
     const QString root = QFileInfo(parser.value(rootOption)).absoluteFilePath();
@@ -100,6 +105,14 @@ int main(int argc, char** argv)
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // A test that crashes leaves no device behind: the signal ends it like
+    // "stop()" would.
+    if (parser.isSet(orphanOption)) {
+        const pid_t parent = ::getppid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            return 1;
+    }
 
     DeviceServer server(root, state, downtime, &record);
     if (!server.listen(static_cast<quint16>(port))) {

@@ -37,6 +37,28 @@ bool isCharDevice(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// Debian's busybox sh runs its own applets before it searches PATH, so a
+// stub like /system/bin/ip would never run as "ip". Shell functions come
+// before applets: the fixture lists the stubs that need one in
+// /data/emudevice/shadowed-applets.
+std::string shadowingFunctions()
+{
+    std::string functions;
+    if (FILE* list = std::fopen("/data/emudevice/shadowed-applets", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, list)) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                name.pop_back();
+            if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+                continue;
+            functions += name + "() { /system/bin/" + name + " \"$@\"; }\n";
+        }
+        std::fclose(list);
+    }
+    return functions;
+}
+
 } // namespace
 
 bool RootJail::enter(const std::string& root, std::string& error)
@@ -114,8 +136,18 @@ int RootJail::main(int argc, char** argv)
     ::setenv("TMPDIR", "/data/local/tmp", 1);
     ::setenv("HOSTNAME", "localhost", 1);
     if (argc >= 5) {
-        char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), const_cast<char*>("-c"), argv[4], nullptr};
-        ::execv(shellArgv[0], shellArgv);
+        const std::string prelude = shadowingFunctions();
+        if (prelude.empty()) {
+            char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), const_cast<char*>("-c"), argv[4], nullptr};
+            ::execv(shellArgv[0], shellArgv);
+        } else {
+            // The command comes in as $1 and is evaluated after "shift", so
+            // it sees $0 "sh" and no arguments, as with a plain "sh -c".
+            const std::string script = prelude + "eval \"shift\n$1\"";
+            char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), const_cast<char*>("-c"),
+                                       const_cast<char*>(script.c_str()), const_cast<char*>("sh"), argv[4], nullptr};
+            ::execv(shellArgv[0], shellArgv);
+        }
     } else {
         char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), nullptr};
         ::execv(shellArgv[0], shellArgv);

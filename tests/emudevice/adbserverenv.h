@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
+
+// A private adb server for one test: its own port (never 5037), HOME and
+// TMPDIR (adb keeps its key and log there). The destructor ends the server
+// with "kill-server" under the same variables and restores anything
+// applyToCurrentProcess() changed.
+class AdbServerEnv
+{
+public:
+    struct Result
+    {
+        int exitCode = -1;
+        QByteArray output; // standard output and error, merged
+        bool timedOut = false;
+        QString text() const { return QString::fromUtf8(output); }
+    };
+
+    // adb defaults to the one on PATH, else /usr/bin/adb.
+    explicit AdbServerEnv(const QString& adb = QString());
+    ~AdbServerEnv();
+    AdbServerEnv(const AdbServerEnv&) = delete;
+    AdbServerEnv& operator=(const AdbServerEnv&) = delete;
+
+    bool isValid() const;
+    QString adbPath() const { return m_adb; }
+    int serverPort() const { return m_serverPort; }
+    QString home() const;
+    QString tmpDir() const;
+
+    // The system environment with ANDROID_ADB_SERVER_PORT, HOME and TMPDIR set.
+    QProcessEnvironment environment() const;
+    // Runs adb with args; a run that outlives timeoutMs is killed.
+    Result run(const QStringList& args, int timeoutMs = 30000) const;
+    // Sets the same variables in this process, so that code under test that
+    // starts adb itself uses this server.
+    void applyToCurrentProcess();
+
+    // The state "adb devices" shows for serial ("device", "offline", ...),
+    // empty when it is not listed.
+    QString deviceState(const QString& serial) const;
+    bool waitForState(const QString& serial, const QString& state, int timeoutMs) const;
+
+    void killServer();
+
+private:
+    QString m_adb;
+    QTemporaryDir m_home;
+    QTemporaryDir m_tmp;
+    int m_serverPort = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> m_savedVariables;
+    bool m_applied = false;
+};
