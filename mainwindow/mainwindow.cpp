@@ -64,7 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(QStringLiteral(" "));
 
-    auto* bar = new QStatusBar;
+    auto* bar = new QStatusBar(this);
     setStatusBar(bar);
     progressBar = new QProgressBar(this);
     progressBar->setFormat(QString());

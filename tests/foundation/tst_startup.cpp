@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QtTest>
 
 class StartupTest : public QObject {
@@ -85,6 +87,21 @@ private slots:
         const QStringList second = env.logLines();
         QCOMPARE(second.first(), QStringLiteral("morvane 7.2DEZO"));
         QVERIFY(!second.contains("Successfully created new device table"));
+    }
+
+    void donateButtonSitsInTheStatusBar()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        RecordingPrompt prompt;
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStatusBar* bar = window.statusBar();
+        QVERIFY2(bar->height() < 60, qPrintable(QString::number(bar->height())));
+        QCOMPARE(bar->geometry().bottom(), window.height() - 1);
+        QVERIFY(bar->isAncestorOf(window.donateButton));
+        QVERIFY(window.donateButton->mapTo(&window, QPoint(0, 0)).y() >= bar->y());
     }
 
     void noExternalAdbLineWithoutLocalAdb()
