@@ -212,7 +212,7 @@ void adbprefDialog::onRequestCompleted()
     connect(no, &QPushButton::clicked, &offer, &QDialog::reject);
     connect(changelog, &QPushButton::clicked, &offer, [&offer] {
         Prompt::instance().openUrl(QUrl(WebAddresses::changelog()));
-        offer.close();
+        offer.reject(); // closing the offer is its rejection
     });
     Prompt::instance().execDialog(&offer);
 }

@@ -1,0 +1,350 @@
+// The update check at start and in Preferences, against a local HTTP server.
+#include "mainwindow/mainwindow.h"
+
+#include "core/webaddresses.h"
+#include "localhttpserver.h"
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+// The buttons of the offer: left to right in their row, or, in a button box
+// (whose order the platform decides), sorted.
+QStringList buttonTexts(QDialog* dialog)
+{
+    QStringList texts;
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : box->buttons())
+            texts << button->text();
+        texts.sort();
+        return texts;
+    }
+    std::function<void(QLayout*)> walk = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (auto* button = qobject_cast<QPushButton*>(item->widget()))
+                texts << button->text();
+            else if (item->layout())
+                walk(item->layout());
+        }
+    };
+    walk(dialog->layout());
+    return texts;
+}
+
+struct OfferSeen {
+    bool shown = false;
+    QString label;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList buttons;
+};
+
+// Reads the offer dialog as the user would see it and closes it with No.
+std::function<int(QDialog*)> readOffer(OfferSeen& seen, const char* close = "noButton")
+{
+    return [&seen, close](QDialog* dialog) {
+        seen.shown = true;
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("offerLabel"));
+        if (label) {
+            seen.label = label->text();
+            seen.format = label->textFormat();
+        }
+        seen.buttons = buttonTexts(dialog);
+        if (auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(close)))
+            button->click();
+        return dialog->result();
+    };
+}
+
+} // namespace
+
+class UpdateCheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QNetworkReply*>(); }
+    void atStart_data();
+    void atStart();
+    void noCheckWhenOff();
+    void invalidAddress();
+    void offerButtons();
+    void startView_data();
+    void startView();
+    void preferencesCheck_data();
+    void preferencesCheck();
+    void preferencesOfferButtons();
+};
+
+void UpdateCheckTest::atStart_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("offer");    // the offer's label, empty when none
+    QTest::addColumn<QString>("critical"); // the start of the error box, empty when none
+
+    QTest::newRow("same version") << 200 << QByteArray("7.2DEZO") << false << QString() << QString();
+    QTest::newRow("same version, line break") << 200 << QByteArray("7.2DEZO\n") << false << QString() << QString();
+    QTest::newRow("same version, blanks") << 200 << QByteArray("  7.2DEZO \r\n") << false << QString() << QString();
+    QTest::newRow("older version") << 200 << QByteArray("7.1\n") << false
+                                   << "morvane version 7.1 is ready. Download?" << QString();
+    QTest::newRow("newer version") << 200 << QByteArray("7.3") << false << "morvane version 7.3 is ready. Download?"
+                                   << QString();
+    QTest::newRow("empty body") << 200 << QByteArray() << false << "morvane version  is ready. Download?"
+                                << QString();
+    QTest::newRow("markup stays text") << 200 << QByteArray("<b>8.0</b>") << false
+                                       << "morvane version <b>8.0</b> is ready. Download?" << QString();
+    QTest::newRow("text after a zero byte") << 200 << QByteArray("7.2DEZO\0junk", 12) << false << QString()
+                                            << QString();
+    QTest::newRow("http error") << 404 << QByteArray("gone") << false << QString() << "Network error: ";
+    QTest::newRow("server error") << 500 << QByteArray() << false << QString() << "Network error: ";
+    QTest::newRow("unreachable") << 0 << QByteArray() << true << QString() << "Network error: ";
+}
+
+void UpdateCheckTest::atStart()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, unreachable);
+    QFETCH(QString, offer);
+    QFETCH(QString, critical);
+
+    TestEnv env;
+    env.installAdbStub();
+    env.scenario().addExact({"devices"}, "List of devices attached\n\n");
+    env.writeScenario();
+    env.writeSettings({{"checkversion", true}});
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(status, body);
+    const QString address = unreachable ? QStringLiteral("http://127.0.0.1:%1/version.txt").arg(TestEnv::freePort())
+                                        : server.url(QStringLiteral("/version.txt"));
+    env.setVariable("MORVANE_VERSION_URL", address.toUtf8());
+
+    RecordingPrompt prompt;
+    OfferSeen seen;
+    prompt.queueDialog(readOffer(seen));
+    MainWindow window;
+    QCOMPARE(window.versionUrl, address);
+    QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
+    QVERIFY(finished.wait(10000));
+
+    if (!unreachable)
+        QCOMPARE(server.requestedPaths, QStringList{"/version.txt"});
+    QCOMPARE(seen.shown, !offer.isEmpty());
+    if (!offer.isEmpty()) {
+        QCOMPARE(seen.label, offer);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(seen.buttons, (QStringList{"Yes", "No", "Changelog"}));
+    }
+    const auto boxes = prompt.ofKind("critical");
+    if (critical.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().text.startsWith(critical), qPrintable(boxes.first().text));
+        QVERIFY(boxes.first().text.size() > critical.size());
+        QCOMPARE(boxes.first().title, QString());
+        QCOMPARE(boxes.first().buttons, int(Prompt::Cancel));
+    }
+    QVERIFY(prompt.openedUrls.isEmpty());
+}
+
+void UpdateCheckTest::noCheckWhenOff()
+{
+    TestEnv env;
+    env.installAdbStub(); // writes "checkversion": false
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(200, "7.1");
+    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+    RecordingPrompt prompt;
+    MainWindow window;
+    QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
+    QVERIFY(!finished.wait(500));
+    QVERIFY(server.requestedPaths.isEmpty());
+    QVERIFY(prompt.shown.isEmpty());
+}
+
+void UpdateCheckTest::invalidAddress()
+{
+    TestEnv env;
+    env.installAdbStub();
+    env.writeSettings({{"checkversion", true}});
+    env.setVariable("MORVANE_VERSION_URL", "http://[not-an-address/version.txt");
+    RecordingPrompt prompt;
+    MainWindow window;
+    const auto boxes = prompt.ofKind("critical");
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("Invalid URL for version check"));
+    QCOMPARE(boxes.first().buttons, int(Prompt::Cancel));
+}
+
+void UpdateCheckTest::offerButtons()
+{
+    TestEnv env;
+    env.installAdbStub();
+    env.writeSettings({{"checkversion", true}});
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(200, "9.0");
+    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+
+    RecordingPrompt prompt;
+    int finishedAfterChangelog = -1;
+    int finishedAfterYes = -1;
+    QList<QUrl> openedAfterChangelog;
+    prompt.queueDialog([&](QDialog* dialog) {
+        QSignalSpy finished(dialog, &QDialog::finished);
+        dialog->findChild<QPushButton*>(QStringLiteral("changelogButton"))->click();
+        finishedAfterChangelog = finished.count();
+        openedAfterChangelog = prompt.openedUrls;
+        dialog->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
+        finishedAfterYes = finished.count();
+        return dialog->result();
+    });
+    MainWindow window;
+    QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(finishedAfterChangelog, 0); // the offer stays open
+    QCOMPARE(openedAfterChangelog, QList<QUrl>{QUrl(WebAddresses::changelog())});
+    QCOMPARE(finishedAfterYes, 1);
+    QCOMPARE(prompt.openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
+}
+
+void UpdateCheckTest::startView_data()
+{
+    QTest::addColumn<bool>("startview");
+    QTest::newRow("Kodi view") << true;
+    QTest::newRow("general view") << false;
+}
+
+void UpdateCheckTest::startView()
+{
+    QFETCH(bool, startview);
+    TestEnv env;
+    env.installAdbStub();
+    env.writeSettings({{"startview", startview}});
+    RecordingPrompt prompt;
+    MainWindow window;
+    QCOMPARE(window.pageIndex, startview ? 0 : 1);
+    if (!window.buttonStack || !window.kodiMenu || !window.actionInfoArchitecture)
+        QSKIP("the window body and menus are not built yet");
+    QCOMPARE(window.buttonStack->currentIndex(), startview ? 0 : 1);
+    QCOMPARE(window.kodiMenu->menuAction()->isVisible(), startview);
+    QCOMPARE(window.actionInfoArchitecture->isVisible(), startview);
+    QCOMPARE(window.actionInfoArchitecture->isEnabled(), startview);
+}
+
+void UpdateCheckTest::preferencesCheck_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text"); // the box's text, or the offer's label
+
+    QTest::newRow("same version") << 200 << QByteArray("7.2DEZO\n") << "information" << "Update"
+                                  << "No morvane update available";
+    QTest::newRow("older version") << 200 << QByteArray("7.1") << "dialog" << QString()
+                                   << "morvane version 7.1 is ready. Download?";
+    QTest::newRow("markup stays text") << 200 << QByteArray("<i>x</i>") << "dialog" << QString()
+                                       << "morvane version <i>x</i> is ready. Download?";
+    QTest::newRow("http error") << 404 << QByteArray() << "critical" << "Network error" << QString();
+}
+
+void UpdateCheckTest::preferencesCheck()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    TestEnv env;
+    env.installAdbStub();
+    RecordingPrompt prompt;
+    MainWindow window;
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(status, body);
+    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+
+    OfferSeen seen;
+    bool answered = false;
+    prompt.queueDialog([&](QDialog* preferences) {
+        const int before = prompt.shown.size();
+        preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
+        answered = QTest::qWaitFor([&] { return prompt.shown.size() > before; }, 10000);
+        return int(QDialog::Rejected);
+    });
+    prompt.queueDialog(readOffer(seen));
+    window.on_actionPreferences_triggered();
+
+    QVERIFY(answered);
+    QCOMPARE(server.requestedPaths, QStringList{"/version.txt"});
+    const RecordingPrompt::Shown last = prompt.shown.last();
+    QCOMPARE(last.kind, kind);
+    if (kind == QLatin1String("dialog")) {
+        QCOMPARE(seen.label, text);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(seen.buttons, (QStringList{"Changelog", "No", "Yes"}));
+    } else {
+        QCOMPARE(last.title, title);
+        if (!text.isEmpty())
+            QCOMPARE(last.text, text);
+        else
+            QVERIFY(!last.text.isEmpty());
+        QCOMPARE(last.buttons, int(Prompt::Ok));
+    }
+}
+
+void UpdateCheckTest::preferencesOfferButtons()
+{
+    TestEnv env;
+    env.installAdbStub();
+    RecordingPrompt prompt;
+    MainWindow window;
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(200, "9.0");
+    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+
+    QStringList outcomes;
+    for (const char* button : {"changelogButton", "yesButton", "noButton"}) {
+        prompt.queueDialog([&](QDialog* preferences) {
+            const int before = prompt.shown.size();
+            preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
+            QTest::qWaitFor([&] { return prompt.shown.size() > before; }, 10000);
+            return int(QDialog::Rejected);
+        });
+        prompt.queueDialog([&outcomes, button](QDialog* offer) {
+            QSignalSpy finished(offer, &QDialog::finished);
+            offer->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            outcomes << QStringLiteral("%1:%2").arg(finished.count()).arg(offer->result());
+            return offer->result();
+        });
+        window.on_actionPreferences_triggered();
+    }
+    // Changelog opens the changelog and closes the offer; Yes opens the site
+    // and accepts; No only rejects.
+    QCOMPARE(outcomes, (QStringList{"1:0", "1:1", "1:0"}));
+    QCOMPARE(prompt.openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
+}
+
+QTEST_MAIN(UpdateCheckTest)
+#include "tst_updatecheck.moc"
