@@ -1,0 +1,312 @@
+#include "core/adbanswers.h"
+#include "core/batterystatus.h"
+#include "core/deviceaddress.h"
+#include "core/scopedstorage.h"
+#include "devices/iptablewidgetitem.h"
+
+#include <QHash>
+#include <QtTest>
+
+// The small readers of adb's answers and of the user's address text.
+class DeviceAnswersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void connectOutcomes_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("connected") << "connected to 192.168.1.5:5555\n" << "Connected";
+        QTest::newRow("already connected") << "already connected to 192.168.1.5:5555\n" << "Connected";
+        QTest::newRow("connected after other words") << "* daemon started successfully\nconnected to 1.2.3.4:5555"
+                                                     << "Connected";
+        QTest::newRow("failed to authenticate") << "failed to authenticate to 192.168.1.5:5555\n"
+                                                << "Unauthorized";
+        QTest::newRow("offline") << "192.168.1.5:5555: device offline\n" << "Offline";
+        QTest::newRow("authenticate and offline") << "failed to authenticate to x:5555 (device offline)"
+                                                  << "Unauthorized";
+        QTest::newRow("offline wins over connected") << "connected to x:5555\nerror: device offline" << "Offline";
+        QTest::newRow("refused") << "cannot connect to 192.168.1.5:5555: Connection refused (111)\n" << "NA";
+        QTest::newRow("failed to connect") << "failed to connect to '192.168.1.5:5555': No route to host" << "NA";
+        QTest::newRow("watchdog, no answer") << "" << "NA";
+        QTest::newRow("case matters") << "Connected To 1.2.3.4:5555" << "NA";
+    }
+    void connectOutcomes()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, status);
+        QCOMPARE(connectStatusText(connectOutcome(output)), status);
+    }
+
+    void adhocText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("portValid");
+        QTest::newRow("address only") << "192.168.1.50" << "192.168.1.50" << "5555" << true;
+        QTest::newRow("address and port") << "192.168.1.50:5556" << "192.168.1.50" << "5556" << true;
+        QTest::newRow("blanks around each part") << "  192.168.1.50 :  5556 " << "192.168.1.50" << "5556" << true;
+        QTest::newRow("host name and port") << "tv.local:7000" << "tv.local" << "7000" << true;
+        QTest::newRow("port 1") << "10.0.0.1:1" << "10.0.0.1" << "1" << true;
+        QTest::newRow("port 65535") << "10.0.0.1:65535" << "10.0.0.1" << "65535" << true;
+        QTest::newRow("port 0") << "10.0.0.1:0" << "10.0.0.1" << "0" << false;
+        QTest::newRow("port 65536") << "10.0.0.1:65536" << "10.0.0.1" << "65536" << false;
+        QTest::newRow("port abc") << "10.0.0.1:abc" << "10.0.0.1" << "abc" << false;
+        QTest::newRow("empty port") << "10.0.0.1:" << "10.0.0.1" << "" << false;
+        QTest::newRow("signed port") << "10.0.0.1:+5556" << "10.0.0.1" << "+5556" << false;
+        QTest::newRow("port with a blank inside") << "10.0.0.1:55 56" << "10.0.0.1" << "55 56" << false;
+        QTest::newRow("port with a quote") << "10.0.0.1:5555\"" << "10.0.0.1" << "5555\"" << false;
+        QTest::newRow("second colon") << "10.0.0.1:55:66" << "10.0.0.1" << "55:66" << false;
+        QTest::newRow("huge port") << "10.0.0.1:99999999999" << "10.0.0.1" << "99999999999" << false;
+        QTest::newRow("blanks only") << "   " << "" << "5555" << true;
+        QTest::newRow("junk") << "hello world" << "hello world" << "5555" << true;
+    }
+    void adhocText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        QFETCH(bool, portValid);
+        const AdhocAddress parsed = parseAdhocAddress(text);
+        QCOMPARE(parsed.address, address);
+        QCOMPARE(parsed.port, port);
+        QCOMPARE(parsed.portValid, portValid);
+    }
+
+    void addressRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("dotted IPv4") << "192.168.1.50" << true;
+        QTest::newRow("leading zeros") << "010.001.000.255" << true;
+        QTest::newRow("blanks around") << "  192.168.1.50 " << true;
+        QTest::newRow("host name") << "tv.local" << true;
+        QTest::newRow("upper case host") << "TV.LOCAL" << true;
+        QTest::newRow("label ending in hyphen") << "a-.b" << true;
+        QTest::newRow("numbers beyond 255 pass as a name") << "256.1.1.1" << true;
+        QTest::newRow("three numbers") << "1.2.3" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no dot") << "localhost" << false;
+        QTest::newRow("leading hyphen") << "-a.b" << false;
+        QTest::newRow("empty label") << "a..b" << false;
+        QTest::newRow("trailing dot") << "a.b." << false;
+        QTest::newRow("hyphen in last label") << "a.b-c" << false;
+        QTest::newRow("underscore") << "a_b.c" << false;
+        QTest::newRow("with port") << "192.168.1.50:5555" << false;
+        QTest::newRow("IPv6") << "::1" << false;
+        QTest::newRow("blank inside") << "192.168. 1.50" << false;
+    }
+    void addressRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidDeviceAddress(text), valid);
+    }
+
+    void ipOrdering_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("firstSortsBefore");
+        QTest::addColumn<bool>("secondSortsBefore");
+        QTest::newRow("first part numeric") << "9.1.1.1" << "10.0.0.1" << true << false;
+        QTest::newRow("last part numeric") << "192.168.1.9" << "192.168.1.10" << true << false;
+        QTest::newRow("fewer parts first") << "1.2" << "1.2.3" << true << false;
+        QTest::newRow("USB before addresses") << "USB" << "1.2.3.4" << true << false;
+        QTest::newRow("host name after USB") << "USB" << "tv.local" << true << false;
+        QTest::newRow("host name before numbers") << "tv.local" << "1.2.3.4" << true << false;
+        QTest::newRow("N/A last") << "255.255.255.255" << "N/A" << true << false;
+        QTest::newRow("N/A after USB") << "USB" << "N/A" << true << false;
+        QTest::newRow("two N/A equal") << "N/A" << "N/A" << false << false;
+        QTest::newRow("five parts equal") << "1.2.3.4.5" << "1.2.3.4.6" << false << false;
+        QTest::newRow("same address") << "10.0.0.1" << "10.0.0.1" << false << false;
+    }
+    void ipOrdering()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, firstSortsBefore);
+        QFETCH(bool, secondSortsBefore);
+        const IpTableWidgetItem a(first);
+        const IpTableWidgetItem b(second);
+        QCOMPARE(a < b, firstSortsBefore);
+        QCOMPARE(b < a, secondSortsBefore);
+    }
+
+    void usbListing_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("listed");
+        const QString listing = QStringLiteral("List of devices attached\nR58M123ABC\tdevice\n192.168.1.5:5555\tdevice\n\n");
+        QTest::newRow("listed") << listing << "R58M123ABC" << true;
+        QTest::newRow("not listed") << listing << "ZX1G22" << false;
+        QTest::newRow("part of a serial") << listing << "58M1" << true;
+        QTest::newRow("word of the header") << listing << "attached" << true;
+        QTest::newRow("empty list") << "List of devices attached\n\n" << "R58M123ABC" << false;
+        QTest::newRow("adb did not run") << "" << "R58M123ABC" << false;
+        QTest::newRow("case matters") << listing << "r58m123abc" << false;
+    }
+    void usbListing()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, serial);
+        QFETCH(bool, listed);
+        QCOMPARE(devicesListSerial(output, serial), listed);
+    }
+
+    void battery_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("text");
+        const QString head = QStringLiteral("Current Battery Service state:\n  AC powered: false\n");
+        QTest::newRow("charging") << head + "  status: 2\n  present: true\n  level: 85\n" << "85 (charging)";
+        QTest::newRow("unknown code") << head + "  status: 1\n  present: true\n  level: 50\n" << "50 (unknown)";
+        QTest::newRow("discharging") << "present: true\nlevel: 40\nstatus: 3\n" << "40 (discharging)";
+        QTest::newRow("not charging") << "present: true\nlevel: 40\nstatus: 4\n" << "40 (not charging)";
+        QTest::newRow("full") << "present: true\nlevel: 100\nstatus: 5\n" << "100 (full)";
+        QTest::newRow("other status") << "present: true\nlevel: 85\nstatus: 7\n" << "85 (status: 7)";
+        QTest::newRow("no present line") << "level: 85\nstatus: 2\n" << "Unknown";
+        QTest::newRow("present false") << "present: false\nlevel: 85\nstatus: 2\n" << "Unknown";
+        QTest::newRow("no level line") << "present: true\nstatus: 2\n" << "Unknown (charging)";
+        QTest::newRow("later line wins") << "present: true\nlevel: 10\nlevel: 20\n" << "20";
+        QTest::newRow("present stays true") << "present: true\npresent: false\nlevel: 5\n" << "5";
+        QTest::newRow("carriage returns") << "present: true\r\nlevel: 85\r\nstatus: 2\r\n" << "85 (charging)";
+        QTest::newRow("no output") << "" << "Unknown";
+        QTest::newRow("adb error") << "error: device offline\n" << "Unknown";
+    }
+    void battery()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, text);
+        QCOMPARE(batteryText(output), text);
+    }
+
+    void installJudgement_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("streamed install") << "Performing Streamed Install\nSuccess\n" << true;
+        QTest::newRow("legacy install") << "app.apk: 1 file pushed.\n\tpkg: /data/local/tmp/app.apk\nSuccess\n" << true;
+        QTest::newRow("success and failure")
+            << "Success\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\n" << false;
+        QTest::newRow("failure only") << "Failure [INSTALL_FAILED_INVALID_APK]\n" << false;
+        QTest::newRow("no device") << "error: device offline\n" << false;
+        QTest::newRow("no output") << "" << false;
+        QTest::newRow("lower-case failure") << "Success\nfailure noted\n" << true;
+    }
+    void installJudgement()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, success);
+        QCOMPARE(installSucceeded(output), success);
+    }
+
+    void busyboxListing_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("present");
+        const QString path = QStringLiteral("/data/local/tmp/morvane/busybox");
+        QTest::newRow("listed") << path + "\n" << true;
+        QTest::newRow("listed with CR") << path + "\r\n" << true;
+        QTest::newRow("missing") << "ls: " + path + ": No such file or directory\n" << false;
+        QTest::newRow("device offline") << "error: device offline\n" << false;
+        QTest::newRow("no device") << "adb: device '1.2.3.4:5555' not found\n" << false;
+        QTest::newRow("adb failed, no output") << "" << false;
+        QTest::newRow("permission denied") << "ls: " + path + ": Permission denied\n" << false;
+    }
+    void busyboxListing()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, present);
+        QCOMPARE(listingNamesPath(output, QStringLiteral("/data/local/tmp/morvane/busybox")), present);
+    }
+
+    void androidRelease_data()
+    {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<int>("number");
+        QTest::newRow("whole number") << "11" << 11;
+        QTest::newRow("with line end") << "10\n" << 10;
+        QTest::newRow("dotted") << "8.1.0" << 8;
+        QTest::newRow("dotted below ten") << "9" << 9;
+        QTest::newRow("old dotted") << "4.4.2" << 4;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("letter") << "R" << 0;
+        QTest::newRow("adb error") << "error: device offline" << 0;
+    }
+    void androidRelease()
+    {
+        QFETCH(QString, release);
+        QFETCH(int, number);
+        QCOMPARE(androidReleaseNumber(release), number);
+    }
+
+    void scopedProbes_data()
+    {
+        QTest::addColumn<QString>("sdk");
+        QTest::addColumn<QString>("kodiTouch");
+        QTest::addColumn<QString>("dcimTouch");
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<bool>("scoped");
+        QTest::addColumn<int>("probes");
+        QTest::addColumn<QString>("note");
+        const QString plain = QStringLiteral("drwxrwx--x 4 root sdcard_rw 4096 2024-01-01 00:00 /sdcard/");
+        const QString open = QStringLiteral("drwxrwxrwx 4 root sdcard_rw 4096 2024-01-01 00:00 /sdcard/");
+        const QString denied = QStringLiteral("touch: '/sdcard/x': Permission denied");
+        QTest::newRow("sdk 28: one probe") << "28" << "" << "" << plain << false << 1 << "";
+        QTest::newRow("sdk unreadable") << "" << "" << "" << plain << false << 1 << "";
+        QTest::newRow("sdk not a number") << "unrecognized command" << "" << "" << plain << false << 1 << "";
+        QTest::newRow("sdk 30, both writes succeed") << "30" << "" << "" << plain << true << 6 << "";
+        QTest::newRow("sdk 30, open sdcard") << "30" << "" << "" << open << true << 6
+                                             << "Issue: Permissive /sdcard/ permissions, vendor may bypass scoped storage";
+        QTest::newRow("sdk 29, kodi write refused") << "29" << denied << "" << plain << true << 3 << "";
+        QTest::newRow("sdk 29, refused but open sdcard") << "29" << denied << "" << open << false << 3
+                                                         << "Issue: Permissive /sdcard/ permissions, vendor may bypass scoped storage";
+        QTest::newRow("sdk 29, dcim refused") << "29" << "touch: no such folder" << "PERMISSION DENIED" << plain
+                                              << true << 4 << "";
+        QTest::newRow("sdk 29, both writes succeed") << "29" << "" << "" << plain << false << 6 << "";
+        QTest::newRow("sdk 29, dcim other error") << "29" << "odd" << "read-only file system" << plain << false
+                                                  << 4 << "";
+        QTest::newRow("sdk 29, listing failed, refused") << "29" << denied << "" << "" << true << 3
+                                                         << "Issue: Failed to get /sdcard/ permissions";
+        QTest::newRow("sdk 29, listing failed, writable") << "29" << "" << "" << "" << false << 6
+                                                          << "Issue: Failed to get /sdcard/ permissions";
+        QTest::newRow("sdk 33, listing failed") << "33" << "" << "" << "" << true << 6
+                                                << "Issue: Failed to get /sdcard/ permissions";
+    }
+    void scopedProbes()
+    {
+        QFETCH(QString, sdk);
+        QFETCH(QString, kodiTouch);
+        QFETCH(QString, dcimTouch);
+        QFETCH(QString, listing);
+        QFETCH(bool, scoped);
+        QFETCH(int, probes);
+        QFETCH(QString, note);
+        const QHash<QString, QString> answers{
+            {QStringLiteral("shell getprop ro.build.version.sdk"), sdk},
+            {QStringLiteral("shell touch /sdcard/Android/data/org.xbmc.kodi/files/test.txt"), kodiTouch},
+            {QStringLiteral("shell touch /sdcard/DCIM/test.txt"), dcimTouch},
+            {QStringLiteral("shell ls -ld /sdcard/"), listing},
+        };
+        QStringList asked;
+        QStringList notes;
+        const bool result = decideScopedStorage(
+            [&](const QString& arguments) {
+                asked << arguments;
+                return answers.value(arguments);
+            },
+            [&](const QString& line) { notes << line; });
+        QCOMPARE(result, scoped);
+        QCOMPARE(asked.size(), probes);
+        QCOMPARE(notes.join(QLatin1Char('\n')), note);
+        // A test file that was created is removed again.
+        if (asked.contains(QStringLiteral("shell touch /sdcard/DCIM/test.txt")) && dcimTouch.isEmpty())
+            QVERIFY(asked.contains(QStringLiteral("shell rm /sdcard/DCIM/test.txt")));
+    }
+};
+
+QTEST_APPLESS_MAIN(DeviceAnswersTest)
+#include "tst_deviceanswers.moc"

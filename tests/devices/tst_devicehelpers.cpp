@@ -1,0 +1,310 @@
+#include "devicetestrows.h"
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include "devices/nohscrolltablewidget.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace DeviceRows;
+
+// The shared device helpers against the scriptable adb stand-in. The device
+// is "Box" at 192.168.1.50:5555, selected and connected.
+class DeviceHelpersTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+    const QString serialArgs = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 ");
+
+    struct Bed {
+        TestEnv env;
+        RecordingPrompt prompt;
+        QScopedPointer<MainWindow> window;
+
+        // Call after scripting env.scenario().
+        void open()
+        {
+            env.writeScenario();
+            window.reset(new MainWindow);
+            QVERIFY(addDevice("Box", "192.168.1.50"));
+            window->loadDeviceTableX(window->deviceTable);
+            setStatus(window->deviceTable, "Box", "Connected");
+            select(window->deviceTable, "Box");
+        }
+        QList<QStringList> shellCalls() const
+        {
+            QList<QStringList> calls;
+            for (const QStringList& call : env.recordedCalls()) {
+                if (call.size() > 2 && call.at(0) == QLatin1String("-s"))
+                    calls << call.mid(2);
+            }
+            return calls;
+        }
+    };
+
+    void startBed(Bed& bed)
+    {
+        bed.env.installAdbStub();
+        bed.env.scenario().addExact({"devices"}, "List of devices attached\n\n");
+    }
+
+private slots:
+    void initTestCase() { processEnv_.reset(new TestEnv); }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void isPackage_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("exact") << "com.example.app" << true;
+        QTest::newRow("longer name counts") << "org.xbmc.kodi" << true;
+        QTest::newRow("missing") << "org.spmc.app" << false;
+    }
+    void isPackage()
+    {
+        QFETCH(QString, package);
+        QFETCH(bool, found);
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell pm list packages$",
+                                    "package:com.example.app\npackage:org.xbmc.kodi.beta\n");
+        bed.open();
+        QCOMPARE(bed.window->is_package(package), found);
+        QCOMPARE(bed.env.logLines().contains(package + " not found"), !found);
+    }
+
+    void getpropFamily()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.product.device$", "  sabrina \r\n");
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.product.manufacturer$", "Google\n");
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.display.id$", "QTS1.200000\n");
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "11\n");
+        bed.open();
+        QCOMPARE(bed.window->devicename(), QString("sabrina"));
+        QCOMPARE(bed.window->manufacturer(), QString("Google"));
+        QCOMPARE(bed.window->devicerelease(), QString("QTS1.200000"));
+        QCOMPARE(bed.window->getandroid(), 11);
+    }
+
+    void dottedReleaseStaysBelowTen()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "8.1.0\n");
+        bed.open();
+        QCOMPARE(bed.window->getandroid(), 8);
+    }
+
+    void battery()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell dumpsys battery$",
+                                    "Current Battery Service state:\n  AC powered: true\n  status: 2\n"
+                                    "  health: 2\n  present: true\n  level: 85\n  scale: 100\n");
+        bed.open();
+        QCOMPARE(bed.window->battery(), QString("85 (charging)"));
+    }
+
+    void scoped_data()
+    {
+        QTest::addColumn<QString>("sdk");
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<bool>("scoped");
+        QTest::addColumn<int>("probes");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("sdk 28") << "28" << "drwxrwx--x /sdcard/" << false << 1 << "";
+        QTest::newRow("sdk 30, writes succeed") << "30" << "drwxrwx--x /sdcard/" << true << 6 << "";
+        QTest::newRow("sdk 29, open sdcard") << "29" << "drwxrwxrwx /sdcard/" << false << 6
+                                             << "Issue: Permissive /sdcard/ permissions, vendor may bypass scoped storage";
+    }
+    void scoped()
+    {
+        QFETCH(QString, sdk);
+        QFETCH(QString, listing);
+        QFETCH(bool, scoped);
+        QFETCH(int, probes);
+        QFETCH(QString, note);
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", sdk + "\n");
+        bed.env.scenario().addRegex(serialArgs + "shell touch ", "");
+        bed.env.scenario().addRegex(serialArgs + "shell rm ", "");
+        bed.env.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", listing + "\n");
+        bed.open();
+        QCOMPARE(bed.window->isScoped(), scoped);
+        QCOMPARE(bed.shellCalls().size(), probes);
+        QCOMPARE(bed.shellCalls().first(), (QStringList{"shell", "getprop", "ro.build.version.sdk"}));
+        if (!note.isEmpty())
+            QVERIFY(bed.env.logLines().contains(note));
+        QVERIFY(bed.prompt.shown.isEmpty());
+    }
+
+    void scopedRefusedWriteOnSdk29()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "29\n");
+        // The answer comes on standard error with a failing exit code.
+        bed.env.scenario()
+            .addRegex(serialArgs + "shell touch /sdcard/Android/data/", "", 1)
+            .errorOutput("touch: '/sdcard/Android/data/org.xbmc.kodi/files/test.txt': Permission denied\n");
+        bed.env.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
+        bed.open();
+        QVERIFY(bed.window->isScoped());
+        QCOMPARE(bed.shellCalls().size(), 3);
+    }
+
+    void busyboxAlreadyThere()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane$", "busybox\nls\n");
+        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
+                                    "/data/local/tmp/morvane/busybox\n");
+        bed.open();
+        const int logged = bed.env.logLines().size();
+        const int calls = bed.env.recordedCalls().size();
+        QVERIFY(bed.window->is_busybox());
+        QCOMPARE(bed.env.recordedCalls().size() - calls, 2);
+        QCOMPARE(bed.env.logLines().size(), logged);
+    }
+
+    void busyboxInstalledWhenMissing()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane$",
+                                    "ls: /data/local/tmp/morvane: No such file or directory\n", 1);
+        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
+                                    "ls: /data/local/tmp/morvane/busybox: No such file or directory\n", 1);
+        bed.env.scenario().addRegex(serialArgs + "push ",
+                                    "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
+        bed.env.scenario().addRegex(serialArgs + "shell ", "");
+        bed.open();
+        QVERIFY(bed.window->is_busybox());
+        const auto calls = bed.shellCalls();
+        QCOMPARE(calls.size(), 6);
+        QCOMPARE(calls.at(1), (QStringList{"shell", "mkdir", "-p", "/data/local/tmp/morvane"}));
+        QCOMPARE(calls.at(3),
+                 (QStringList{"push", bed.window->adbFilesDir + "busybox", "/data/local/tmp/morvane/"}));
+        QCOMPARE(calls.at(4), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"}));
+        QCOMPARE(calls.at(5), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "--install", "-s",
+                                           "/data/local/tmp/morvane"}));
+        QVERIFY(bed.prompt.shown.isEmpty());
+    }
+
+    // An adb failure says nothing about busybox: it is not taken as present.
+    void busyboxAdbFailureIsNotPresence_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("device offline") << "error: device offline\n" << 1;
+        QTest::newRow("device gone") << "adb: device '192.168.1.50:5555' not found\n" << 1;
+        QTest::newRow("no output") << "" << 1;
+    }
+    void busyboxAdbFailureIsNotPresence()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs, answer, exitCode);
+        bed.open();
+        QVERIFY(!bed.window->is_busybox());
+        QCOMPARE(bed.prompt.texts(), QStringList{"busybox install failed. See log."});
+        QVERIFY(bed.env.logLines().contains("busybox install failed "));
+    }
+
+    void reinstallBusybox()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "push ",
+                                    "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
+        bed.env.scenario().addRegex(serialArgs + "shell ", "");
+        bed.open();
+        bed.prompt.queueButton(Prompt::Yes);
+        QVERIFY(bed.window->on_actionReiinstall_Busybox_triggered("Busybox not found. Install?"));
+        QCOMPARE(bed.prompt.shown.size(), 2);
+        QCOMPARE(bed.prompt.shown.at(0).kind, QString("question"));
+        QCOMPARE(bed.prompt.shown.at(0).text, QString("Busybox not found. Install?"));
+        QCOMPARE(bed.prompt.shown.at(1).kind, QString("information"));
+        QCOMPARE(bed.prompt.shown.at(1).text, QString("Busybox installed."));
+        const auto calls = bed.shellCalls();
+        const QList<QStringList> expected{
+            {"shell", "rm", "-r", "/data/local/tmp/morvane"},
+            {"shell", "mkdir", "-p", "/data/local/tmp/morvane"},
+            {"push", bed.window->adbFilesDir + "busybox", "/data/local/tmp/morvane/"},
+            {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
+            {"shell", "/data/local/tmp/morvane/busybox", "--install", "-s", "/data/local/tmp/morvane"},
+            {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
+        };
+        QCOMPARE(calls, expected);
+    }
+
+    void reinstallBusyboxRefusedOrFailing()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "push ", "error: device offline\n", 1);
+        bed.env.scenario().addRegex(serialArgs + "shell ", "");
+        bed.open();
+        QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?")); // unscripted: No
+        QVERIFY(bed.shellCalls().isEmpty());
+        bed.prompt.queueButton(Prompt::Yes);
+        QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?"));
+        QCOMPARE(bed.prompt.shown.last().text, QString("busybox install failed. See log."));
+        QCOMPARE(bed.shellCalls().size(), 3); // rm, mkdir, push; nothing after the failed push
+    }
+
+    void reinstallNeedsAConnectedSelection()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.open();
+        setStatus(bed.window->deviceTable, "Box", "Disconnected");
+        QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?"));
+        QCOMPARE(bed.prompt.texts(), QStringList{"No devices connected"});
+    }
+
+    void installJudgement_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("success") << "Performing Streamed Install\nSuccess\n" << true;
+        QTest::newRow("success and failure") << "Success\nFailure [INSTALL_FAILED_ALREADY_EXISTS]\n" << false;
+        QTest::newRow("failure") << "adb: failed to install app.apk: Failure [INSTALL_FAILED_INVALID_APK]\n"
+                                 << false;
+        QTest::newRow("device offline") << "error: device offline\n" << false;
+    }
+    void installJudgement()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, success);
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "install -r ", output);
+        bed.open();
+        const QString apk = bed.env.tmp() + "/my apps/it's \"new\".apk";
+        QVERIFY(bed.window->installAPK(apk) == success);
+        const auto calls = bed.shellCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first(), (QStringList{"install", "-r", apk}));
+        const QStringList log = bed.env.logLines();
+        QVERIFY(log.contains("Installing " + apk));
+        if (success) {
+            QVERIFY(bed.prompt.shown.isEmpty());
+        } else {
+            QCOMPARE(bed.prompt.texts(), QStringList{apk + " install failed.\nSee log."});
+            QCOMPARE(bed.prompt.shown.first().kind, QString("critical"));
+        }
+    }
+};
+
+QTEST_MAIN(DeviceHelpersTest)
+#include "tst_devicehelpers.moc"
