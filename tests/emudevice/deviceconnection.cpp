@@ -14,6 +14,9 @@ DeviceConnection::DeviceConnection(QTcpSocket* socket, const QString& root, cons
     : QObject(parent), m_socket(socket), m_root(root), m_state(state), m_record(record)
 {
     m_socket->setParent(this);
+    // Sync answers are many small packets; without this every file of a
+    // pull waits for a delayed ACK.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &DeviceConnection::readSocket);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { emit closed(this); });
 }

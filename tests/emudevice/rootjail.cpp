@@ -41,7 +41,7 @@ bool isCharDevice(const std::string& path)
 // stub like /system/bin/ip would never run as "ip". Shell functions come
 // before applets: the fixture lists the stubs that need one in
 // /data/emudevice/shadowed-applets.
-std::string shadowingFunctions()
+std::string shadowingFunctions(const std::string& command)
 {
     std::string functions;
     if (FILE* list = std::fopen("/data/emudevice/shadowed-applets", "re")) {
@@ -50,7 +50,8 @@ std::string shadowingFunctions()
             std::string name(line);
             while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
                 name.pop_back();
-            if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+            if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos
+                || command.find(name) == std::string::npos)
                 continue;
             functions += name + "() { /system/bin/" + name + " \"$@\"; }\n";
         }
@@ -136,16 +137,19 @@ int RootJail::main(int argc, char** argv)
     ::setenv("TMPDIR", "/data/local/tmp", 1);
     ::setenv("HOSTNAME", "localhost", 1);
     if (argc >= 5) {
-        const std::string prelude = shadowingFunctions();
+        // Only commands that name a shadowed applet take the detour, so that
+        // everything else runs exactly as "sh -c" (error texts included).
+        const std::string prelude = shadowingFunctions(argv[4]);
         if (prelude.empty()) {
             char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), const_cast<char*>("-c"), argv[4], nullptr};
             ::execv(shellArgv[0], shellArgv);
         } else {
             // The command comes in as $1 and is evaluated after "shift", so
-            // it sees $0 "sh" and no arguments, as with a plain "sh -c".
+            // it sees the same $0 and no arguments, as with a plain "sh -c".
             const std::string script = prelude + "eval \"shift\n$1\"";
             char* const shellArgv[] = {const_cast<char*>("/system/bin/sh"), const_cast<char*>("-c"),
-                                       const_cast<char*>(script.c_str()), const_cast<char*>("sh"), argv[4], nullptr};
+                                       const_cast<char*>(script.c_str()), const_cast<char*>("/system/bin/sh"), argv[4],
+                                       nullptr};
             ::execv(shellArgv[0], shellArgv);
         }
     } else {

@@ -56,7 +56,7 @@ int SyncServer::run()
     for (;;) {
         uint32_t id;
         uint32_t length;
-        if (!readRequest(id, length))
+        if (!flush() || !readRequest(id, length))
             return 0;
         if (id == idOf("QUIT")) {
             report("QUIT", std::string());
@@ -81,8 +81,10 @@ int SyncServer::run()
             sendFail("unknown command");
             return 1;
         }
-        if (!ok)
+        if (!ok) {
+            flush();
             return 1;
+        }
     }
 }
 
@@ -103,7 +105,16 @@ bool SyncServer::readExact(void* data, size_t size)
 
 bool SyncServer::writeExact(const void* data, size_t size)
 {
-    auto* p = static_cast<const char*>(data);
+    m_output.append(static_cast<const char*>(data), size);
+    return m_output.size() < 4 * MaxData || flush();
+}
+
+bool SyncServer::flush()
+{
+    std::string out;
+    out.swap(m_output);
+    const char* p = out.data();
+    size_t size = out.size();
     while (size > 0) {
         const ssize_t n = ::write(m_out, p, size);
         if (n < 0 && errno == EINTR)

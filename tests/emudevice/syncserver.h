@@ -17,7 +17,11 @@ public:
 
 private:
     bool readExact(void* data, size_t size);
+    // Answers collect in a buffer that goes out whole at the end of each
+    // request (or when it grows large), so that the device program relays
+    // one packet per answer instead of one per header.
     bool writeExact(const void* data, size_t size);
+    bool flush();
     bool readRequest(uint32_t& id, uint32_t& length);
     bool readPath(uint32_t length, std::string& path);
     bool sendHeader(const char* id, uint32_t value);
@@ -32,4 +36,5 @@ private:
     int m_in;
     int m_out;
     int m_events;
+    std::string m_output;
 };
