@@ -1,0 +1,107 @@
+// "Initialize morvane": only the program's data folder goes, then the
+// program asks for its own restart.
+#include "mainwindow/mainwindow.h"
+
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QtTest>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("x");
+}
+
+const QString question = QStringLiteral(
+    "Initialize morvane?\nWARNING: This action will delete all device records and settings, then close and restart "
+    "morvane. Are you sure you want to proceed?");
+
+} // namespace
+
+class EraseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answeredNo();
+    void answeredYes();
+    void linkedDataFolderRefused();
+};
+
+void EraseTest::answeredNo()
+{
+    TestEnv env;
+    env.installAdbStub();
+    RecordingPrompt prompt;
+    MainWindow window;
+    window.on_Erase_Morvane_database_triggered();
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().kind, QStringLiteral("critical"));
+    QCOMPARE(prompt.shown.first().text, question);
+    QCOMPARE(prompt.shown.first().buttons, int(Prompt::Yes | Prompt::No));
+    QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.db"));
+    QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.json"));
+    QVERIFY(prompt.detached.isEmpty());
+    QVERIFY(QSqlDatabase::database().isOpen());
+}
+
+void EraseTest::answeredYes()
+{
+    TestEnv env;
+    env.installAdbStub();
+    touch(env.home() + "/keep.txt");
+    touch(env.home() + "/Documents/notes.txt");
+    touch(env.home() + "/.travik-other/file");
+    RecordingPrompt prompt;
+    {
+        MainWindow window;
+        touch(env.dataDir() + "scripts/scrcpy.sh");
+        touch(env.dataDir() + "quest.json");
+        QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.log"));
+        prompt.queueButton(Prompt::Yes);
+        window.on_Erase_Morvane_database_triggered();
+
+        QVERIFY(!QFileInfo::exists(env.dataDir()));
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+        QCOMPARE(prompt.detached.size(), 1);
+        QCOMPARE(prompt.detached.first(),
+                 QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments());
+    }
+    QVERIFY(QFileInfo::exists(env.home() + "/keep.txt"));
+    QVERIFY(QFileInfo::exists(env.home() + "/Documents/notes.txt"));
+    QVERIFY(QFileInfo::exists(env.home() + "/.travik-other/file"));
+    QVERIFY(QFileInfo::exists(env.stubFolder()));
+    QCOMPARE(prompt.shown.size(), 1);
+}
+
+void EraseTest::linkedDataFolderRefused()
+{
+    TestEnv env;
+    const QString elsewhere = env.home() + "/elsewhere";
+    touch(elsewhere + "/precious.txt");
+    QVERIFY(QFile::link(elsewhere, env.home() + "/.travik"));
+    env.installAdbStub();
+    RecordingPrompt prompt;
+    MainWindow window;
+    prompt.queueButton(Prompt::Yes);
+    window.on_Erase_Morvane_database_triggered();
+
+    QVERIFY(QFileInfo::exists(elsewhere + "/precious.txt"));
+    QVERIFY(QFileInfo::exists(elsewhere + "/morvane.db"));
+    QVERIFY(prompt.detached.isEmpty());
+    QCOMPARE(prompt.shown.last().kind, QStringLiteral("critical"));
+    QCOMPARE(prompt.shown.last().text, QStringLiteral("The data folder was not deleted. See log."));
+    QVERIFY(env.logText().contains(QStringLiteral("Initialize morvane: refused to delete the data folder")));
+    QVERIFY(QSqlDatabase::database().isOpen());
+}
+
+QTEST_MAIN(EraseTest)
+#include "tst_erase.moc"
