@@ -34,6 +34,17 @@ bool devicesListSerial(const QString& devicesOutput, const QString& serial)
     return devicesOutput.contains(serial);
 }
 
+QString deviceStateInList(const QString& devicesOutput, const QString& serial)
+{
+    const QStringList lines = devicesOutput.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList fields = line.trimmed().split(QLatin1Char('\t'));
+        if (fields.size() >= 2 && fields.first() == serial)
+            return fields.at(1).trimmed();
+    }
+    return QString();
+}
+
 bool installSucceeded(const QString& output)
 {
     return output.contains(QLatin1String("uccess")) && !output.contains(QLatin1String("Failure"));

@@ -19,6 +19,10 @@ QString connectStatusText(ConnectOutcome outcome);
 // search over the whole output.
 bool devicesListSerial(const QString& devicesOutput, const QString& serial);
 
+// The state that "adb devices" shows for exactly this serial ("device",
+// "offline", "unauthorized", ...); empty when it is not listed.
+QString deviceStateInList(const QString& devicesOutput, const QString& serial);
+
 // "adb install" succeeded: "uccess" present and "Failure" absent.
 bool installSucceeded(const QString& output);
 

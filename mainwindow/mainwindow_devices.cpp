@@ -287,7 +287,17 @@ void MainWindow::connButton_clicked()
     const QString target = connectTarget(record);
     const QString output =
         runConnectProcess(adbExecutablePath(), {QStringLiteral("connect"), target});
-    const ConnectOutcome outcome = connectOutcome(output);
+    ConnectOutcome outcome = connectOutcome(output);
+    if (outcome == ConnectOutcome::Failed) {
+        // adb waits longer for an offline device's handshake than the
+        // watchdog lets it, and then answers without naming the state; the
+        // device list still tells.
+        const QString state = deviceStateInList(runAdbCommand(QStringLiteral("null devices")), target);
+        if (state == QLatin1String("offline"))
+            outcome = ConnectOutcome::Offline;
+        else if (state == QLatin1String("unauthorized"))
+            outcome = ConnectOutcome::Unauthorized;
+    }
     QTableWidgetItem* current = nameItemOfId(deviceTable, id);
 
     switch (outcome) {

@@ -47,16 +47,21 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("disconnectFollows");
+        QTest::addColumn<QString>("listed"); // the target's state in "adb devices" afterwards
         const QString unable = QStringLiteral("Unable to connect to: 192.168.1.50:5556");
-        QTest::newRow("connected") << "connected to 192.168.1.50:5556\n" << 0 << "Connected" << "" << false;
+        QTest::newRow("connected") << "connected to 192.168.1.50:5556\n" << 0 << "Connected" << "" << false << "";
         QTest::newRow("already connected") << "already connected to 192.168.1.50:5556\n" << 0 << "Connected" << ""
-                                           << false;
+                                           << false << "";
         QTest::newRow("failed to authenticate") << "failed to authenticate to 192.168.1.50:5556\n" << 0
-                                                << "Unauthorized" << "" << true;
-        QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << 0 << "Offline" << "" << true;
+                                                << "Unauthorized" << "" << true << "";
+        QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << 0 << "Offline" << "" << true << "";
         QTest::newRow("refused") << "cannot connect to 192.168.1.50:5556: Connection refused (111)\n" << 0 << "NA"
-                                 << unable << false;
-        QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << 8000 << "NA" << unable << false;
+                                 << unable << false << "";
+        QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << 8000 << "NA" << unable << false << "";
+        QTest::newRow("watchdog, listed offline") << "" << 8000 << "Offline" << "" << true << "offline";
+        QTest::newRow("no answer, listed unauthorized") << "" << 0 << "Unauthorized" << "" << true << "unauthorized";
+        QTest::newRow("refused, listed as a device") << "cannot connect to 192.168.1.50:5556\n" << 0 << "NA" << unable
+                                                     << false << "device";
     }
     void connectOutcome()
     {
@@ -65,10 +70,13 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, box);
         QFETCH(bool, disconnectFollows);
+        QFETCH(QString, listed);
 
         TestEnv env;
         env.installAdbStub();
-        scriptEmptyDeviceList(env);
+        env.scenario().addExact({"devices"}, listed.isEmpty() ? QString("List of devices attached\n\n")
+                                                              : "List of devices attached\n192.168.1.50:5556\t"
+                                                                    + listed + "\n\n");
         env.scenario().addExact({"connect", "192.168.1.50:5556"}, output, 0, delayMs);
         env.scenario().addExact({"disconnect", "192.168.1.50:5556"}, "disconnected 192.168.1.50:5556\n");
         env.writeScenario();
@@ -99,7 +107,7 @@ private slots:
         }
         if (disconnectFollows) {
             // An empty line, then adb's answer.
-            const int at = log.indexOf(output.trimmed());
+            const int at = log.lastIndexOf(output.trimmed());
             QVERIFY(at > 0);
             QCOMPARE(log.at(at - 1), QString());
         }

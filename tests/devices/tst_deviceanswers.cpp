@@ -156,6 +156,29 @@ private slots:
         QCOMPARE(devicesListSerial(output, serial), listed);
     }
 
+    void deviceState_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("state");
+        const QString listing = QStringLiteral("List of devices attached\n127.0.0.1:5556\toffline\n"
+                                               "10.0.0.2:5555\tunauthorized\r\nR58M\tdevice\n\n");
+        QTest::newRow("offline") << listing << "127.0.0.1:5556" << "offline";
+        QTest::newRow("unauthorized, CRLF") << listing << "10.0.0.2:5555" << "unauthorized";
+        QTest::newRow("device") << listing << "R58M" << "device";
+        QTest::newRow("other port") << listing << "127.0.0.1:5555" << "";
+        QTest::newRow("part of a serial") << listing << "127.0.0.1" << "";
+        QTest::newRow("header word") << listing << "List" << "";
+        QTest::newRow("no output") << "" << "127.0.0.1:5556" << "";
+    }
+    void deviceState()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, serial);
+        QFETCH(QString, state);
+        QCOMPARE(deviceStateInList(output, serial), state);
+    }
+
     void battery_data()
     {
         QTest::addColumn<QString>("output");

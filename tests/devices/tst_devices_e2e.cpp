@@ -1,0 +1,201 @@
+#include "devicetestrows.h"
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include "adbserverenv.h"
+#include "emulateddevice.h"
+
+#include "devices/nohscrolltablewidget.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <memory>
+
+using namespace DeviceRows;
+
+// End to end: the program's own adb (adbfiles/ beside it) against the
+// emulated device on loopback, through a private adb server.
+class DevicesEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    struct Bed {
+        std::unique_ptr<TestEnv> env;
+        std::unique_ptr<AdbServerEnv> adb;
+        QTemporaryDir dir;
+        EmulatedDevice device;
+        std::unique_ptr<RecordingPrompt> prompt;
+        std::unique_ptr<MainWindow> window;
+
+        ~Bed()
+        {
+            window.reset();
+            if (adb && device.port() > 0)
+                adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
+            device.stop();
+            prompt.reset();
+            adb.reset();
+            env.reset();
+        }
+    };
+
+    // Builds and starts the device, the adb server and the window, with a
+    // record "Emu" for the device's address and port, selected.
+    static bool openBed(Bed& bed, EmulatedDevice::State state = EmulatedDevice::State::Device)
+    {
+        bed.env = std::make_unique<TestEnv>();
+        bed.adb = std::make_unique<AdbServerEnv>();
+        if (!bed.adb->isValid())
+            return false;
+        bed.adb->applyToCurrentProcess();
+        // The program's data folder stays in the test's own home.
+        bed.env->setVariable("HOME", bed.env->home().toUtf8());
+        bed.env->writeSettings({{QStringLiteral("checkversion"), false}});
+        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))) || !bed.device.start(state))
+            return false;
+        bed.prompt = std::make_unique<RecordingPrompt>();
+        bed.window = std::make_unique<MainWindow>();
+        if (!addDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"), QString::number(bed.device.port())))
+            return false;
+        bed.window->loadDeviceTableX(bed.window->deviceTable);
+        select(bed.window->deviceTable, QStringLiteral("Emu"));
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void connectShowsConnectedAndTheInfoBlock()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        QVERIFY(bed.device.setProp("ro.product.device", "emubox"));
+        QVERIFY(bed.device.setProp("ro.product.manufacturer", "Emu Makers"));
+        QVERIFY(bed.device.setProp("ro.build.version.release", "11"));
+        QVERIFY(bed.device.setBattery(64, true));
+
+        bed.window->connButton_clicked();
+
+        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+        const QStringList log = bed.env->logLines();
+        QVERIFY(log.contains("Connected to " + bed.device.serial()));
+        const int at = log.indexOf("Device: Emu");
+        QVERIFY2(at > 0, qPrintable(log.join('\n')));
+        QCOMPARE(log.at(at + 1), QString(24, '-'));
+        QCOMPARE(log.at(at + 3), QString("Android version: 11"));
+        QCOMPARE(log.at(at + 4), QString("Device name:     emubox"));
+        QCOMPARE(log.at(at + 6), QString("Manufacturer:   Emu Makers"));
+        QVERIFY2(log.at(at + 7).startsWith("Battery level:   64"), qPrintable(log.at(at + 7)));
+        QVERIFY(log.at(at + 8).startsWith("Scoped storage:  "));
+        QCOMPARE(log.at(at + 9), QString(24, '-'));
+        QVERIFY2(bed.prompt->shown.isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
+    }
+
+    void unauthorizedDeviceIsShownAndDropped()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed, EmulatedDevice::State::Unauthorized));
+
+        bed.window->connButton_clicked();
+
+        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Unauthorized"));
+        QVERIFY(bed.prompt->shown.isEmpty());
+        // The follow-up disconnect: adb no longer lists the device.
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+        QVERIFY(bed.env->logLines().contains("failed to authenticate to " + bed.device.serial()));
+    }
+
+    void offlineDeviceIsShownAndDropped()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed, EmulatedDevice::State::Offline));
+
+        bed.window->connButton_clicked();
+
+        // adb waits longer for the handshake than the connect watchdog; the
+        // device list tells the state.
+        QVERIFY(bed.prompt->shown.isEmpty());
+        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Offline"));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+    }
+
+    void disconnectReallyDisconnects()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        bed.window->connButton_clicked();
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->disButton_clicked();
+
+        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Disconnected"));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+    }
+
+    void reinstallBusyboxPutsAWorkingBusyboxOnTheDevice()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        bed.window->connButton_clicked();
+        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
+        bed.prompt->clear();
+
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->actionReinstall_Busybox->trigger();
+
+        QCOMPARE(bed.prompt->texts(), (QStringList{"Your message here", "Busybox installed."}));
+        QVERIFY(bed.device.exists("/data/local/tmp/morvane/busybox"));
+        QVERIFY(QFileInfo(bed.device.hostPath("/data/local/tmp/morvane/busybox")).isExecutable());
+        for (const char* applet : {"ls", "find", "which", "mount"})
+            QVERIFY2(QFileInfo(bed.device.hostPath(QStringLiteral("/data/local/tmp/morvane/") + applet)).isSymLink(),
+                     applet);
+        const AdbServerEnv::Result echo = bed.adb->run(
+            {"-s", bed.device.serial(), "shell", "/data/local/tmp/morvane/busybox echo works; "
+                                                 "/data/local/tmp/morvane/which busybox"});
+        QCOMPARE(echo.text().split('\n').first(), QString("works"));
+        // Present now: the check runs its two listings and nothing else.
+        const int before = bed.device.recordedServices().size();
+        QVERIFY(bed.window->is_busybox());
+        QCOMPARE(bed.device.recordedServices().size() - before, 2);
+    }
+
+    void installApkThroughTheLegacyInstall()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        bed.window->connButton_clicked();
+        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
+        bed.prompt->clear();
+        const QString apk = bed.dir.filePath("my apps/hello world.apk");
+        QVERIFY(QDir().mkpath(QFileInfo(apk).path()));
+        QFile file(apk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(EmulatedDevice::fakeApk("com.example.hello"));
+        file.close();
+
+        QVERIFY(bed.window->installAPK(apk));
+        QVERIFY(bed.device.packages().contains("com.example.hello"));
+        QVERIFY(bed.prompt->shown.isEmpty());
+        QVERIFY(bed.window->is_package("com.example.hello"));
+
+        QVERIFY(bed.device.setInstallResult("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
+        QVERIFY(!bed.window->installAPK(apk));
+        QCOMPARE(bed.prompt->texts(), QStringList{apk + " install failed.\nSee log."});
+        QVERIFY(bed.env->logText().contains("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
+    }
+};
+
+QTEST_MAIN(DevicesEndToEndTest)
+#include "tst_devices_e2e.moc"
