@@ -24,6 +24,10 @@ preferencesDialog::preferencesDialog(QWidget* parent, bool kodiView)
     connect(ui->saveButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // The form's fixed sizes are those of a small dialog font; the program's
+    // larger font and padded fields would clip its texts.
+    setStyleSheet(QStringLiteral(
+        "QWidget { font-size: 9pt; } QLineEdit { padding: 0px 2px; } QPushButton { padding: 2px 4px; }"));
     setFixedHeight(425);
     setFixedWidth(kodiView ? 540 : 275);
     const QList<QWidget*> mediaCenterWidgets = {ui->ostypeBox, ui->packagename, ui->data_root, ui->filepath,

@@ -24,6 +24,10 @@ adbprefDialog::adbprefDialog(QWidget* parent)
     : QDialog(parent)
     , networkManager(new QNetworkAccessManager(this))
 {
+    // Fourteen rows in a fixed 300 x 500: a smaller font and plainer buttons
+    // than the rest of the program keep every text whole.
+    setStyleSheet(QStringLiteral(
+        "QWidget { font-size: 9pt; } QPushButton { padding: 3px 2px; } QLineEdit { padding: 1px 2px; }"));
     buildUi();
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(300, 500);
