@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -101,6 +102,7 @@ private slots:
     void renameOntoExisting();
     void narrowFormKeepsHiddenValues();
     void cancelSavesNothing();
+    void shortcutsReachTheEditor();
 
 private:
     // Opens a main window over a fresh home with the adb stand-in.
@@ -518,6 +520,35 @@ void RecordEditorTest::cancelSavesNothing()
     world->window->dataentry(true);
     QCOMPARE(rowCount(), 0);
     QVERIFY(world->prompt->ofKind("critical").isEmpty());
+}
+
+void RecordEditorTest::shortcutsReachTheEditor()
+{
+    auto world = makeWorld();
+    addRecord(*world, QStringLiteral("Shield"));
+    QVERIFY(selectRow(*world->window, QStringLiteral("Shield")));
+    const auto activate = [&](const char* keys) {
+        for (QShortcut* shortcut : world->window->findChildren<QShortcut*>()) {
+            if (shortcut->key() == QKeySequence(QString::fromLatin1(keys)))
+                emit shortcut->activated();
+        }
+    };
+    QString newDescription = QStringLiteral("unset");
+    world->prompt->queueDialog([&](QDialog* d) {
+        newDescription = text(d, "description");
+        return int(QDialog::Rejected);
+    });
+    activate("Ctrl+G");
+    QCOMPARE(newDescription, QString());
+    QVERIFY(selectRow(*world->window, QStringLiteral("Shield"))); // Cancel reloaded the table
+    QString editDescription;
+    world->prompt->queueDialog([&](QDialog* d) {
+        editDescription = text(d, "description");
+        return int(QDialog::Rejected);
+    });
+    activate("Ctrl+W");
+    QCOMPARE(editDescription, QStringLiteral("Shield"));
+    QCOMPARE(world->prompt->ofKind("dialog").size(), 3);
 }
 
 QTEST_MAIN(RecordEditorTest)
