@@ -2,7 +2,11 @@
 
 QString deviceSerial(const DeviceRecord& record)
 {
+    // The editor stores what was typed; blanks around it are not part of the
+    // name adb knows the device by (the connect trims them too).
+    const QString address = record.daddr.trimmed();
     if (record.isusb)
-        return record.daddr;
-    return record.daddr + QLatin1Char(':') + (record.port.isEmpty() ? QStringLiteral("5555") : record.port);
+        return address;
+    const QString port = record.port.trimmed();
+    return address + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5555") : port);
 }

@@ -151,20 +151,24 @@ private slots:
 
     void deviceSerialForms_data()
     {
+        QTest::addColumn<QString>("daddr");
         QTest::addColumn<bool>("isusb");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("serial");
-        QTest::newRow("usb") << true << "5556" << "ABC123";
-        QTest::newRow("network, empty port") << false << "" << "ABC123:5555";
-        QTest::newRow("network, port") << false << "5556" << "ABC123:5556";
+        QTest::newRow("usb") << "ABC123" << true << "5556" << "ABC123";
+        QTest::newRow("network, empty port") << "ABC123" << false << "" << "ABC123:5555";
+        QTest::newRow("network, port") << "ABC123" << false << "5556" << "ABC123:5556";
+        QTest::newRow("blanks around address and port") << " 10.0.0.5 " << false << " 5557 " << "10.0.0.5:5557";
+        QTest::newRow("blank port") << "10.0.0.5" << false << "  " << "10.0.0.5:5555";
     }
     void deviceSerialForms()
     {
+        QFETCH(QString, daddr);
         QFETCH(bool, isusb);
         QFETCH(QString, port);
         QFETCH(QString, serial);
         DeviceRecord record;
-        record.daddr = "ABC123";
+        record.daddr = daddr;
         record.isusb = isusb;
         record.port = port;
         QCOMPARE(deviceSerial(record), serial);
