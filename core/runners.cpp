@@ -177,6 +177,34 @@ QString runProgramOutput(const QString& program, const QStringList& arguments)
     return runBlocking(program, arguments).output;
 }
 
+// Runs prefix + " " + arguments (the first token being the program) and
+// blocks, without processing events, for at most 5000 ms. The answer is the
+// error text when there is one, else the output; empty after a time-out or
+// when the program did not start.
+QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
+{
+    const QString command = prefix + QLatin1Char(' ') + arguments;
+    QStringList tokens = splitCommandLine(command);
+    if (tokens.isEmpty())
+        return QString();
+    const QString program = tokens.takeFirst();
+    QProcess process;
+    process.start(program, tokens);
+    if (!process.waitForFinished(5000)) {
+        logfile(QStringLiteral("Issue: ADB command timed out: ") + command);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(processFinishTimeout);
+        }
+        return QString();
+    }
+    const QString output = decodeOutput(process.readAllStandardOutput()).trimmed();
+    const QString error = decodeOutput(process.readAllStandardError()).trimmed();
+    if (process.exitCode() != 0)
+        return error.isEmpty() ? QStringLiteral("Unknown error") : error;
+    return error.isEmpty() ? output : error;
+}
+
 QString adbExecutablePath()
 {
     QString candidate = QDir::cleanPath(QCoreApplication::applicationDirPath()

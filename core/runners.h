@@ -26,6 +26,12 @@ QString runConnectProcess(const QString& program, const QStringList& arguments);
 bool runProgramOk(const QString& program, const QStringList& arguments);
 QString runProgramOutput(const QString& program, const QStringList& arguments);
 
+// Runs prefix + " " + arguments (the first token of prefix being the
+// program) and blocks, without processing events, for at most 5000 ms: the
+// probes of the scoped-storage check. The answer is the error text when there
+// is one, else the output; empty after a time-out or a failed start.
+QString runCommandWithTimeout(const QString& prefix, const QString& arguments);
+
 // The adb executable: the one in the "localadb" folder when there is one,
 // else the one in adbfiles/ beside the program.
 QString adbExecutablePath();
