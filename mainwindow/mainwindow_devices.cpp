@@ -189,15 +189,14 @@ void setRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString
         table->setItem(row, 2, new QTableWidgetItem(status));
 }
 
-// The address and port adb connects to: both trimmed, the port "5555" when
-// empty. Empty when the record has no address.
-QString connectTarget(const DeviceRecord& record)
+// The address:port adb connects to (the serial of a network device); empty
+// when the record has no address.
+QString connectTarget(DeviceRecord record)
 {
-    const QString address = record.daddr.trimmed();
-    if (address.isEmpty())
+    if (record.daddr.trimmed().isEmpty())
         return QString();
-    const QString port = record.port.trimmed();
-    return address + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5555") : port);
+    record.isusb = false;
+    return deviceSerial(record);
 }
 
 } // namespace
