@@ -1,0 +1,361 @@
+#include "devicebench.h"
+
+#include "benchclock.h"
+#include "watchdog.h"
+
+#include "adbserverenv.h"
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include "core/commandline.h"
+#include "core/runners.h"
+#include "devices/nohscrolltablewidget.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpSocket>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace BenchClock;
+
+namespace {
+
+const QString PullSource = QStringLiteral("/sdcard/benchpull");
+constexpr int FilesPerFolder = 100;
+
+QString pullFilePath(int index)
+{
+    return QStringLiteral("dir%1/file%2.txt")
+        .arg(index / FilesPerFolder, 2, 10, QLatin1Char('0'))
+        .arg(index, 4, 10, QLatin1Char('0'));
+}
+
+// A few hundred bytes, different for each file.
+QByteArray pullFileContent(int index)
+{
+    QByteArray line = "file " + QByteArray::number(index) + " of the pull benchmark\n";
+    return line.repeated(2 + index % 20);
+}
+
+struct DirectRun {
+    QByteArray output;
+    bool finished = false;
+};
+
+// The plain way: QProcess on the same adb with the same argument list, in the
+// same environment, blocking until it ends.
+DirectRun runDirect(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+{
+    DirectRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    run.output = process.readAll();
+    return run;
+}
+
+bool isListening(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    return socket.waitForConnected(1000);
+}
+
+QString lastLine(const QString& text)
+{
+    const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+} // namespace
+
+DeviceBench::DeviceBench(TestEnv& env, Watchdog& watchdog, const Options& options)
+    : m_env(env)
+    , m_watchdog(watchdog)
+    , m_options(options)
+{
+}
+
+DeviceBench::~DeviceBench()
+{
+    close();
+}
+
+bool DeviceBench::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+bool DeviceBench::open()
+{
+    // No "localadb" in the settings: this is the adb of adbfiles/ beside the program.
+    m_adbPath = adbExecutablePath();
+    m_adb = std::make_unique<AdbServerEnv>(m_adbPath);
+    if (!m_adb->isValid())
+        return fail(QStringLiteral("no private adb server port"));
+    m_adb->applyToCurrentProcess();
+    // The program's data folder stays in the bench's own home.
+    m_env.setVariable("HOME", m_env.home().toUtf8());
+    std::vector<std::string> environment;
+    for (const QString& entry : m_adb->environment().toStringList())
+        environment.push_back(entry.toStdString());
+    m_watchdog.setKillServerCommand({m_adbPath.toStdString(), "kill-server"}, environment);
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    m_device.setLifetime(m_watchdog.seconds() + 60);
+    if (!m_device.buildRoot(m_dir->filePath(QStringLiteral("root"))))
+        return fail(QStringLiteral("device root: ") + m_device.errorString());
+    if (!makePullTree())
+        return fail(QStringLiteral("cannot write the pull tree into the device root"));
+    if (!m_device.start())
+        return fail(QStringLiteral("device: ") + m_device.errorString());
+    m_watchdog.setDevicePid(pid_t(m_device.pid()));
+    m_serial = m_device.serial();
+
+    m_prompt = std::make_unique<RecordingPrompt>();
+    m_window = std::make_unique<MainWindow>();
+    if (!m_window->isComplete())
+        return fail(QStringLiteral("the window has no database"));
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, data_root, xbmcpackage, "
+                                 "filepath, ostype) VALUES ('Emu', '127.0.0.1', ?, 0, '/sdcard/', 'org.xbmc.kodi', "
+                                 "'files/.kodi', '0')"));
+    query.addBindValue(QString::number(m_device.port()));
+    if (!query.exec())
+        return fail(QStringLiteral("cannot add the device record"));
+    m_window->loadDeviceTableX(m_window->deviceTable);
+    int row = -1;
+    for (int i = 0; i < m_window->deviceTable->rowCount() && row < 0; ++i) {
+        if (m_window->deviceTable->item(i, 0)->text() == QLatin1String("Emu"))
+            row = i;
+    }
+    if (row < 0)
+        return fail(QStringLiteral("the device table has no row for the device"));
+    m_window->deviceTable->setCurrentCell(row, 0);
+    m_window->deviceTable->selectRow(row);
+    m_window->show();
+
+    const AdbServerEnv::Result connected = m_adb->run({QStringLiteral("connect"), m_serial}, 15000);
+    if (!m_adb->waitForState(m_serial, QStringLiteral("device"), 15000))
+        return fail(QStringLiteral("adb does not list the device: ") + connected.text().trimmed());
+
+    // The line start the program builds for the selected record.
+    QMetaObject::invokeMethod(m_window.get(), "getadb", Qt::DirectConnection, Q_RETURN_ARG(QString, m_prefix));
+    if (!m_prefix.contains(m_serial))
+        return fail(QStringLiteral("getadb answered: ") + m_prefix);
+    return true;
+}
+
+bool DeviceBench::makePullTree()
+{
+    for (int i = 0; i < m_options.files; ++i) {
+        if (!m_device.writeFile(PullSource + QLatin1Char('/') + pullFilePath(i), pullFileContent(i)))
+            return false;
+    }
+    return true;
+}
+
+void DeviceBench::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_window.reset();
+    m_prompt.reset();
+    const int port = m_adb ? m_adb->serverPort() : 0;
+    if (m_adb && m_device.port() > 0)
+        m_adb->run({QStringLiteral("disconnect"), m_serial}, 10000);
+    const qint64 devicePid = m_device.pid();
+    m_device.stop();
+    m_watchdog.setDevicePid(0);
+    m_adb.reset(); // kill-server, under the same variables
+    m_watchdog.clearKillServerCommand();
+    if (port > 0) {
+        const bool serverGone = !isListening(port);
+        std::printf("\nCleanup: device (pid %lld) stopped: %s; adb server on 127.0.0.1:%d ended: %s\n",
+                    static_cast<long long>(devicePid), m_device.isRunning() ? "no" : "yes", port,
+                    serverGone ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+}
+
+bool DeviceBench::commandOverhead()
+{
+    const QString line = m_prefix + QStringLiteral(" shell echo hi");
+    const QStringList arguments = splitCommandLine(line).mid(1);
+    const QStringList expected{QStringLiteral("-s"), m_serial, QStringLiteral("shell"), QStringLiteral("echo"),
+                               QStringLiteral("hi")};
+    if (arguments != expected)
+        return fail(QStringLiteral("the line splits into ") + arguments.join(QLatin1Char('|')));
+
+    for (int i = 0; i < 5; ++i) { // warm-up, untimed
+        runAdbCommand(line);
+        runDirect(m_adbPath, arguments);
+    }
+    std::vector<double> program, direct;
+    int wrong = 0;
+    QElapsedTimer clock;
+    for (int i = 0; i < m_options.calls; ++i) {
+        // Interleaved, so a drift of the machine hits both alike.
+        clock.start();
+        const QString answer = runAdbCommand(line);
+        program.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.start();
+        const DirectRun run = runDirect(m_adbPath, arguments);
+        direct.push_back(double(clock.nsecsElapsed()) / 1e6);
+        wrong += (answer != QLatin1String("hi\n")) + (!run.finished || run.output != "hi\n");
+    }
+    const double programMean = sum(program) / double(program.size());
+    const double directMean = sum(direct) / double(direct.size());
+    std::printf("2. Per-command overhead, `adb -s %s shell echo hi`, %d calls each (interleaved)\n",
+                qPrintable(m_serial), m_options.calls);
+    std::printf("   %-30s %9s %11s %11s\n", "", "total", "mean/call", "median");
+    std::printf("   %-30s %7.2f s %8.2f ms %8.2f ms\n", "runAdbCommand", sum(program) / 1000, programMean,
+                median(program));
+    std::printf("   %-30s %7.2f s %8.2f ms %8.2f ms\n", "QProcess, same argument list", sum(direct) / 1000,
+                directMean, median(direct));
+    std::printf("   ratio runAdbCommand/direct: %.3f (means), overhead %+.2f ms per call\n",
+                ratio(programMean, directMean), programMean - directMean);
+    if (wrong)
+        std::printf("   NOTE: %d answers were not \"hi\"\n", wrong);
+    std::fflush(stdout);
+    m_summary << QStringLiteral("per-command (echo hi)     runAdbCommand %1 ms   direct %2 ms   ratio %3")
+                     .arg(programMean, 0, 'f', 2).arg(directMean, 0, 'f', 2)
+                     .arg(ratio(programMean, directMean), 0, 'f', 3);
+    return wrong == 0;
+}
+
+bool DeviceBench::waitingCpu()
+{
+    const QString line = m_prefix + QStringLiteral(" shell sleep 3");
+    std::printf("3. CPU time while one adb command waits 3 s (`shell sleep 3`; getrusage)\n");
+    std::printf("   %-16s %8s %18s %12s %16s\n", "", "wall", "CPU this process", "(user/sys)", "CPU adb client");
+    struct Way {
+        const char* name;
+        std::function<QString()> call;
+    };
+    const Way ways[] = {
+        {"runAdbCommand", [&] { return runAdbCommand(line); }},
+        {"RunLongProcess", [&] { return runLong(line, QStringLiteral("sleeping")); }},
+    };
+    for (const Way& way : ways) {
+        const CpuTimes selfBefore = cpuTimes(RUSAGE_SELF);
+        const CpuTimes childrenBefore = cpuTimes(RUSAGE_CHILDREN);
+        QElapsedTimer clock;
+        clock.start();
+        way.call();
+        const double wall = double(clock.nsecsElapsed()) / 1e9;
+        const CpuTimes self = cpuTimes(RUSAGE_SELF) - selfBefore;
+        const CpuTimes children = cpuTimes(RUSAGE_CHILDREN) - childrenBefore;
+        std::printf("   %-16s %6.3f s %16.3f s %5.3f/%5.3f %14.3f s\n", way.name, wall, self.total(), self.user,
+                    self.system, children.total());
+        m_summary << QStringLiteral("CPU while waiting 3 s     %1: %2 s CPU in %3 s wall")
+                         .arg(QString::fromLatin1(way.name)).arg(self.total(), 0, 'f', 3).arg(wall, 0, 'f', 3);
+    }
+    std::printf("   (RunLongProcess also runs `adb devices` for the server label when the job ends)\n");
+    std::fflush(stdout);
+    return true;
+}
+
+QString DeviceBench::runLong(const QString& line, const QString& job)
+{
+    QString output;
+    QMetaObject::invokeMethod(m_window.get(), "RunLongProcess", Qt::DirectConnection, Q_RETURN_ARG(QString, output),
+                              Q_ARG(QString, line), Q_ARG(QString, job));
+    return output;
+}
+
+int DeviceBench::countFiles(const QString& dir, bool compare, int* mismatches) const
+{
+    int count = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++count;
+        if (compare) {
+            QFile copy(path);
+            const QString relative = path.mid(dir.size() + 1);
+            if (!copy.open(QIODevice::ReadOnly)
+                || copy.readAll() != m_device.readFile(PullSource + QLatin1Char('/') + relative))
+                ++*mismatches;
+        }
+    }
+    return count;
+}
+
+bool DeviceBench::recursivePull()
+{
+    const QString source = oneToken(PullSource);
+    const QStringList baseArguments{QStringLiteral("-s"), m_serial, QStringLiteral("pull"), PullSource};
+    std::vector<double> program, direct;
+    QStringList problems;
+    QString programAnswer, directAnswer;
+    std::printf("4. Recursive pull of %d small files (%d folders), %d rounds each (alternating; medians)\n",
+                m_options.files, (m_options.files + FilesPerFolder - 1) / FilesPerFolder, m_options.pullRounds);
+    std::fflush(stdout);
+    for (int round = 0; round < m_options.pullRounds; ++round) {
+        // Fresh destinations that do not exist yet: adb then makes them the
+        // copy of the folder itself.
+        const QString programCopy = m_dir->filePath(QStringLiteral("pull-program-%1").arg(round));
+        const QString directCopy = m_dir->filePath(QStringLiteral("pull-direct-%1").arg(round));
+        const QString target = oneToken(programCopy);
+        if (source.isEmpty() || target.isEmpty())
+            return fail(QStringLiteral("empty pull path"));
+
+        QElapsedTimer clock;
+        clock.start();
+        programAnswer = runLong(m_prefix + QStringLiteral(" pull ") + source + QLatin1Char(' ') + target,
+                                QStringLiteral("pulling"));
+        program.push_back(double(clock.nsecsElapsed()) / 1e9);
+
+        clock.start();
+        const DirectRun run = runDirect(m_adbPath, QStringList(baseArguments) << directCopy, 300000);
+        direct.push_back(double(clock.nsecsElapsed()) / 1e9);
+        directAnswer = QString::fromUtf8(run.output);
+        if (!run.finished)
+            problems << QStringLiteral("round %1: plain adb pull did not finish").arg(round + 1);
+
+        // The first round's copies are checked byte for byte, the others counted.
+        int programWrong = 0, directWrong = 0;
+        const int programFiles = countFiles(programCopy, round == 0, &programWrong);
+        const int directFiles = countFiles(directCopy, round == 0, &directWrong);
+        if (round == 0)
+            std::printf("   copies hold: RunLongProcess %d files (%d differ), plain adb pull %d files (%d differ)\n",
+                        programFiles, programWrong, directFiles, directWrong);
+        if (programFiles != m_options.files || directFiles != m_options.files || programWrong || directWrong)
+            problems << QStringLiteral("round %1: %2 and %3 files, %4 and %5 differ")
+                            .arg(round + 1).arg(programFiles).arg(directFiles).arg(programWrong).arg(directWrong);
+        QDir(programCopy).removeRecursively();
+        QDir(directCopy).removeRecursively();
+    }
+    std::printf("   %-30s %9.3f s   adb: %s\n", "RunLongProcess", median(program), qPrintable(lastLine(programAnswer)));
+    std::printf("   %-30s %9.3f s   adb: %s\n", "plain adb pull (QProcess)", median(direct),
+                qPrintable(lastLine(directAnswer)));
+    std::printf("   ratio RunLongProcess/plain: %.3f (RunLongProcess includes its closing `adb devices`)\n",
+                ratio(median(program), median(direct)));
+    for (const QString& problem : qAsConst(problems))
+        std::printf("   NOTE: %s\n", qPrintable(problem));
+    std::fflush(stdout);
+    m_summary << QStringLiteral("pull of %1 files          RunLongProcess %2 s   plain %3 s   ratio %4")
+                     .arg(m_options.files).arg(median(program), 0, 'f', 3).arg(median(direct), 0, 'f', 3)
+                     .arg(ratio(median(program), median(direct)), 0, 'f', 3);
+    return problems.isEmpty();
+}

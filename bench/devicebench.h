@@ -1,0 +1,65 @@
+#pragma once
+
+#include "emulateddevice.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class AdbServerEnv;
+class MainWindow;
+class RecordingPrompt;
+class TestEnv;
+class Watchdog;
+
+// Figures 2 to 4, against the emulated device on loopback through a private
+// adb server, with a real MainWindow holding a record for the device: the
+// program's runners against the same adb argument lists run directly.
+class DeviceBench
+{
+public:
+    struct Options {
+        int calls = 200;
+        int files = 2000;
+        int pullRounds = 3;
+    };
+
+    DeviceBench(TestEnv& env, Watchdog& watchdog, const Options& options);
+    ~DeviceBench(); // close()
+
+    // Device root with the pull tree, device, adb server, window, connection.
+    bool open();
+    // Disconnects, stops the device, ends the adb server; says whether both are gone.
+    void close();
+    QString errorString() const { return m_error; }
+
+    bool commandOverhead();  // 2
+    bool waitingCpu();       // 3
+    bool recursivePull();    // 4
+
+    QStringList summary() const { return m_summary; }
+
+private:
+    bool fail(const QString& message);
+    bool makePullTree();
+    QString runLong(const QString& line, const QString& job);
+    // Counts the files under dir; with compare, also checks each one against the device's copy.
+    int countFiles(const QString& dir, bool compare, int* mismatches) const;
+
+    TestEnv& m_env;
+    Watchdog& m_watchdog;
+    Options m_options;
+    std::unique_ptr<AdbServerEnv> m_adb;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    EmulatedDevice m_device;
+    std::unique_ptr<RecordingPrompt> m_prompt;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_adbPath;
+    QString m_serial;
+    QString m_prefix; // the program's own "adb -s serial" start of a line
+    QStringList m_summary;
+    QString m_error;
+    bool m_closed = false;
+};

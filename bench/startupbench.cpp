@@ -1,0 +1,117 @@
+#include "startupbench.h"
+
+#include "benchclock.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace BenchClock;
+
+StartupBench::StartupBench(int rounds)
+    : m_rounds(rounds)
+{
+}
+
+bool StartupBench::runChild(const QString& kind, Round* round)
+{
+    QStringList arguments{QStringLiteral("--startup-child"), kind};
+    if (m_programSize.isValid())
+        arguments << QStringLiteral("--size")
+                  << QStringLiteral("%1x%2").arg(m_programSize.width()).arg(m_programSize.height());
+    QProcess child;
+    child.setStandardInputFile(QProcess::nullDevice());
+    const qint64 spawnNs = monotonicNs();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        m_error = QStringLiteral("start-up child '%1' did not finish").arg(kind);
+        return false;
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError()).trimmed();
+    const QStringList fields = out.trimmed().split(QLatin1Char(' '));
+    if (child.exitCode() != 0 || fields.isEmpty()) {
+        m_error = QStringLiteral("start-up child '%1' failed (exit %2): %3 %4")
+                      .arg(kind).arg(child.exitCode()).arg(out.trimmed(), err);
+        return false;
+    }
+    if (fields.first() == QLatin1String("SIZE") && fields.size() == 4) {
+        round->size = QSize(fields[1].toInt(), fields[2].toInt());
+        round->prompts = fields[3].toInt();
+        return true;
+    }
+    if (fields.first() != QLatin1String("FRAME") || fields.size() != 6) {
+        m_error = QStringLiteral("start-up child '%1' answered: %2").arg(kind, out.trimmed());
+        return false;
+    }
+    const qint64 enteredNs = fields[1].toLongLong();
+    const qint64 frameNs = fields[2].toLongLong();
+    round->spawnToFrameMs = double(frameNs - spawnNs) / 1e6;
+    round->mainToFrameMs = double(frameNs - enteredNs) / 1e6;
+    round->size = QSize(fields[3].toInt(), fields[4].toInt());
+    round->prompts = fields[5].toInt();
+    return true;
+}
+
+bool StartupBench::run()
+{
+    Round prepared;
+    if (!runChild(QStringLiteral("prepare"), &prepared))
+        return false;
+    m_programSize = prepared.size;
+    m_prompts = prepared.prompts;
+
+    // One untimed round of each fills the caches of the file system and of
+    // fontconfig, the same for both.
+    Round warm;
+    if (!runChild(QStringLiteral("program"), &warm) || !runChild(QStringLiteral("bare"), &warm))
+        return false;
+
+    for (int i = 0; i < m_rounds; ++i) {
+        Round program, bare;
+        // Alternating keeps a drift of the machine from favouring one side.
+        if (!runChild(QStringLiteral("program"), &program) || !runChild(QStringLiteral("bare"), &bare))
+            return false;
+        m_programSpawn.push_back(program.spawnToFrameMs);
+        m_programMain.push_back(program.mainToFrameMs);
+        m_bareSpawn.push_back(bare.spawnToFrameMs);
+        m_bareMain.push_back(bare.mainToFrameMs);
+        m_programSize = program.size;
+        m_bareSize = bare.size;
+        m_prompts = qMax(m_prompts, program.prompts);
+    }
+    return true;
+}
+
+void StartupBench::print() const
+{
+    std::printf("1. Start-up to the first shown frame (offscreen; a fresh process per round; %d rounds each, "
+                "alternating; medians)\n", m_rounds);
+    std::printf("   %-26s %14s %16s %12s\n", "", "spawn->frame", "main()->frame", "window");
+    std::printf("   %-26s %11.1f ms %13.1f ms %6dx%d\n", "MainWindow", median(m_programSpawn), median(m_programMain),
+                m_programSize.width(), m_programSize.height());
+    std::printf("   %-26s %11.1f ms %13.1f ms %6dx%d\n", "QMainWindow+QTableWidget", median(m_bareSpawn),
+                median(m_bareMain), m_bareSize.width(), m_bareSize.height());
+    std::printf("   ratio MainWindow/bare: %.2f (spawn->frame), %.2f (main()->frame)\n",
+                ratio(median(m_programSpawn), median(m_bareSpawn)), ratio(median(m_programMain), median(m_bareMain)));
+    std::printf("   spread spawn->frame: MainWindow %.1f..%.1f ms, bare %.1f..%.1f ms\n",
+                *std::min_element(m_programSpawn.begin(), m_programSpawn.end()),
+                *std::max_element(m_programSpawn.begin(), m_programSpawn.end()),
+                *std::min_element(m_bareSpawn.begin(), m_bareSpawn.end()),
+                *std::max_element(m_bareSpawn.begin(), m_bareSpawn.end()));
+    if (m_prompts > 0)
+        std::printf("   NOTE: MainWindow showed %d message(s) at start\n", m_prompts);
+    std::fflush(stdout);
+}
+
+QString StartupBench::summary() const
+{
+    return QStringLiteral("start-up to first frame   MainWindow %1 ms   bare %2 ms   ratio %3")
+        .arg(median(m_programSpawn), 0, 'f', 1)
+        .arg(median(m_bareSpawn), 0, 'f', 1)
+        .arg(ratio(median(m_programSpawn), median(m_bareSpawn)), 0, 'f', 2);
+}

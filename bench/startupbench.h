@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Figure 1: start-up to the first shown frame, MainWindow against a bare
+// QMainWindow with a table. Each round is a fresh child process of this
+// program under the offscreen platform, in the current (temporary) HOME.
+class StartupBench
+{
+public:
+    explicit StartupBench(int rounds);
+
+    // Prepares the data folder, database, settings and records, warms both
+    // kinds up once, then runs the rounds alternately. False on a failed child.
+    bool run();
+    QString errorString() const { return m_error; }
+    void print() const;
+    QString summary() const;
+
+private:
+    struct Round {
+        double spawnToFrameMs = 0;
+        double mainToFrameMs = 0;
+        QSize size;
+        int prompts = 0;
+    };
+    bool runChild(const QString& kind, Round* round);
+
+    int m_rounds;
+    QSize m_programSize;
+    std::vector<double> m_programSpawn, m_programMain, m_bareSpawn, m_bareMain;
+    QSize m_bareSize;
+    int m_prompts = 0;
+    QString m_error;
+};
