@@ -1,7 +1,7 @@
 #include "devicebench.h"
 
 #include "benchclock.h"
-#include "watchdog.h"
+#include "supervisor.h"
 
 #include "adbserverenv.h"
 #include "recordingprompt.h"
@@ -84,9 +84,9 @@ QString lastLine(const QString& text)
 
 } // namespace
 
-DeviceBench::DeviceBench(TestEnv& env, Watchdog& watchdog, const Options& options)
+DeviceBench::DeviceBench(TestEnv& env, Supervisor& supervisor, const Options& options)
     : m_env(env)
-    , m_watchdog(watchdog)
+    , m_supervisor(supervisor)
     , m_options(options)
 {
 }
@@ -112,22 +112,18 @@ bool DeviceBench::open()
     m_adb->applyToCurrentProcess();
     // The program's data folder stays in the bench's own home.
     m_env.setVariable("HOME", m_env.home().toUtf8());
-    std::vector<std::string> environment;
-    for (const QString& entry : m_adb->environment().toStringList())
-        environment.push_back(entry.toStdString());
-    m_watchdog.setKillServerCommand({m_adbPath.toStdString(), "kill-server"}, environment);
+    m_supervisor.adbServerStarted(m_adbPath, m_adb->serverPort(), m_adb->home(), m_adb->tmpDir());
 
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid())
         return fail(QStringLiteral("no temporary folder"));
-    m_device.setLifetime(m_watchdog.seconds() + 60);
+    m_device.setLifetime(m_supervisor.seconds() + 60);
     if (!m_device.buildRoot(m_dir->filePath(QStringLiteral("root"))))
         return fail(QStringLiteral("device root: ") + m_device.errorString());
     if (!makePullTree())
         return fail(QStringLiteral("cannot write the pull tree into the device root"));
     if (!m_device.start())
         return fail(QStringLiteral("device: ") + m_device.errorString());
-    m_watchdog.setDevicePid(pid_t(m_device.pid()));
     m_serial = m_device.serial();
 
     m_prompt = std::make_unique<RecordingPrompt>();
@@ -185,9 +181,8 @@ void DeviceBench::close()
         m_adb->run({QStringLiteral("disconnect"), m_serial}, 10000);
     const qint64 devicePid = m_device.pid();
     m_device.stop();
-    m_watchdog.setDevicePid(0);
     m_adb.reset(); // kill-server, under the same variables
-    m_watchdog.clearKillServerCommand();
+    m_supervisor.adbServerEnded();
     if (port > 0) {
         const bool serverGone = !isListening(port);
         std::printf("\nCleanup: device (pid %lld) stopped: %s; adb server on 127.0.0.1:%d ended: %s\n",

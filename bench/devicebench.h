@@ -12,7 +12,7 @@ class AdbServerEnv;
 class MainWindow;
 class RecordingPrompt;
 class TestEnv;
-class Watchdog;
+class Supervisor;
 
 // Figures 2 to 4, against the emulated device on loopback through a private
 // adb server, with a real MainWindow holding a record for the device: the
@@ -26,7 +26,7 @@ public:
         int pullRounds = 3;
     };
 
-    DeviceBench(TestEnv& env, Watchdog& watchdog, const Options& options);
+    DeviceBench(TestEnv& env, Supervisor& supervisor, const Options& options);
     ~DeviceBench(); // close()
 
     // Device root with the pull tree, device, adb server, window, connection.
@@ -49,7 +49,7 @@ private:
     int countFiles(const QString& dir, bool compare, int* mismatches) const;
 
     TestEnv& m_env;
-    Watchdog& m_watchdog;
+    Supervisor& m_supervisor;
     Options m_options;
     std::unique_ptr<AdbServerEnv> m_adb;
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -5,7 +5,7 @@
 #include "devicebench.h"
 #include "startupbench.h"
 #include "startupprobe.h"
-#include "watchdog.h"
+#include "supervisor.h"
 
 #include "testenv.h"
 
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    Watchdog watchdog(options.timeLimit);
+    Supervisor supervisor = Supervisor::start(options.timeLimit);
+    QCoreApplication::setApplicationName(QStringLiteral("morvane_bench"));
 
     // Own HOME, TMPDIR, XDG_CONFIG_HOME and adb port; web addresses point at
     // nothing on loopback, and the version check is off. Made before the
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
     QDir().mkpath(runtimeDir);
     QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.setVariable("XDG_RUNTIME_DIR", runtimeDir.toUtf8());
+    supervisor.temporaryFolder(QFileInfo(env.home()).path());
     env.setVariable("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     QApplication app(appArgc, argv);
@@ -158,7 +161,7 @@ int main(int argc, char** argv)
     }
 
     if (options.figures.contains(2) || options.figures.contains(3) || options.figures.contains(4)) {
-        DeviceBench device(env, watchdog, options.device);
+        DeviceBench device(env, supervisor, options.device);
         if (!device.open()) {
             std::printf("Device bed: FAILED: %s\n", qPrintable(device.errorString()));
             ok = false;
