@@ -5,17 +5,21 @@
 QStringList serialsFromDevicesOutput(const QString& output)
 {
     QStringList serials;
-    if (!output.contains(QLatin1String("List of devices attached")))
+    static const QString header = QStringLiteral("List of devices attached");
+    const int start = output.indexOf(header);
+    if (start < 0)
         return serials;
-    static const QRegularExpression separators(QStringLiteral("[\t\r\n]"));
-    QStringList pieces = output.split(separators, Qt::SkipEmptyParts);
-    pieces.removeFirst();
-    for (const QString& piece : qAsConst(pieces)) {
-        if (piece.contains(QLatin1String("daemon")))
+    // Lines before the header (the daemon's start messages) are no devices,
+    // and the state after the tab is no serial.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]"));
+    const QStringList lines = output.mid(start + header.size()).split(lineBreaks, Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1String("daemon")))
             continue;
-        const QStringList parts = piece.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        if (!parts.isEmpty())
-            serials.append(parts.first());
+        const QString serial = line.section(QLatin1Char('\t'), 0, 0).trimmed();
+        const QString address = serial.section(QLatin1Char(':'), 0, 0);
+        if (!address.isEmpty())
+            serials.append(address);
     }
     return serials;
 }

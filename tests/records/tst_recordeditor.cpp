@@ -288,7 +288,7 @@ void RecordEditorTest::newWithDescriptionOnly()
     });
     world->window->dataentry(true);
 
-    QCOMPARE(offered, (QStringList{"R58M123ABC", "device", "192.168.1.20", "device"}));
+    QCOMPARE(offered, (QStringList{"R58M123ABC", "192.168.1.20"}));
     QCOMPARE(version, QStringLiteral("morvane version: 7.2DEZO"));
     QVERIFY(!narrow);
     const QVariantMap row = storedRow(QStringLiteral("Living room"));

@@ -34,22 +34,22 @@ void RecordRulesTest::serials_data()
 
     QTest::newRow("no devices") << "List of devices attached\n\n" << QStringList();
     QTest::newRow("usb device") << "List of devices attached\nR58M123ABC\tdevice\n\n"
-                                << QStringList{"R58M123ABC", "device"};
+                                << QStringList{"R58M123ABC"};
     QTest::newRow("network device without its port")
-        << "List of devices attached\n192.168.1.20:5555\tdevice\n" << QStringList{"192.168.1.20", "device"};
+        << "List of devices attached\n192.168.1.20:5555\tdevice\n" << QStringList{"192.168.1.20"};
     QTest::newRow("usb and network, CRLF")
         << "List of devices attached\r\nR58M123ABC\tdevice\r\n10.0.0.7:5555\toffline\r\n"
-        << QStringList{"R58M123ABC", "device", "10.0.0.7", "offline"};
+        << QStringList{"R58M123ABC", "10.0.0.7"};
     QTest::newRow("unauthorized") << "List of devices attached\nemulator-5554\tunauthorized\n"
-                                  << QStringList{"emulator-5554", "unauthorized"};
-    QTest::newRow("daemon lines before the header list the header")
+                                  << QStringList{"emulator-5554"};
+    QTest::newRow("daemon lines before the header")
         << "* daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
            "List of devices attached\nABC\tdevice\n"
-        << QStringList{"List of devices attached", "ABC", "device"};
+        << QStringList{"ABC"};
+    QTest::newRow("host name") << "List of devices attached\ntv.local:5555\tdevice\n" << QStringList{"tv.local"};
     QTest::newRow("no header") << "error: cannot connect to daemon\n" << QStringList();
     QTest::newRow("empty output") << "" << QStringList();
-    QTest::newRow("network name with port only") << "List of devices attached\n:5555\tdevice\n"
-                                                 << QStringList{"5555", "device"};
+    QTest::newRow("line without an address") << "List of devices attached\n:5555\tdevice\n" << QStringList();
 }
 
 void RecordRulesTest::serials()
