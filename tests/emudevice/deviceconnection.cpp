@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 DeviceConnection::DeviceConnection(QTcpSocket* socket, const QString& root, const QString& state,
                                    DeviceRecord* record, QObject* parent)
     : QObject(parent), m_socket(socket), m_root(root), m_state(state), m_record(record)
@@ -23,7 +25,9 @@ DeviceConnection::DeviceConnection(QTcpSocket* socket, const QString& root, cons
 
 DeviceConnection::~DeviceConnection()
 {
-    qDeleteAll(m_streams);
+    m_socket->disconnect(this);
+    const QHash<quint32, DeviceStream*> streams = std::exchange(m_streams, {});
+    qDeleteAll(streams);
 }
 
 void DeviceConnection::send(const AdbPacket& packet)
@@ -34,8 +38,8 @@ void DeviceConnection::send(const AdbPacket& packet)
 
 void DeviceConnection::drop()
 {
-    qDeleteAll(m_streams);
-    m_streams.clear();
+    const QHash<quint32, DeviceStream*> streams = std::exchange(m_streams, {});
+    qDeleteAll(streams);
     m_socket->abort();
 }
 

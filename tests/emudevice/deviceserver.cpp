@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 DeviceServer::DeviceServer(const QString& root, const QString& state, int rebootDowntimeMs,
                            DeviceRecord* record, QObject* parent)
     : QObject(parent), m_root(root), m_state(state), m_rebootDowntimeMs(rebootDowntimeMs), m_record(record)
@@ -15,7 +17,10 @@ DeviceServer::DeviceServer(const QString& root, const QString& state, int reboot
 
 DeviceServer::~DeviceServer()
 {
-    qDeleteAll(m_connections);
+    const QList<DeviceConnection*> connections = std::exchange(m_connections, {});
+    for (DeviceConnection* c : connections)
+        c->disconnect(this);
+    qDeleteAll(connections);
 }
 
 bool DeviceServer::listen(quint16 port)

@@ -14,6 +14,10 @@ DeviceStream::DeviceStream(DeviceConnection* connection, quint32 localId, quint3
 
 DeviceStream::~DeviceStream()
 {
+    // No more slots of a stream that is going away (waiting for the killed
+    // child would call them).
+    if (m_child)
+        m_child->disconnect(this);
     endChild();
 }
 

@@ -423,19 +423,22 @@ bool EmulatedDevice::start(State state, int timeoutMs)
     return m_port > 0 || fail(QStringLiteral("emudevice reported a bad port"));
 }
 
-void EmulatedDevice::stop()
+bool EmulatedDevice::stop()
 {
     if (!m_process)
-        return;
+        return true;
+    bool clean = true;
     if (m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
         if (!m_process->waitForFinished(5000)) {
             m_process->kill();
             m_process->waitForFinished(5000);
         }
+        clean = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
     }
     m_process.reset();
     m_port = 0;
+    return clean;
 }
 
 bool EmulatedDevice::isRunning() const

@@ -67,8 +67,9 @@ public:
 
     // Starts emudevice on a free port and waits for it to listen.
     bool start(State state = State::Device, int timeoutMs = 10000);
-    // Ends the device by its PID (SIGTERM, then SIGKILL) and waits.
-    void stop();
+    // Ends the device by its PID (SIGTERM, then SIGKILL) and waits. True
+    // when it ended cleanly on SIGTERM (exit code 0), and when not running.
+    bool stop();
     bool isRunning() const;
     qint64 pid() const;
     int port() const { return m_port; }

@@ -86,6 +86,7 @@ private slots:
     void shellWordArrivesWhole();
     void shellExitCodeDoesNotReachAdb();
     void shellEndsWhenClientGoesAway();
+    void stopEndsOpenStreams();
     void pushAndPullOddName();
     void recursivePullIsByteIdentical();
     void absoluteLinkResolvesInsideRoot();
@@ -137,7 +138,7 @@ void TestEmuDevice::cleanup()
 {
     if (m_dev->port() > 0)
         m_adb->run({QStringLiteral("disconnect"), m_dev->serial()}, 10000);
-    m_dev->stop();
+    QVERIFY(m_dev->stop());
     QVERIFY(!m_dev->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(processesInRoot().isEmpty(), 5000);
     m_dev.reset();
@@ -288,6 +289,23 @@ void TestEmuDevice::shellEndsWhenClientGoesAway()
     client.kill();
     QVERIFY(client.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(processesInRoot().isEmpty(), 10000);
+}
+
+void TestEmuDevice::stopEndsOpenStreams()
+{
+    QVERIFY(m_dev->start());
+    connectDevice();
+    QProcess client;
+    client.setProcessEnvironment(m_adb->environment());
+    client.start(m_adb->adbPath(), {QStringLiteral("-s"), m_dev->serial(), QStringLiteral("shell"),
+                                    QStringLiteral("sleep 90")});
+    QVERIFY(client.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!processesInRoot().isEmpty(), 10000);
+    QVERIFY(m_dev->stop());
+    QVERIFY(processesInRoot().isEmpty());
+    // The stream's end is all a v1 client learns: it exits 0.
+    QVERIFY(client.waitForFinished(10000));
+    QCOMPARE(client.exitCode(), 0);
 }
 
 void TestEmuDevice::pushAndPullOddName()
