@@ -185,7 +185,7 @@ void DeviceBench::close()
     m_supervisor.adbServerEnded();
     if (port > 0) {
         const bool serverGone = !isListening(port);
-        std::printf("\nCleanup: device (pid %lld) stopped: %s; adb server on 127.0.0.1:%d ended: %s\n",
+        std::printf("Cleanup: device (pid %lld) stopped: %s; adb server on 127.0.0.1:%d ended: %s\n",
                     static_cast<long long>(devicePid), m_device.isRunning() ? "no" : "yes", port,
                     serverGone ? "yes" : "NO");
         std::fflush(stdout);
@@ -232,7 +232,8 @@ bool DeviceBench::commandOverhead()
     if (wrong)
         std::printf("   NOTE: %d answers were not \"hi\"\n", wrong);
     std::fflush(stdout);
-    m_summary << QStringLiteral("per-command (echo hi)     runAdbCommand %1 ms   direct %2 ms   ratio %3")
+    m_summary << QString::asprintf("%-26s", "per-command (echo hi)")
+                     + QStringLiteral("runAdbCommand %1 ms   direct %2 ms   ratio %3")
                      .arg(programMean, 0, 'f', 2).arg(directMean, 0, 'f', 2)
                      .arg(ratio(programMean, directMean), 0, 'f', 3);
     return wrong == 0;
@@ -262,7 +263,8 @@ bool DeviceBench::waitingCpu()
         const CpuTimes children = cpuTimes(RUSAGE_CHILDREN) - childrenBefore;
         std::printf("   %-16s %6.3f s %16.3f s %5.3f/%5.3f %14.3f s\n", way.name, wall, self.total(), self.user,
                     self.system, children.total());
-        m_summary << QStringLiteral("CPU while waiting 3 s     %1: %2 s CPU in %3 s wall")
+        m_summary << QString::asprintf("%-26s", "CPU while waiting 3 s")
+                         + QStringLiteral("%1: %2 s CPU in %3 s wall")
                          .arg(QString::fromLatin1(way.name)).arg(self.total(), 0, 'f', 3).arg(wall, 0, 'f', 3);
     }
     std::printf("   (RunLongProcess also runs `adb devices` for the server label when the job ends)\n");
@@ -303,9 +305,13 @@ bool DeviceBench::recursivePull()
     std::vector<double> program, direct;
     QStringList problems;
     QString programAnswer, directAnswer;
-    std::printf("4. Recursive pull of %d small files (%d folders), %d rounds each (alternating; medians)\n",
+    std::printf("4. Recursive pull of %d small files (%d folders), %d rounds each after a warm-up (alternating; medians)\n",
                 m_options.files, (m_options.files + FilesPerFolder - 1) / FilesPerFolder, m_options.pullRounds);
     std::fflush(stdout);
+    // One untimed pull first, so that neither side pays for a cold start.
+    const QString warmCopy = m_dir->filePath(QStringLiteral("pull-warm-up"));
+    runDirect(m_adbPath, QStringList(baseArguments) << warmCopy, 300000);
+    QDir(warmCopy).removeRecursively();
     for (int round = 0; round < m_options.pullRounds; ++round) {
         // Fresh destinations that do not exist yet: adb then makes them the
         // copy of the folder itself.
@@ -349,8 +355,10 @@ bool DeviceBench::recursivePull()
     for (const QString& problem : qAsConst(problems))
         std::printf("   NOTE: %s\n", qPrintable(problem));
     std::fflush(stdout);
-    m_summary << QStringLiteral("pull of %1 files          RunLongProcess %2 s   plain %3 s   ratio %4")
-                     .arg(m_options.files).arg(median(program), 0, 'f', 3).arg(median(direct), 0, 'f', 3)
-                     .arg(ratio(median(program), median(direct)), 0, 'f', 3);
+    m_summary << QString::asprintf("%-26s", qPrintable(QStringLiteral("pull of %1 files").arg(m_options.files)))
+                     + QStringLiteral("RunLongProcess %1 s   plain %2 s   ratio %3")
+                           .arg(median(program), 0, 'f', 3)
+                           .arg(median(direct), 0, 'f', 3)
+                           .arg(ratio(median(program), median(direct)), 0, 'f', 3);
     return problems.isEmpty();
 }

@@ -23,7 +23,7 @@ public:
     struct Options {
         int calls = 200;
         int files = 2000;
-        int pullRounds = 3;
+        int pullRounds = 5;
     };
 
     DeviceBench(TestEnv& env, Supervisor& supervisor, const Options& options);

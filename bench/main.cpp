@@ -26,7 +26,7 @@
 namespace {
 
 struct Options {
-    int rounds = 7;
+    int rounds = 11;
     int timeLimit = 600;
     QSet<int> figures{1, 2, 3, 4};
     DeviceBench::Options device;
@@ -36,10 +36,10 @@ void usage()
 {
     std::printf("usage: morvane_bench [--rounds N] [--calls N] [--files N] [--pull-rounds N]\n"
                 "                     [--only 1,2,3,4] [--time-limit SECONDS]\n"
-                "  --rounds       start-up rounds of each window (default 7)\n"
+                "  --rounds       start-up rounds of each window (default 11)\n"
                 "  --calls        adb calls of each kind for the per-command figure (default 200)\n"
                 "  --files        files in the pulled tree (default 2000)\n"
-                "  --pull-rounds  pulls of each kind (default 3)\n"
+                "  --pull-rounds  pulls of each kind (default 5)\n"
                 "  --only         which figures to measure (default all)\n"
                 "  --time-limit   the whole run is ended after this (default 600)\n");
 }
@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, &options)) {
         usage();
-        return 2;
+        const bool help = argc > 1 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"));
+        return help ? 0 : 2;
     }
     Supervisor supervisor = Supervisor::start(options.timeLimit);
     QCoreApplication::setApplicationName(QStringLiteral("morvane_bench"));

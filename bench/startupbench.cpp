@@ -44,7 +44,7 @@ bool StartupBench::runChild(const QString& kind, Round* round)
         round->prompts = fields[3].toInt();
         return true;
     }
-    if (fields.first() != QLatin1String("FRAME") || fields.size() != 6) {
+    if (fields.first() != QLatin1String("FRAME") || fields.size() != 7) {
         m_error = QStringLiteral("start-up child '%1' answered: %2").arg(kind, out.trimmed());
         return false;
     }
@@ -54,6 +54,10 @@ bool StartupBench::runChild(const QString& kind, Round* round)
     round->mainToFrameMs = double(frameNs - enteredNs) / 1e6;
     round->size = QSize(fields[3].toInt(), fields[4].toInt());
     round->prompts = fields[5].toInt();
+    if (fields[6].toInt() < 1) {
+        m_error = QStringLiteral("start-up child '%1' reported its frame before any paint").arg(kind);
+        return false;
+    }
     return true;
 }
 
@@ -110,7 +114,8 @@ void StartupBench::print() const
 
 QString StartupBench::summary() const
 {
-    return QStringLiteral("start-up to first frame   MainWindow %1 ms   bare %2 ms   ratio %3")
+    return QString::asprintf("%-26s", "start-up to first frame")
+        + QStringLiteral("MainWindow %1 ms   bare %2 ms   ratio %3")
         .arg(median(m_programSpawn), 0, 'f', 1)
         .arg(median(m_bareSpawn), 0, 'f', 1)
         .arg(ratio(median(m_programSpawn), median(m_bareSpawn)), 0, 'f', 2);

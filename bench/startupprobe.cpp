@@ -141,6 +141,8 @@ int StartupProbe::run(Kind kind, qint64 enteredNs, const QSize& bareSize, int& a
 
 bool StartupProbe::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::Paint)
+        ++m_paints;
     // The widget window paints and flushes its backing store while it handles
     // its first expose; a zero timer fires once that handling is over.
     if (!m_exposed && event->type() == QEvent::Expose && watched == m_window->windowHandle()
@@ -155,8 +157,9 @@ void StartupProbe::report()
 {
     const qint64 frameNs = BenchClock::monotonicNs();
     const auto* prompt = dynamic_cast<RecordingPrompt*>(&Prompt::instance());
-    std::printf("FRAME %lld %lld %d %d %d\n", static_cast<long long>(m_enteredNs), static_cast<long long>(frameNs),
-                m_window->width(), m_window->height(), prompt ? int(prompt->shown.size()) : 0);
+    std::printf("FRAME %lld %lld %d %d %d %d\n", static_cast<long long>(m_enteredNs),
+                static_cast<long long>(frameNs), m_window->width(), m_window->height(),
+                prompt ? int(prompt->shown.size()) : 0, m_paints);
     std::fflush(stdout);
     QCoreApplication::exit(0);
 }

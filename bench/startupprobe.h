@@ -6,7 +6,8 @@
 
 // The child side of the start-up benchmark: a fresh process builds one
 // window, shows it and prints when its first frame is out, then quits.
-//   "FRAME <main entry ns> <first frame ns> <width> <height> <prompts shown>"
+//   "FRAME <main entry ns> <first frame ns> <width> <height> <prompts shown> <paints>"
+// paints: paint events the window itself had by then (0 would mean no frame).
 // Both stamps are on the machine's monotonic clock.
 class StartupProbe : public QObject
 {
@@ -31,5 +32,6 @@ private:
 
     qint64 m_enteredNs;
     bool m_exposed = false;
+    int m_paints = 0;
     QWidget* m_window = nullptr;
 };
