@@ -65,7 +65,9 @@ public:
     void setLifetime(int seconds) { m_lifetimeSeconds = seconds; }
     void setRebootDowntime(int ms) { m_rebootDowntimeMs = ms; }
 
-    // Starts emudevice on a free port and waits for it to listen.
+    // Starts emudevice on a free port and waits for it to listen. The device
+    // ends with the thread that started it (and after its lifetime), so
+    // start it from a thread that outlives its use.
     bool start(State state = State::Device, int timeoutMs = 10000);
     // Ends the device by its PID (SIGTERM, then SIGKILL) and waits. True
     // when it ended cleanly on SIGTERM (exit code 0), and when not running.
