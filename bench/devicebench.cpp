@@ -229,6 +229,8 @@ bool DeviceBench::commandOverhead()
                 directMean, median(direct));
     std::printf("   ratio runAdbCommand/direct: %.3f (means), overhead %+.2f ms per call\n",
                 ratio(programMean, directMean), programMean - directMean);
+    std::printf("   spread per call: runAdbCommand %.2f..%.2f ms, direct %.2f..%.2f ms\n", smallest(program),
+                largest(program), smallest(direct), largest(direct));
     if (wrong)
         std::printf("   NOTE: %d answers were not \"hi\"\n", wrong);
     std::fflush(stdout);
@@ -305,7 +307,8 @@ bool DeviceBench::recursivePull()
     std::vector<double> program, direct;
     QStringList problems;
     QString programAnswer, directAnswer;
-    std::printf("4. Recursive pull of %d small files (%d folders), %d rounds each after a warm-up (alternating; medians)\n",
+    std::printf("4. Recursive pull of %d small files (%d folders), %d rounds each after a warm-up "
+                "(alternating; medians)\n",
                 m_options.files, (m_options.files + FilesPerFolder - 1) / FilesPerFolder, m_options.pullRounds);
     std::fflush(stdout);
     // One untimed pull first, so that neither side pays for a cold start.
@@ -352,6 +355,8 @@ bool DeviceBench::recursivePull()
                 qPrintable(lastLine(directAnswer)));
     std::printf("   ratio RunLongProcess/plain: %.3f (RunLongProcess includes its closing `adb devices`)\n",
                 ratio(median(program), median(direct)));
+    std::printf("   spread: RunLongProcess %.3f..%.3f s, plain %.3f..%.3f s\n", smallest(program), largest(program),
+                smallest(direct), largest(direct));
     for (const QString& problem : qAsConst(problems))
         std::printf("   NOTE: %s\n", qPrintable(problem));
     std::fflush(stdout);

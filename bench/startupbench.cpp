@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace BenchClock;
@@ -102,11 +101,8 @@ void StartupBench::print() const
                 median(m_bareMain), m_bareSize.width(), m_bareSize.height());
     std::printf("   ratio MainWindow/bare: %.2f (spawn->frame), %.2f (main()->frame)\n",
                 ratio(median(m_programSpawn), median(m_bareSpawn)), ratio(median(m_programMain), median(m_bareMain)));
-    std::printf("   spread spawn->frame: MainWindow %.1f..%.1f ms, bare %.1f..%.1f ms\n",
-                *std::min_element(m_programSpawn.begin(), m_programSpawn.end()),
-                *std::max_element(m_programSpawn.begin(), m_programSpawn.end()),
-                *std::min_element(m_bareSpawn.begin(), m_bareSpawn.end()),
-                *std::max_element(m_bareSpawn.begin(), m_bareSpawn.end()));
+    std::printf("   spread spawn->frame: MainWindow %.1f..%.1f ms, bare %.1f..%.1f ms\n", smallest(m_programSpawn),
+                largest(m_programSpawn), smallest(m_bareSpawn), largest(m_bareSpawn));
     if (m_prompts > 0)
         std::printf("   NOTE: MainWindow showed %d message(s) at start\n", m_prompts);
     std::fflush(stdout);
