@@ -108,7 +108,7 @@ bool EmulatedDevice::buildRoot(const QString& dir)
         return fail(QStringLiteral("cannot copy the root template into %1").arg(m_root));
 
     // Folders git does not keep because they start out empty.
-    for (const char* path : {"/data/local/tmp", "/data/app", "/data/data", "/dev", "/system/xbin",
+    for (const char* path : {"/data/local/tmp", "/data/app", "/data/data", "/dev", "/proc", "/system/xbin",
                              "/storage/emulated/0/Alarms", "/storage/emulated/0/DCIM", "/storage/emulated/0/Download",
                              "/storage/emulated/0/Movies", "/storage/emulated/0/Music",
                              "/storage/emulated/0/Notifications", "/storage/emulated/0/Pictures",
@@ -318,6 +318,14 @@ bool EmulatedDevice::setBattery(int level, bool acPowered)
 bool EmulatedDevice::setScreenImage(const QByteArray& png)
 {
     return writeState(QStringLiteral("screen.png"), png);
+}
+
+bool EmulatedDevice::setRooted(bool rooted)
+{
+    if (rooted)
+        return writeState(QStringLiteral("rooted"), QByteArray());
+    QFile::remove(statePath(QStringLiteral("rooted")));
+    return !QFileInfo::exists(statePath(QStringLiteral("rooted")));
 }
 
 QStringList EmulatedDevice::inputEvents() const

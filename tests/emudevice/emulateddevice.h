@@ -54,6 +54,8 @@ public:
     QString setting(const QString& nameSpace, const QString& key) const;
     bool setBattery(int level, bool acPowered = true);
     bool setScreenImage(const QByteArray& png);
+    // With root, "su -c COMMAND" runs COMMAND; without, su is not found.
+    bool setRooted(bool rooted);
     QStringList inputEvents() const;
     bool isRunningPackage(const QString& name) const;
     // Any state file by name, e.g. "appops" or "svc".

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -62,35 +63,60 @@ std::string shadowingFunctions(const std::string& command)
 
 } // namespace
 
-bool RootJail::enter(const std::string& root, std::string& error)
+bool RootJail::enter(const std::string& root, bool ownProcesses, std::string& error)
 {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    const std::string devNull = root + "/dev/null";
-    // The fixture makes /dev/null with mknod when it may; otherwise it leaves
-    // an empty file there and the host's /dev/null is bound over it in a
-    // mount namespace of our own.
-    const bool bindNull = !isCharDevice(devNull);
-    bool ownMounts = false;
-    if (uid != 0) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            error = failure("unshare", "user namespace");
-            return false;
-        }
+    // Mounts made in here (and the /dev/null binding) vanish with the
+    // namespace. In a PID namespace of its own the command sees only its own
+    // processes, and "kill -1", "reboot" or "poweroff" reach nothing outside.
+    int flags = CLONE_NEWNS | (ownProcesses ? CLONE_NEWPID : 0);
+    if (uid != 0)
+        flags |= CLONE_NEWUSER;
+    bool isolated = ::unshare(flags) == 0;
+    if (!isolated && uid != 0) {
+        error = failure("unshare", "namespaces");
+        return false;
+    }
+    if (isolated && uid != 0) {
         writeWhole("/proc/self/setgroups", "deny");
         if (!writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
             error = failure("write", "/proc/self/uid_map");
             return false;
         }
-        ownMounts = true;
-    } else if (bindNull) {
-        ownMounts = ::unshare(CLONE_NEWNS) == 0;
     }
-    if (bindNull && ownMounts) {
+    if (isolated) {
+        // A new user namespace clears the parent-death signal.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-        ::mount("/dev/null", devNull.c_str(), nullptr, MS_BIND, nullptr);
     }
+
+    // The fixture makes /dev/null with mknod when it may; otherwise it leaves
+    // an empty file there and the host's /dev/null is bound over it.
+    const std::string devNull = root + "/dev/null";
+    if (isolated && !isCharDevice(devNull))
+        ::mount("/dev/null", devNull.c_str(), nullptr, MS_BIND, nullptr);
+
+    if (isolated && ownProcesses) {
+        // The namespace takes effect for children: the first becomes its
+        // init and goes on; this process waits and passes the status on.
+        const pid_t child = ::fork();
+        if (child < 0) {
+            error = failure("fork", "namespace init");
+            return false;
+        }
+        if (child > 0) {
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const std::string proc = root + "/proc";
+        ::mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
+    }
+
     if (::chroot(root.c_str()) != 0) {
         error = failure("chroot", root);
         return false;
@@ -112,17 +138,17 @@ int RootJail::main(int argc, char** argv)
     // Its own process group, so that closing the stream can end the command
     // together with everything it started.
     ::setsid();
-    std::string error;
-    if (!enter(argv[2], error)) {
-        std::fprintf(stderr, "emudevice: %s\n", error.c_str());
-        return 126;
-    }
-    // Set after the namespace change, which clears it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         return 1;
-
     const std::string mode = argv[3];
+    std::string error;
+    if (!enter(argv[2], mode == "--shell", error)) {
+        std::fprintf(stderr, "emudevice: %s\n", error.c_str());
+        return 126;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+
     if (mode == "--sync")
         return SyncServer(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO).run();
     if (mode != "--shell")

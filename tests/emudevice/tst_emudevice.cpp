@@ -87,6 +87,7 @@ private slots:
     void shellExitCodeDoesNotReachAdb();
     void shellEndsWhenClientGoesAway();
     void stopEndsOpenStreams();
+    void shellSeesOnlyItsOwnProcesses();
     void pushAndPullOddName();
     void recursivePullIsByteIdentical();
     void absoluteLinkResolvesInsideRoot();
@@ -308,6 +309,21 @@ void TestEmuDevice::stopEndsOpenStreams()
     QCOMPARE(client.exitCode(), 0);
 }
 
+void TestEmuDevice::shellSeesOnlyItsOwnProcesses()
+{
+    QVERIFY(m_dev->start());
+    connectDevice();
+    // A PID namespace per command: "reboot", "kill -1" and the like cannot
+    // reach the host, and /proc shows the command's processes only.
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    QCOMPARE(adbShell({QStringLiteral("kill -0 ") + self + QStringLiteral(" 2>/dev/null || echo unseen")}).text(),
+             QStringLiteral("unseen\n"));
+    // The shell, ls and grep.
+    QCOMPARE(adbShell({QStringLiteral("ls /proc | grep -c '^[0-9]'")}).text(), QStringLiteral("3\n"));
+    QCOMPARE(adbShell({QStringLiteral("reboot; echo still here")}).text(), QStringLiteral("still here\n"));
+    QVERIFY(m_dev->isRunning());
+}
+
 void TestEmuDevice::pushAndPullOddName()
 {
     QVERIFY(m_dev->start());
@@ -473,6 +489,7 @@ void TestEmuDevice::stubCommands_data()
     QTest::newRow("ip route") << "ip route" << "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57\n";
     QTest::newRow("removable volume") << "ls /storage/1A2B-3C4D/Movies" << "Holiday 2023.mkv\n";
     QTest::newRow("tmp") << "cd /data/local/tmp && touch t && ls" << "t\n";
+    QTest::newRow("su without root") << "su -c id; echo $?" << "/system/bin/sh: su: inaccessible or not found\n127\n";
 }
 
 void TestEmuDevice::stubCommands()
@@ -506,6 +523,8 @@ void TestEmuDevice::stubState()
     QVERIFY(m_dev->isRunningPackage(QStringLiteral("org.xbmc.kodi")));
     adbShell({QStringLiteral("am force-stop org.xbmc.kodi")});
     QVERIFY(!m_dev->isRunningPackage(QStringLiteral("org.xbmc.kodi")));
+    QVERIFY(m_dev->setRooted(true));
+    QCOMPARE(adbShell({QStringLiteral("su -c echo as root")}).text(), QStringLiteral("as root\n"));
     adbShell({QStringLiteral("settings put system screen_off_timeout 60000")});
     QCOMPARE(m_dev->setting(QStringLiteral("system"), QStringLiteral("screen_off_timeout")), QStringLiteral("60000"));
 }
