@@ -73,7 +73,7 @@ bool RootJail::enter(const std::string& root, bool ownProcesses, std::string& er
     int flags = CLONE_NEWNS | (ownProcesses ? CLONE_NEWPID : 0);
     if (uid != 0)
         flags |= CLONE_NEWUSER;
-    bool isolated = ::unshare(flags) == 0;
+    const bool isolated = ::unshare(flags) == 0;
     if (!isolated && uid != 0) {
         error = failure("unshare", "namespaces");
         return false;
