@@ -2,15 +2,13 @@
 
 #include "benchclock.h"
 
+#include "app/applicationlook.h"
 #include "app/resources.h"
 #include "mainwindow/mainwindow.h"
 #include "recordingprompt.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -18,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -32,16 +29,7 @@ namespace {
 void setUpLikeTheProgram()
 {
     initMorvaneResources();
-    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/DejaVuSans.ttf"));
-    if (fontId != -1) {
-        QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
-        font.setPointSize(12);
-        QApplication::setFont(font);
-    }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFile styleSheet(QStringLiteral(":/assets/style.qss"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromLatin1(styleSheet.readAll().constData()));
+    applyApplicationLook();
 }
 
 std::unique_ptr<QWidget> programWindow()

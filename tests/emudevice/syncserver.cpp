@@ -237,11 +237,11 @@ bool SyncServer::doRecv(const std::string& path)
     return sendHeader("DONE", 0);
 }
 
-bool SyncServer::doSend(const std::string& spec)
+bool SyncServer::doSend(const std::string& pathAndMode)
 {
-    const size_t comma = spec.rfind(',');
-    const std::string path = comma == std::string::npos ? spec : spec.substr(0, comma);
-    const mode_t mode = comma == std::string::npos ? 0644 : static_cast<mode_t>(std::strtoul(spec.c_str() + comma + 1, nullptr, 10));
+    const size_t comma = pathAndMode.rfind(',');
+    const std::string path = comma == std::string::npos ? pathAndMode : pathAndMode.substr(0, comma);
+    const mode_t mode = comma == std::string::npos ? 0644 : static_cast<mode_t>(std::strtoul(pathAndMode.c_str() + comma + 1, nullptr, 10));
     report("SEND", path);
 
     const bool link = S_ISLNK(mode);

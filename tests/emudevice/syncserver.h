@@ -31,7 +31,7 @@ private:
     bool doStat(const std::string& path);
     bool doList(const std::string& path);
     bool doRecv(const std::string& path);
-    bool doSend(const std::string& spec);
+    bool doSend(const std::string& pathAndMode);
 
     int m_in;
     int m_out;
