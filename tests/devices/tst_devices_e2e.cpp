@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -146,6 +147,12 @@ private slots:
 
     void reinstallBusyboxPutsAWorkingBusyboxOnTheDevice()
     {
+        // The emulated device runs on this host: it can only run a busybox
+        // built for it (the test build puts the host's into adbfiles/).
+        QProcess probe;
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox"), {QStringLiteral("true")});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
         Bed bed;
         QVERIFY(openBed(bed));
         bed.window->connButton_clicked();
