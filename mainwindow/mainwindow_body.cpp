@@ -246,6 +246,13 @@ void MainWindow::setupUI()
     adhocIpEdit->setToolTip(
         QStringLiteral("Ad hoc IP: enter IP address then press connect. Add optional port if required."));
     adhocIpEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The row may be no wider than the two button columns above it: in the
+    // smaller sizes a wider field would push the box over the device table.
+    const int rowWidth = 2 * deviceButtonSize.width() + deviceButtonLayout->spacing();
+    adhocLabel->ensurePolished();
+    adhocIpEdit->ensurePolished();
+    adhocIpEdit->setFixedWidth(
+        qMin(adhocIpEdit->sizeHint().width(), rowWidth - adhocLabel->sizeHint().width() - adhocRow->spacing()));
     adhocRow->addWidget(adhocIpEdit);
     adhocRow->addStretch();
     deviceBoxLayout->addLayout(adhocRow);

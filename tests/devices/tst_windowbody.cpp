@@ -199,6 +199,32 @@ private slots:
         QCOMPARE(w.kodiPageButtons[3]->font().pointSize(), fonts[mode]);
     }
 
+    void deviceBoxStaysBesideTheTable_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Small") << 0;
+        QTest::newRow("Medium") << 1;
+        QTest::newRow("Large") << 2;
+    }
+    void deviceBoxStaysBesideTheTable()
+    {
+        QFETCH(int, mode);
+        TestEnv env;
+        openStub(env);
+        env.writeSettings({{"defaultwindow", mode}});
+        RecordingPrompt prompt;
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect table = w.deviceTable->geometry();
+        const QRect box = w.deviceBox->geometry();
+        QVERIFY2(box.left() > table.right(), qPrintable(QString("box at %1, table ends at %2").arg(box.left()).arg(table.right())));
+        QVERIFY(box.right() < w.topWidget->width());
+        QCOMPARE(table.size(), QSize(450, 150));
+        const QRect edit = w.adhocIpEdit->geometry();
+        QVERIFY(edit.right() <= w.deviceButtonGrid->geometry().right());
+    }
+
     void bandLayout()
     {
         TestEnv env;
