@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "core/adbanswers.h"
+#include "core/appinfo.h"
 #include "core/batterystatus.h"
 #include "core/commandline.h"
 #include "core/deviceaddress.h"
@@ -12,6 +13,7 @@
 #include "devices/iptablewidgetitem.h"
 #include "devices/nohscrolltablewidget.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -435,14 +437,19 @@ void MainWindow::killServer_clicked()
 
 namespace {
 
-const QString workFolder = QStringLiteral("/data/local/tmp/morvane");
+// The device work folder as the commands name it, without the trailing "/".
+// A function, not a global: it is built from another file's global.
+QString workFolder()
+{
+    return QDir::cleanPath(deviceWorkFolder);
+}
 
 // Pushes busybox into the work folder and installs its applet links there.
 // A failed push is logged and shown, and gives false.
 bool pushBusybox(const QString& prefix, const QString& busyboxPath)
 {
     const QString push = runAdbCommand(prefix + QStringLiteral(" push ") + oneToken(busyboxPath) + QLatin1Char(' ')
-                                       + workFolder + QLatin1Char('/'));
+                                       + workFolder() + QLatin1Char('/'));
     if (!pushSucceeded(push)) {
         logfile(QStringLiteral("busybox install failed "));
         logfile(push);
@@ -450,9 +457,9 @@ bool pushBusybox(const QString& prefix, const QString& busyboxPath)
         return false;
     }
     logfile(push);
-    logfile(runAdbCommand(prefix + QStringLiteral(" shell chmod 755 ") + workFolder + QStringLiteral("/busybox")));
-    logfile(runAdbCommand(prefix + QStringLiteral(" shell ") + workFolder + QStringLiteral("/busybox --install -s ")
-                          + workFolder));
+    logfile(runAdbCommand(prefix + QStringLiteral(" shell chmod 755 ") + workFolder() + QStringLiteral("/busybox")));
+    logfile(runAdbCommand(prefix + QStringLiteral(" shell ") + workFolder() + QStringLiteral("/busybox --install -s ")
+                          + workFolder()));
     return true;
 }
 
@@ -495,12 +502,12 @@ QString MainWindow::battery()
 bool MainWindow::is_busybox()
 {
     const QString prefix = getadb();
-    if (runAdbCommand(prefix + QStringLiteral(" shell ls ") + workFolder)
+    if (runAdbCommand(prefix + QStringLiteral(" shell ls ") + workFolder())
             .contains(QLatin1String("No such file or directory")))
-        runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder);
+        runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder());
     // Only a listing of the file itself counts: an adb error or an empty
     // answer says nothing about busybox.
-    const QString busybox = workFolder + QStringLiteral("/busybox");
+    const QString busybox = workFolder() + QStringLiteral("/busybox");
     if (listingNamesPath(runAdbCommand(prefix + QStringLiteral(" shell ls ") + busybox), busybox))
         return true;
     return pushBusybox(prefix, adbFilesDir + QStringLiteral("busybox"));
@@ -508,7 +515,7 @@ bool MainWindow::is_busybox()
 
 void MainWindow::busybox_permissions()
 {
-    runAdbCommand(getadb() + QStringLiteral(" shell chmod 755 ") + workFolder + QStringLiteral("/busybox"));
+    runAdbCommand(getadb() + QStringLiteral(" shell chmod 755 ") + workFolder() + QStringLiteral("/busybox"));
 }
 
 bool MainWindow::on_actionReiinstall_Busybox_triggered(QString msg)
@@ -519,8 +526,8 @@ bool MainWindow::on_actionReiinstall_Busybox_triggered(QString msg)
     if (Prompt::question(this, QString(), msg, Prompt::Yes | Prompt::No) != Prompt::Yes)
         return false;
     const QString prefix = getadb();
-    runAdbCommand(prefix + QStringLiteral(" shell rm -r ") + workFolder);
-    runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder);
+    runAdbCommand(prefix + QStringLiteral(" shell rm -r ") + workFolder());
+    runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder());
     if (!pushBusybox(prefix, adbFilesDir + QStringLiteral("busybox")))
         return false;
     busybox_permissions();

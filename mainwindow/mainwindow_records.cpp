@@ -290,12 +290,7 @@ void MainWindow::do_versioncheck()
     pageIndex = startview ? 0 : 1;
     if (buttonStack)
         buttonStack->setCurrentIndex(pageIndex);
-    if (kodiMenu)
-        kodiMenu->menuAction()->setVisible(startview);
-    if (actionInfoArchitecture) {
-        actionInfoArchitecture->setEnabled(startview);
-        actionInfoArchitecture->setVisible(startview);
-    }
+    showKodiMenus(startview);
 
     if (!checkversion)
         return;
