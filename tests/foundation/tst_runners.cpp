@@ -273,7 +273,7 @@ private slots:
     {
         TestEnv env;
         env.installAdbStub();
-        env.scenario().addExact({"shell", "long"}, "", 0, 4600);
+        env.scenario().addExact({"shell", "long"}, "", 0, 5500);
         env.scenario().addExact({"devices"}, "");
         env.writeScenario();
         RecordingPrompt prompt;
@@ -287,10 +287,14 @@ private slots:
         tick(window);
         QCOMPARE(window.progressBar->value(), 2);
 
-        int duringJob = -1;
-        QTimer::singleShot(4300, [&] { duringJob = window.progressBar->value(); });
+        // Record every value the bar takes while the job runs: the job starts
+        // the bar at 0 and the four-second tick moves it to 1 before the end.
+        QList<int> duringJob;
+        auto record = connect(window.progressBar, &QProgressBar::valueChanged,
+                              [&](int value) { duringJob.append(value); });
         runLong(window, "null shell long", "Long");
-        QCOMPARE(duringJob, 1);
+        disconnect(record);
+        QCOMPARE(duringJob, (QList<int>{0, 1, 0}));
         QCOMPARE(window.progressBar->value(), 0);
     }
 };
