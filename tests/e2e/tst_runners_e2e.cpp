@@ -86,14 +86,20 @@ private slots:
         QTest::newRow("leading dash") << QStringLiteral("-n");
         QTest::newRow("tab") << QStringLiteral("a\tb");
         QTest::newRow("newline") << QStringLiteral("a\nb");
+        QTest::newRow("backslashes") << QStringLiteral("a\\b\\\\c\\");
+        QTest::newRow("globs") << QStringLiteral("/system/* ?");
+        QTest::newRow("variable") << QStringLiteral("$HOME${PATH}");
         QTest::newRow("empty") << QString();
     }
     void hostileWordsReachTheDeviceShellAsOneWord()
     {
         QFETCH(QString, text);
-        const QString output =
-            runAdbCommand(prefix + " shell printf '[%s]' " + deviceShellArg(text) + " ; echo ' words:' $#");
-        QCOMPARE(output, "[" + text + "] words: 0\n");
+        // The device's own shell takes the text as its positional words and
+        // counts them, so a dropped or split word shows in the count ("""
+        // is a literal double quote on our side of the line).
+        const QString output = runAdbCommand(prefix + " shell set -- " + deviceShellArg(text)
+                                             + " ; printf '[%s]' \"\"\"$@\"\"\" ; echo ' words:' $#");
+        QCOMPARE(output, "[" + text + "] words: 1\n");
         QVERIFY(!device.exists("/data/local/tmp/pwned"));
     }
 

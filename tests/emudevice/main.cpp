@@ -83,8 +83,10 @@ int main(int argc, char** argv)
     }
     bool ok = false;
     const int port = parser.value(portOption).toInt(&ok);
-    if (!ok || port < 0 || port > 65535 || (port >= 5555 && port <= 5585)) {
-        std::fprintf(stderr, "emudevice: bad port (5555-5585 belong to adb's emulator scan)\n");
+    // Ports up to 15000 hold adb's own server (5037) and its emulator scan
+    // (5555-5585); 0 lets the device pick one above that range.
+    if (!ok || (port != 0 && (port <= 15000 || port > 65535))) {
+        std::fprintf(stderr, "emudevice: --port must be 0 or 15001-65535\n");
         return 2;
     }
     const int lifetime = qBound(1, parser.value(lifetimeOption).toInt(), 24 * 3600);
