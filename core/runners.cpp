@@ -18,6 +18,8 @@
 
 namespace {
 
+int waitsInProgress = 0;
+
 // Waits for the child to end while the application keeps processing events.
 // A local event loop that the child's end quits: no core is kept busy, timers
 // still fire, and a runner started meanwhile nests inside this wait.
@@ -32,8 +34,10 @@ void waitWhileProcessingEvents(QProcess& process)
         if (process.state() == QProcess::NotRunning)
             loop.quit();
     });
-    if (process.state() != QProcess::NotRunning)
+    if (process.state() != QProcess::NotRunning) {
+        const EventWait waiting;
         loop.exec();
+    }
 }
 
 bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
@@ -50,6 +54,21 @@ bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
 }
 
 } // namespace
+
+EventWait::EventWait()
+{
+    ++waitsInProgress;
+}
+
+EventWait::~EventWait()
+{
+    --waitsInProgress;
+}
+
+int eventWaitsInProgress()
+{
+    return waitsInProgress;
+}
 
 QString decodeOutput(const QByteArray& bytes)
 {
@@ -120,8 +139,10 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
         loop.quit();
     });
     watchdog.start(connectWatchdogTimeout);
-    if (process.state() != QProcess::NotRunning)
+    if (process.state() != QProcess::NotRunning) {
+        const EventWait waiting;
         loop.exec();
+    }
 
     if (process.state() != QProcess::NotRunning) {
         process.terminate();

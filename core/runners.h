@@ -37,6 +37,20 @@ QString runCommandWithTimeout(const QString& prefix, const QString& arguments);
 QString adbExecutablePath();
 QString localAdbPath();
 
+// A wait that keeps processing events (a runner waiting for its child, a
+// delay loop) lives inside a slot that is still running, so anything that
+// slot may use must outlive it. An EventWait marks such a wait for as long as
+// it exists; eventWaitsInProgress() counts them.
+class EventWait
+{
+public:
+    EventWait();
+    ~EventWait();
+    EventWait(const EventWait&) = delete;
+    EventWait& operator=(const EventWait&) = delete;
+};
+int eventWaitsInProgress();
+
 // Output bytes as text: UTF-8 up to the first NUL byte.
 QString decodeOutput(const QByteArray& bytes);
 

@@ -69,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
     progressBar = new QProgressBar(this);
     progressBar->setFormat(QString());
     statusLabel = new QLabel(QString(), this);
+    statusLabel->setTextFormat(Qt::PlainText); // job names carry device addresses
     setupDonateButton(bar);
     donateContainer = new QWidget(bar);
     // Measured before the window is laid out, like the rest of the bar.
@@ -275,11 +276,12 @@ QString MainWindow::getadb()
         logfile(QStringLiteral("No address stored for device: ") + record.description);
         return QStringLiteral("error");
     }
-    return QStringLiteral("\"%1\" -s %2").arg(adbExecutablePath(), serial);
+    return oneToken(adbExecutablePath()) + QStringLiteral(" -s ") + serial;
 }
 
 void MainWindow::delay(int secs)
 {
+    const EventWait waiting;
     const QTime end = QTime::currentTime().addSecs(secs);
     while (QTime::currentTime() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
@@ -307,6 +309,7 @@ void MainWindow::TimerEvent()
 
 void MainWindow::delayTimer(int rdelay)
 {
+    const EventWait waiting;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < rdelay)

@@ -2,7 +2,9 @@
 
 #include "core/devicerecord.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -191,7 +193,11 @@ private:
     // -- Window body helpers --
     void applySizeMode(int mode);
     void showKodiMenus(bool visible);
+    void releaseRetiredBodies();
     // -- end of window body helpers --
+
+    // Bodies replaced by a rebuild, kept until no slot waits inside them.
+    QList<QPointer<QWidget>> retiredBodies;
 
 public:
     QNetworkAccessManager* networkManager = nullptr;

@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "core/programlog.h"
+#include "core/runners.h"
 #include "core/settingsfile.h"
 #include "devices/nohscrolltablewidget.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,17 +161,33 @@ QPushButton* MainWindow::setupDonateButton(QWidget* parent)
     return donateButton;
 }
 
+void MainWindow::releaseRetiredBodies()
+{
+    if (eventWaitsInProgress() > 0) {
+        QTimer::singleShot(100, this, &MainWindow::releaseRetiredBodies);
+        return;
+    }
+    for (const QPointer<QWidget>& body : qAsConst(retiredBodies)) {
+        if (body)
+            body->deleteLater();
+    }
+    retiredBodies.clear();
+}
+
 void MainWindow::setupUI()
 {
     if (!deviceTable)
         return;
-    // A size change can come while a slot waits for adb inside its own
-    // event loop, so the old body is only hidden here and deleted later;
-    // the device table outlives it.
+    // A size change can come while a slot of the old body waits for adb in
+    // its own event loop, so the old body is only hidden here and goes once
+    // no such wait is left; the device table outlives it.
     if (QWidget* old = takeCentralWidget()) {
         deviceTable->setParent(this);
         old->hide();
-        old->deleteLater();
+        old->setParent(this); // so that it still goes with the window
+        if (retiredBodies.isEmpty())
+            QTimer::singleShot(0, this, &MainWindow::releaseRetiredBodies);
+        retiredBodies.append(old);
     }
     const int pointSize = modeFontSize();
 

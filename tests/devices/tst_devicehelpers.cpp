@@ -1,7 +1,10 @@
+#include "adbstubscenario.h"
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
 
+#include "core/commandline.h"
+#include "core/runners.h"
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
 
@@ -270,6 +273,49 @@ private slots:
         setStatus(bed.window->deviceTable, "Box", "Disconnected");
         QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?"));
         QCOMPARE(bed.prompt.texts(), QStringList{"No devices connected"});
+    }
+
+    static QString prefixOf(MainWindow& window)
+    {
+        QString prefix;
+        QMetaObject::invokeMethod(&window, "getadb", Qt::DirectConnection, Q_RETURN_ARG(QString, prefix));
+        return prefix;
+    }
+
+    void getadbRefusesWithoutSelectionOrAddress()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.open();
+        QVERIFY(addDevice("Blank", "", QString(), true)); // a USB row without its serial
+        bed.window->loadDeviceTableX(bed.window->deviceTable);
+
+        bed.window->deviceTable->setCurrentCell(-1, -1);
+        QCOMPARE(prefixOf(*bed.window), QStringLiteral("error"));
+        QCOMPARE(bed.prompt.ofKind("critical").size(), 1);
+        QCOMPARE(bed.prompt.shown.first().title, QStringLiteral("Error"));
+        QCOMPARE(bed.prompt.shown.first().text, QStringLiteral("No device selected in table"));
+
+        select(bed.window->deviceTable, "Blank");
+        QCOMPARE(prefixOf(*bed.window), QStringLiteral("error"));
+        QCOMPARE(bed.prompt.shown.size(), 1);
+        QVERIFY(bed.env.logLines().contains("No address stored for device: Blank"));
+    }
+
+    // The adb path is one token even when its folder's name holds a quote.
+    void getadbWithQuoteInAdbFolder()
+    {
+        Bed bed;
+        startBed(bed);
+        const QString folder = bed.env.home() + "/my \"adb";
+        AdbStubScenario::installInto(folder);
+        bed.env.writeSettings({{"localadb", folder}});
+        bed.open();
+        const QString prefix = prefixOf(*bed.window);
+        QCOMPARE(splitCommandLine(prefix).first(), folder + "/adb");
+        runAdbCommand(prefix + " shell echo hi");
+        QCOMPARE(bed.shellCalls(), (QList<QStringList>{{"shell", "echo", "hi"}}));
+        QCOMPARE(bed.env.recordedCalls().last().mid(0, 2), (QStringList{"-s", "192.168.1.50:5555"}));
     }
 
     void installJudgement_data()

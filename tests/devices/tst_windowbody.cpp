@@ -469,15 +469,15 @@ private slots:
         select(w.deviceTable, "Box");
         QPointer<QWidget> oldBody = w.mainWidget;
         QPointer<QPushButton> oldConnect = w.deviceBoxButtons[0];
-        bool oldBodyAliveAfterSwitch = false;
-        QTimer::singleShot(300, &w, [&] {
-            w.switchSize();
-            oldBodyAliveAfterSwitch = !oldBody.isNull();
-        });
+        bool oldBodyAliveDuringConnect = false;
+        QTimer::singleShot(300, &w, [&] { w.switchSize(); });
+        // Well after the switch, with the old Connect button's slot still waiting.
+        QTimer::singleShot(900, &w, [&] { oldBodyAliveDuringConnect = !oldBody.isNull() && !oldConnect.isNull(); });
 
         oldConnect->click();
 
-        QVERIFY(oldBodyAliveAfterSwitch); // not deleted under the running slot
+        QVERIFY(oldBodyAliveDuringConnect);
+        QVERIFY(oldBody->isHidden());
         QTRY_VERIFY(oldBody.isNull());
         QVERIFY(oldConnect.isNull());
         QCOMPARE(w.sizeMode, 1);

@@ -239,6 +239,7 @@ private slots:
         QCOMPARE(seen.size(), 4);
         QVERIFY(seen[0].barShown && seen[0].donateHidden);
         QCOMPARE(seen[0].label, QStringLiteral("First job"));
+        QCOMPARE(window.statusLabel->textFormat(), Qt::PlainText);
         QCOMPARE(seen[1].label, QStringLiteral("parallel processes running"));
         QVERIFY(seen[2].barShown && seen[2].donateHidden);
         QCOMPARE(seen[2].label, QString());

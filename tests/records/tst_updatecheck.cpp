@@ -329,7 +329,8 @@ void UpdateCheckTest::preferencesOfferButtons()
         prompt.queueDialog([&](QDialog* preferences) {
             const int before = prompt.shown.size();
             preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
-            QTest::qWaitFor([&] { return prompt.shown.size() > before; }, 10000);
+            if (!QTest::qWaitFor([&] { return prompt.shown.size() > before; }, 10000))
+                outcomes << QStringLiteral("no offer");
             return int(QDialog::Rejected);
         });
         prompt.queueDialog([&outcomes, button](QDialog* offer) {
