@@ -38,6 +38,13 @@ void waitWhileProcessingEvents(QProcess& process)
         const EventWait waiting;
         loop.exec();
     }
+    // The loop also ends when the application quits, and no event loop runs
+    // again until it has. The command still finishes: the slot around it
+    // judges its output, and a half-done pull or push would lose data.
+    if (process.state() != QProcess::NotRunning) {
+        logfile(QStringLiteral("Quitting: waiting for the running command to finish"));
+        process.waitForFinished(-1);
+    }
 }
 
 bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
@@ -143,6 +150,9 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
         const EventWait waiting;
         loop.exec();
     }
+    // Quitting ends the loop early: the child keeps the rest of its time.
+    if (process.state() != QProcess::NotRunning && watchdog.isActive())
+        process.waitForFinished(watchdog.remainingTime());
 
     if (process.state() != QProcess::NotRunning) {
         process.terminate();

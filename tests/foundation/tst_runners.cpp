@@ -127,6 +127,31 @@ private slots:
         QVERIFY(timerFired);
     }
 
+    // Quit while commands run: the application's loop ends at once and every
+    // event loop started before it has returned ends at once too.
+    void quitLetsRunningCommandsFinish()
+    {
+        env->scenario().addExact({"shell", "slow"}, "slow done", 0, 1500);
+        env->scenario().addExact({"shell", "after"}, "after done");
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 1000);
+        env->writeScenario();
+        QStringList outputs;
+        qint64 elapsed = 0;
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            outputs << runAdbCommand("null shell slow") << runAdbCommand("null shell after")
+                    << runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"});
+            elapsed = timer.elapsed();
+        });
+        QTimer::singleShot(300, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(outputs, (QStringList{"slow done", "after done", "connected"}));
+        QVERIFY2(elapsed >= 2400, qPrintable(QString::number(elapsed)));
+        QVERIFY(env->logLines().contains("Quitting: waiting for the running command to finish"));
+        QVERIFY(!env->logLines().contains("Connection process terminated."));
+    }
+
     void connectWatchdogEndsAHangingChild()
     {
         env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 30000);
