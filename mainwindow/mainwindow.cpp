@@ -404,9 +404,11 @@ QString MainWindow::readInstall(QString databasedir)
 
 void MainWindow::writeBackup(QString dir)
 {
-    const QFileInfo set(dir);
-    const QDir parent = set.absoluteDir();
-    const QString folder = parent.exists() ? parent.absolutePath() : set.absoluteFilePath();
+    // The set's folder may come with a trailing "/" or "/.": the parent is
+    // taken from the cleaned path, so either form keeps the folder of sets.
+    const QString set = QDir::cleanPath(QDir(dir).absolutePath());
+    QDir parent(set);
+    const QString folder = parent.cdUp() ? parent.absolutePath() : set;
     updateSettingsFile(dataDir, {{QStringLiteral("backup"), folder}});
 }
 

@@ -87,6 +87,42 @@ private slots:
         const QStringList second = env.logLines();
         QCOMPARE(second.first(), QStringLiteral("morvane 7.2DEZO"));
         QVERIFY(!second.contains("Successfully created new device table"));
+
+        // A third start replaces the older log with the second one.
+        {
+            MainWindow third;
+        }
+        QCOMPARE(readLines(data + "morvane.old.log"), second);
+    }
+
+    void backupAndInstallFolders_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("stored"); // relative to HOME
+        QTest::newRow("set folder") << "/sets/set1" << "/sets";
+        QTest::newRow("trailing separator") << "/sets/set1/" << "/sets";
+        QTest::newRow("trailing dot") << "/sets/set1/." << "/sets";
+        QTest::newRow("parent missing") << "/gone/set1" << "/gone/set1";
+    }
+    void backupAndInstallFolders()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, stored);
+        TestEnv env;
+        env.installAdbStub();
+        RecordingPrompt prompt;
+        QVERIFY(QDir().mkpath(env.home() + "/sets/set1"));
+        MainWindow window;
+        const QString data = env.dataDir();
+        env.writeSettings({{"backup", ""}, {"install", ""}});
+        QCOMPARE(window.readBackup(data), QString());
+        QCOMPARE(window.readInstall(data), env.home());
+
+        window.writeBackup(env.home() + set);
+        window.writeInstall(env.home() + "/apks/");
+        QCOMPARE(window.readBackup(data), env.home() + stored);
+        QCOMPARE(window.readInstall(data), env.home() + "/apks/");
+        QCOMPARE(env.readSettings().value("localadb").toString(), env.stubFolder()); // the rest kept
     }
 
     void donateButtonSitsInTheStatusBar()
