@@ -24,10 +24,10 @@ private:
         QTest::newRow("two double quotes") << QStringLiteral("\"\"");
         QTest::newRow("three double quotes") << QStringLiteral("\"\"\"");
         QTest::newRow("quote then blank") << QStringLiteral("\" x");
-        QTest::newRow("command substitution") << QStringLiteral("$(touch /tmp/pwned)");
-        QTest::newRow("backticks") << QStringLiteral("`id`");
-        QTest::newRow("semicolon") << QStringLiteral("a; rm -rf /");
-        QTest::newRow("ampersand and pipe") << QStringLiteral("a && b | c");
+        QTest::newRow("command substitution") << QStringLiteral("$(touch ran)");
+        QTest::newRow("backticks") << QStringLiteral("`touch ran`");
+        QTest::newRow("semicolon") << QStringLiteral("a; touch ran");
+        QTest::newRow("ampersand and pipe") << QStringLiteral("a && touch ran | c");
         QTest::newRow("tab") << QStringLiteral("a\tb");
         QTest::newRow("newline") << QStringLiteral("a\nb");
         QTest::newRow("leading dash") << QStringLiteral("-s");
@@ -104,7 +104,7 @@ private slots:
 
         QProcess shell;
         shell.setWorkingDirectory(dir.path());
-        // Any command that the text could smuggle in would see this marker.
+        // A command that the text smuggled in would leave the file "ran" here.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir.path());
         shell.setProcessEnvironment(env);
@@ -112,7 +112,6 @@ private slots:
         QVERIFY(shell.waitForFinished(10000));
         QCOMPARE(shell.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), text + QStringLiteral("\nEND\n"));
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/pwned")));
         QVERIFY(!QFile::exists(marker));
     }
 
