@@ -270,7 +270,7 @@ void MainWindow::on_actionPreferences_triggered()
     // ("startapp", "stopapp") stay; an unreadable file is left alone.
     if (!updateSettingsFile(dataDir, preferenceChanges(chosen, platformCode)))
         Prompt::critical(this, QString(),
-                         QStringLiteral("Preferences not saved: morvane.json cannot be read. See log."));
+                         QStringLiteral("Preferences not saved: morvane.json could not be read or written. See log."));
 
     largeFontSize = largeFontForIndex(chosen.lgFont);
     mediumFontSize = mediumFontForIndex(chosen.mdFont);

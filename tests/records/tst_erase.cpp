@@ -67,7 +67,14 @@ void EraseTest::answeredYes()
         touch(env.dataDir() + "quest.json");
         QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.log"));
         prompt.queueButton(Prompt::Yes);
-        window.on_Erase_Morvane_database_triggered();
+        // Run from the application's loop: the erase ends it with quit(),
+        // so exec() returns 0 well before the guard's exit code 99.
+        QTimer::singleShot(0, &window, [&window] { window.on_Erase_Morvane_database_triggered(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
 
         QVERIFY(!QFileInfo::exists(env.dataDir()));
         QVERIFY(QSqlDatabase::connectionNames().isEmpty());

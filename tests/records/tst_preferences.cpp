@@ -381,7 +381,7 @@ void PreferencesTest::unreadableFileKept()
     QCOMPARE(fileBytes(env.dataDir() + "morvane.json"), broken);
     const auto boxes = prompt.ofKind("critical");
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().text, QStringLiteral("Preferences not saved: morvane.json cannot be read. See log."));
+    QCOMPARE(boxes.first().text, QStringLiteral("Preferences not saved: morvane.json could not be read or written. See log."));
     QVERIFY(env.logLines().contains(
         QStringLiteral("Settings not saved: morvane.json cannot be read or is not a JSON object")));
 }

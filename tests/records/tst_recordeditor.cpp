@@ -517,8 +517,15 @@ void RecordEditorTest::cancelSavesNothing()
         setText(d, "description", QStringLiteral("Never"));
         return int(QDialog::Rejected);
     });
+    // A row that reached the database behind the table's back shows after
+    // Cancel: Cancel reloads the table.
+    QSqlQuery insert(QSqlDatabase::database());
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO device (description, daddr, port, isusb) "
+                                       "VALUES ('Elsewhere', '10.0.0.7', '5555', 0)")));
+    QVERIFY(!selectRow(*world->window, QStringLiteral("Elsewhere")));
     world->window->dataentry(true);
-    QCOMPARE(rowCount(), 0);
+    QCOMPARE(rowCount(), 1);
+    QVERIFY(selectRow(*world->window, QStringLiteral("Elsewhere")));
     QVERIFY(world->prompt->ofKind("critical").isEmpty());
 }
 
@@ -540,7 +547,7 @@ void RecordEditorTest::shortcutsReachTheEditor()
     });
     activate("Ctrl+G");
     QCOMPARE(newDescription, QString());
-    QVERIFY(selectRow(*world->window, QStringLiteral("Shield"))); // Cancel reloaded the table
+    QVERIFY(selectRow(*world->window, QStringLiteral("Shield")));
     QString editDescription;
     world->prompt->queueDialog([&](QDialog* d) {
         editDescription = text(d, "description");
