@@ -147,6 +147,41 @@ private slots:
         QVERIFY(bed.prompt.shown.isEmpty());
     }
 
+    // A probe that hangs is ended after five seconds and read as an empty
+    // answer, so the write counts as done.
+    void scopedProbeTimesOut()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "30\n");
+        bed.env.scenario().addRegex(serialArgs + "shell touch /sdcard/Android/data/", "", 0, 20000);
+        bed.env.scenario().addRegex(serialArgs + "shell touch ", "");
+        bed.env.scenario().addRegex(serialArgs + "shell rm ", "");
+        bed.env.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
+        bed.open();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(bed.window->isScoped());
+        QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+        const QStringList log = bed.env.logLines();
+        const auto timedOut = std::find_if(log.begin(), log.end(), [](const QString& line) {
+            return line.startsWith("Issue: ADB command timed out: ") && line.contains(" shell touch /sdcard/Android/data/");
+        });
+        QVERIFY(timedOut != log.end());
+        QVERIFY(bed.prompt.shown.isEmpty());
+    }
+
+    void scopedWithoutSelection()
+    {
+        Bed bed;
+        startBed(bed);
+        bed.open();
+        bed.window->deviceTable->setCurrentCell(-1, -1);
+        QVERIFY(!bed.window->isScoped());
+        QVERIFY(bed.shellCalls().isEmpty());
+        QCOMPARE(bed.prompt.texts(), QStringList{"No device selected in table"});
+    }
+
     void scopedRefusedWriteOnSdk29()
     {
         Bed bed;
