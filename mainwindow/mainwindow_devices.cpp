@@ -34,16 +34,6 @@ const QString disconnectedText = QStringLiteral("Disconnected");
 
 void MainWindow::loadDeviceTableX(QTableWidget* table)
 {
-    QSet<QString> connectedIds;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QTableWidgetItem* status = table->item(row, 2);
-        QTableWidgetItem* name = table->item(row, 0);
-        if (status && name && status->text() == connectedText)
-            connectedIds.insert(name->data(Qt::UserRole).toString());
-    }
-
-    table->clearContents();
-    table->setRowCount(0);
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({QStringLiteral("Device"), QStringLiteral("IP"), QStringLiteral("Status")});
     table->verticalHeader()->hide();
@@ -59,12 +49,15 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
     QSqlQuery query(QSqlDatabase::database());
     if (!query.exec(QStringLiteral("SELECT id, description, daddr, isusb FROM device"))) {
         logfile(QStringLiteral("Query failed: ") + query.lastError().text());
+        table->clearContents();
+        table->setRowCount(0);
         return;
     }
     struct Row {
         QString id;
         QString description;
         QString address;
+        bool usb = false;
         bool connected = false;
     };
     QVector<Row> rows;
@@ -73,16 +66,30 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
         row.id = query.value(0).toString();
         row.description = query.value(1).toString();
         const QString daddr = query.value(2).toString();
-        const bool isusb = query.value(3).toBool();
-        row.address = isusb ? QStringLiteral("USB") : (daddr.isEmpty() ? QStringLiteral("N/A") : daddr);
-        row.connected = isusb ? usbConnected(daddr) : connectedIds.contains(row.id);
+        row.usb = query.value(3).toBool();
+        row.address = row.usb ? QStringLiteral("USB") : (daddr.isEmpty() ? QStringLiteral("N/A") : daddr);
+        if (row.usb)
+            row.connected = usbConnected(daddr);
         rows.append(row);
     }
 
-    // usbConnected keeps events flowing while adb runs, so another reload may
-    // have filled the table in the meantime; the rows are put in only now, in
-    // one go, with sorting off so that each row stays where it was put.
-    table->setSortingEnabled(false);
+    // usbConnected keeps events flowing while adb runs: a connect may end, or
+    // another reload fill the table, in the meantime. So the old rows stay
+    // until now, a network row keeps the state they show now, and the rows
+    // are put in in one go, with sorting off so that each stays where it was put.
+    QSet<QString> connectedIds;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QTableWidgetItem* status = table->item(row, 2);
+        QTableWidgetItem* name = table->item(row, 0);
+        if (status && name && status->text() == connectedText)
+            connectedIds.insert(name->data(Qt::UserRole).toString());
+    }
+    for (Row& entry : rows) {
+        if (!entry.usb)
+            entry.connected = connectedIds.contains(entry.id);
+    }
+    table->setSortingEnabled(false); // a nested reload may have turned it back on
+    table->clearContents();
     table->setRowCount(0);
     for (const Row& entry : qAsConst(rows)) {
         const int row = table->rowCount();

@@ -217,6 +217,29 @@ private slots:
         QVERIFY(env.logLines().contains("Device: b"));
     }
 
+    // The connect ends while a reload waits for adb about a USB row: the
+    // reload still shows the new state.
+    void connectEndsWhileReloadAsksAboutUsb()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        env.scenario().addExact({"devices"}, "List of devices attached\nSTICK01\tdevice\n\n", 0, 800);
+        env.scenario().addRegex("^connect ", "connected to %ARGS%\n", 0, 300);
+        env.writeScenario();
+        RecordingPrompt prompt;
+        MainWindow w;
+        QVERIFY(addDevice("Box", "10.0.0.1"));
+        QVERIFY(addDevice("Stick", "STICK01", QString(), true));
+        w.loadDeviceTableX(w.deviceTable);
+        select(w.deviceTable, "Box");
+        QTimer::singleShot(100, &w, [&w] { w.connButton_clicked(); });
+
+        w.on_actionReload_devices_triggered();
+        QCOMPARE(statusOf(w.deviceTable, "Stick"), QString("Connected"));
+        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Connected"));
+        QVERIFY(env.logLines().contains("Device: Box"));
+    }
+
     void resetWithMixedStates()
     {
         TestEnv env;
