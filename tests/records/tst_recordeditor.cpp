@@ -149,6 +149,15 @@ void RecordEditorTest::form()
     QVERIFY(child<QRadioButton>(&wide, "kodiButton")->isChecked());
     QVERIFY(!child<QComboBox>(&wide, "ostypeBox")->isHidden());
 
+    const QList<QPair<const char*, QSize>> fixedSizes = {
+        {"listDevicesp", {150, 100}}, {"description", {120, 21}}, {"daddr", {120, 21}},
+        {"scrcpy", {120, 21}},        {"pfolderButton", {74, 32}}, {"pulldir", {120, 21}},
+        {"filepathButton", {80, 32}}, {"port", {50, 21}},          {"listkodirootBox", {150, 100}}};
+    for (const auto& [name, size] : fixedSizes) {
+        const QWidget* widget = child<QWidget>(&wide, name);
+        QVERIFY2(widget->minimumSize() == size && widget->maximumSize() == size, name);
+    }
+
     preferencesDialog narrow(nullptr, false);
     QCOMPARE(narrow.size(), QSize(275, 425));
     for (const char* name : {"ostypeBox", "packagename", "data_root", "filepath", "filepathButton", "kodi2", "kodi3"})
