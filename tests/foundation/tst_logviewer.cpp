@@ -19,11 +19,6 @@ class LogViewerTest : public QObject {
         void click(const char* button) { dialog.findChild<QPushButton*>(button)->click(); }
     };
 
-    static QString readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     static void writeFile(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -39,7 +34,7 @@ private slots:
         QVERIFY(QDir().mkpath(env.dataDir()));
         logfile(QStringLiteral("first line"));
         logfile(QStringLiteral("<b>device</b> & co")); // shown as it is, never as markup
-        const QString current = readFile(env.dataDir() + "morvane.log");
+        const QString current = env.logText();
 
         Viewer viewer;
         QCOMPARE(viewer.name(), QStringLiteral("morvane.log"));
