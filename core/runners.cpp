@@ -1,5 +1,6 @@
 #include "core/runners.h"
 
+#include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/commandline.h"
 #include "core/processkill.h"
@@ -97,6 +98,28 @@ QString runAdbCommand(const QString& commandLine)
     process.waitForStarted(processStartTimeout);
     waitWhileProcessingEvents(process);
     return decodeOutput(process.readAll());
+}
+
+namespace {
+
+bool isRunnableLine(const AdbLine& line)
+{
+    if (line.isValid())
+        return true;
+    logfile(QStringLiteral("Command not run, a path or serial is empty: ") + line.text());
+    return false;
+}
+
+} // namespace
+
+QString runAdbCommand(const AdbLine& line)
+{
+    return isRunnableLine(line) ? runAdbCommand(line.text()) : QString();
+}
+
+bool runCommandOk(const AdbLine& line)
+{
+    return isRunnableLine(line) && runCommandOk(line.text());
 }
 
 bool runCommandOk(const QString& commandLine)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class AdbLine;
+
 // Every adb call of the program goes through these runners. They wait for the
 // child in a local event loop, so the window stays responsive and other
 // actions (and their own runners) can run meanwhile; nested calls return in
@@ -14,10 +16,14 @@
 // start). A line whose first token is "error" (what getadb returns without a
 // selection) is not run.
 QString runAdbCommand(const QString& commandLine);
+// The same for a built line; an invalid line (an empty path or serial) is
+// logged and not run, and gives an empty text.
+QString runAdbCommand(const AdbLine& line);
 
 // Runs the whole line, its first token being the program. True when it
 // started and exited with code 0.
 bool runCommandOk(const QString& commandLine);
+bool runCommandOk(const AdbLine& line);
 
 // adb connect / disconnect with a 5000 ms watchdog that ends the child.
 QString runConnectProcess(const QString& program, const QStringList& arguments);

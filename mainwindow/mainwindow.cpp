@@ -215,20 +215,24 @@ void MainWindow::logfile2(QString line)
 
 void MainWindow::infolog()
 {
-    QString description;
-    if (!validateDeviceSelection(description))
-        return;
-    const QString architecture = runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.product.cpu.abi"));
-    const QString android = QString::number(getandroid());
-    const QString name = devicename();
-    const QString release = devicerelease();
-    const QString maker = manufacturer();
-    const QString scoped = isScoped() ? QStringLiteral("true") : QStringLiteral("false");
-    const QString level = battery();
+    TargetDevice device;
+    if (selectDevice(&device))
+        infolog(device);
+}
+
+void MainWindow::infolog(const TargetDevice& device)
+{
+    const QString architecture = deviceHelpers.architecture(device);
+    const QString android = QString::number(deviceHelpers.getandroid(device));
+    const QString name = deviceHelpers.devicename(device);
+    const QString release = deviceHelpers.devicerelease(device);
+    const QString maker = deviceHelpers.manufacturer(device);
+    const QString scoped = deviceHelpers.isScoped(device) ? QStringLiteral("true") : QStringLiteral("false");
+    const QString level = deviceHelpers.battery(device);
 
     const QString rule(24, QLatin1Char('-'));
     logfile(QStringLiteral(" "));
-    logfile(QStringLiteral("Device: ") + description);
+    logfile(QStringLiteral("Device: ") + device.record.description);
     logfile(rule);
     logfile(QStringLiteral("Architecture:    ") + architecture.trimmed());
     logfile(QStringLiteral("Android version: ") + android.trimmed());
@@ -264,19 +268,47 @@ void MainWindow::serverlabel()
 
 QString MainWindow::getadb()
 {
+    const TargetDevice device = currentRowDevice();
+    return device.isValid() ? device.prefix : QStringLiteral("error");
+}
+
+QTableWidgetItem* MainWindow::selectedNameItem(const QString& boxTitle)
+{
     const int row = deviceTable ? deviceTable->currentRow() : -1;
     QTableWidgetItem* item = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-    if (!item) {
-        Prompt::critical(this, QStringLiteral("Error"), QStringLiteral("No device selected in table"));
-        return QStringLiteral("error");
-    }
-    const DeviceRecord record = queryDeviceRecord(item->text());
-    const QString serial = oneToken(deviceSerial(record));
-    if (serial.isEmpty()) {
-        logfile(QStringLiteral("No address stored for device: ") + record.description);
-        return QStringLiteral("error");
-    }
-    return oneToken(adbExecutablePath()) + QStringLiteral(" -s ") + serial;
+    if (!item)
+        Prompt::critical(this, boxTitle, QStringLiteral("No device selected in table"));
+    return item;
+}
+
+TargetDevice MainWindow::currentRowDevice()
+{
+    QTableWidgetItem* item = selectedNameItem(QStringLiteral("Error"));
+    if (!item)
+        return TargetDevice();
+    const TargetDevice device = targetDevice(queryDeviceRecord(item->text()), adbExecutablePath());
+    if (!device.isValid())
+        logfile(QStringLiteral("No address stored for device: ") + device.record.description);
+    return device;
+}
+
+bool MainWindow::selectDevice(TargetDevice* device)
+{
+    QString description;
+    if (!validateDeviceSelection(description))
+        return false;
+    *device = targetDevice(queryDeviceRecord(description), adbExecutablePath());
+    if (device->isValid())
+        return true;
+    logfile(QStringLiteral("No address stored for device: ") + description);
+    return false;
+}
+
+QString MainWindow::runLongJob(const AdbLine& line, const QString& jobName)
+{
+    if (!line.isValid())
+        return runAdbCommand(line); // logs why it is not run
+    return RunLongProcess(line.text(), jobName);
 }
 
 void MainWindow::delay(int secs)

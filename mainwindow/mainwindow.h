@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/actioncontext.h"
+#include "core/devicehelpers.h"
 #include "core/devicerecord.h"
+#include "core/targetdevice.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -23,13 +26,16 @@ class QPushButton;
 class QSpacerItem;
 class QStackedWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class QVBoxLayout;
 class usbfileDialog;
 
 // The one main window. Every feature of the program is a slot of this class,
 // reached from a menu item, a button of the window body or a shortcut. The
-// slots of each area live in their own source file (mainwindow_*.cpp).
-class MainWindow : public QMainWindow {
+// slots of each area live in their own source file (mainwindow_*.cpp); the
+// actions of a subsystem live in its own folder and see the window only as
+// an ActionContext.
+class MainWindow : public QMainWindow, public ActionContext {
     Q_OBJECT
 
 public:
@@ -42,6 +48,19 @@ public:
     // Whether the database opened at start; without it the window has no
     // device table, menus or body, and the shortcuts do nothing.
     bool isComplete() const { return deviceTable != nullptr; }
+
+    // ActionContext
+    QWidget* dialogParent() override { return this; }
+    bool selectDevice(TargetDevice* device) override;
+    QString runLongJob(const AdbLine& line, const QString& jobName) override;
+    QString dataFolder() const override { return dataDir; }
+    QString scriptsFolder() const override { return scriptsDir; }
+    QString adbFilesFolder() const override { return adbFilesDir; }
+    QNetworkAccessManager* network() override { return networkManager; }
+
+    // The shared device helpers on a device that an action resolved.
+    DeviceHelpers& helpers() { return deviceHelpers; }
+    void infolog(const TargetDevice& device);
 
 public slots:
     // Start-up and quit.
@@ -185,6 +204,13 @@ private slots:
     bool start_server();
 
 private:
+    // The device of the table's current row, as getadb names it: a box when
+    // no row is selected, a log line when the record has no address; the
+    // result is then not valid.
+    TargetDevice currentRowDevice();
+    // The name cell of the current row, or a critical box with the given title.
+    QTableWidgetItem* selectedNameItem(const QString& boxTitle = QString());
+
     void createShortcuts();
     void writeStartupHeader();
     void openDatabase();
@@ -198,6 +224,7 @@ private:
 
     // Bodies replaced by a rebuild, kept until no slot waits inside them.
     QList<QPointer<QWidget>> retiredBodies;
+    DeviceHelpers deviceHelpers{*this};
 
 public:
     QNetworkAccessManager* networkManager = nullptr;

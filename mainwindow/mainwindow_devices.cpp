@@ -273,12 +273,9 @@ void MainWindow::connButton_clicked()
         }
     }
 
-    const int row = deviceTable->currentRow();
-    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-    if (!name) {
-        Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+    QTableWidgetItem* name = selectedNameItem();
+    if (!name)
         return;
-    }
     const QString id = name->data(Qt::UserRole).toString();
     const DeviceRecord record = queryDeviceRecord(name->text());
     if (record.isusb) {
@@ -326,7 +323,7 @@ void MainWindow::connButton_clicked()
         deviceTable->setCurrentCell(current->row(), 0);
         deviceTable->selectRow(current->row());
         deviceTable->setFocus();
-        infolog();
+        infolog(targetDevice(record, adbExecutablePath()));
         break;
     case ConnectOutcome::Failed:
         if (current)
@@ -382,12 +379,9 @@ void MainWindow::delRecordButton_clicked()
 {
     if (!deviceTable)
         return;
-    const int row = deviceTable->currentRow();
-    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-    if (!name) {
-        Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+    QTableWidgetItem* name = selectedNameItem();
+    if (!name)
         return;
-    }
     const QString description = name->text();
     if (description.isEmpty())
         return;
@@ -441,135 +435,72 @@ void MainWindow::killServer_clicked()
 }
 
 // ---- Shared device helpers --------------------------------------------------
-
-namespace {
-
-// The device work folder as the commands name it, without the trailing "/".
-// A function, not a global: it is built from another file's global.
-QString workFolder()
-{
-    return QDir::cleanPath(deviceWorkFolder);
-}
-
-// Pushes busybox into the work folder and installs its applet links there.
-// A failed push is logged and shown, and gives false.
-bool pushBusybox(const QString& prefix, const QString& busyboxPath)
-{
-    const QString push = runAdbCommand(prefix + QStringLiteral(" push ") + oneToken(busyboxPath) + QLatin1Char(' ')
-                                       + workFolder() + QLatin1Char('/'));
-    if (!pushSucceeded(push)) {
-        logfile(QStringLiteral("busybox install failed "));
-        logfile(push);
-        Prompt::critical(nullptr, QString(), QStringLiteral("busybox install failed. See log."));
-        return false;
-    }
-    logfile(push);
-    logfile(runAdbCommand(prefix + QStringLiteral(" shell chmod 755 ") + workFolder() + QStringLiteral("/busybox")));
-    logfile(runAdbCommand(prefix + QStringLiteral(" shell ") + workFolder() + QStringLiteral("/busybox --install -s ")
-                          + workFolder()));
-    return true;
-}
-
-} // namespace
+//
+// Each helper without a device argument works on the current row, as getadb
+// does; an action that runs several commands resolves its device once and
+// uses the overloads.
 
 bool MainWindow::is_package(QString package)
 {
-    const QString output = runAdbCommand(getadb() + QStringLiteral(" shell pm list packages "));
-    if (output.contains(package))
-        return true;
-    logfile(package + QStringLiteral(" not found"));
-    return false;
+    return deviceHelpers.is_package(currentRowDevice(), package);
 }
 
 QString MainWindow::devicename()
 {
-    return runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.product.device")).trimmed();
+    return deviceHelpers.devicename(currentRowDevice());
 }
 
 QString MainWindow::manufacturer()
 {
-    return runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.product.manufacturer")).trimmed();
+    return deviceHelpers.manufacturer(currentRowDevice());
 }
 
 QString MainWindow::devicerelease()
 {
-    return runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.build.display.id")).trimmed();
+    return deviceHelpers.devicerelease(currentRowDevice());
 }
 
 int MainWindow::getandroid()
 {
-    return androidReleaseNumber(runAdbCommand(getadb() + QStringLiteral(" shell getprop ro.build.version.release")));
+    return deviceHelpers.getandroid(currentRowDevice());
 }
 
 QString MainWindow::battery()
 {
-    return batteryText(runAdbCommand(getadb() + QStringLiteral(" shell dumpsys battery")));
+    return deviceHelpers.battery(currentRowDevice());
 }
 
 bool MainWindow::is_busybox()
 {
-    const QString prefix = getadb();
-    if (runAdbCommand(prefix + QStringLiteral(" shell ls ") + workFolder())
-            .contains(QLatin1String("No such file or directory")))
-        runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder());
-    // Only a listing of the file itself counts: an adb error or an empty
-    // answer says nothing about busybox.
-    const QString busybox = workFolder() + QStringLiteral("/busybox");
-    if (listingNamesPath(runAdbCommand(prefix + QStringLiteral(" shell ls ") + busybox), busybox))
-        return true;
-    return pushBusybox(prefix, adbFilesDir + QStringLiteral("busybox"));
+    return deviceHelpers.is_busybox(currentRowDevice());
 }
 
 void MainWindow::busybox_permissions()
 {
-    runAdbCommand(getadb() + QStringLiteral(" shell chmod 755 ") + workFolder() + QStringLiteral("/busybox"));
+    deviceHelpers.busybox_permissions(currentRowDevice());
 }
 
 bool MainWindow::on_actionReiinstall_Busybox_triggered(QString msg)
 {
-    QString description;
-    if (!validateDeviceSelection(description))
+    TargetDevice device;
+    if (!selectDevice(&device))
         return false;
     if (Prompt::question(this, QString(), msg, Prompt::Yes | Prompt::No) != Prompt::Yes)
         return false;
-    const QString prefix = getadb();
-    runAdbCommand(prefix + QStringLiteral(" shell rm -r ") + workFolder());
-    runAdbCommand(prefix + QStringLiteral(" shell mkdir -p ") + workFolder());
-    if (!pushBusybox(prefix, adbFilesDir + QStringLiteral("busybox")))
+    if (!deviceHelpers.reinstallBusybox(device))
         return false;
-    busybox_permissions();
     Prompt::information(this, QString(), QStringLiteral("Busybox installed."));
     return true;
 }
 
 bool MainWindow::isScoped()
 {
-    const QString prefix = getadb();
-    if (prefix.isEmpty()) {
-        logfile(QStringLiteral("Issue: getadb() returned empty path"));
-        return false;
-    }
-    if (prefix == QLatin1String("error"))
-        return false; // getadb has told the user
-    return decideScopedStorage([&prefix](const QString& arguments) { return runCommandWithTimeout(prefix, arguments); },
-                               [](const QString& line) { logfile(line); });
+    return deviceHelpers.isScoped(currentRowDevice());
 }
 
 bool MainWindow::installAPK(QString filename)
 {
-    logfile(QStringLiteral("Installing ") + filename);
-    const QString file = oneToken(filename);
-    const QString command = getadb() + QStringLiteral(" install -r ") + file;
-    QString output;
-    if (!file.isEmpty()) {
-        output = RunLongProcess(command, QStringLiteral("installing apk(s)"));
-        logfile(command);
-        logfile(output);
-    }
-    if (installSucceeded(output))
-        return true;
-    Prompt::critical(this, QString(), filename + QStringLiteral(" install failed.\nSee log."));
-    return false;
+    return deviceHelpers.installAPK(currentRowDevice(), filename);
 }
 
 bool MainWindow::isConnectedToNetwork()

@@ -96,12 +96,9 @@ void MainWindow::dataentry(bool isNewRecord)
 
     QString oldDescription;
     if (!isNewRecord) {
-        const int row = deviceTable->currentRow();
-        QTableWidgetItem* item = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-        if (!item) {
-            Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+        QTableWidgetItem* item = selectedNameItem();
+        if (!item)
             return;
-        }
         oldDescription = item->text();
         record = queryDeviceRecord(oldDescription);
     }

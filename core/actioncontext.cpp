@@ -1,0 +1,3 @@
+#include "core/actioncontext.h"
+
+ActionContext::~ActionContext() = default;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class AdbLine;
+class QNetworkAccessManager;
+class QWidget;
+struct TargetDevice;
+
+// What the actions of a subsystem may use of the main window: the device
+// selected in the table, the long-job display, the program's folders and
+// the network. Boxes and choosers go through Prompt, lines into the log
+// through logfile, and settings through settingsfile.
+class ActionContext
+{
+public:
+    virtual ~ActionContext();
+
+    // The widget that the action's dialogs and boxes belong to.
+    virtual QWidget* dialogParent() = 0;
+
+    // The selected, connected device, resolved once for the whole action.
+    // False, after telling the user why, when there is none.
+    virtual bool selectDevice(TargetDevice* device) = 0;
+
+    // Runs the line with its label and progress in the status bar.
+    virtual QString runLongJob(const AdbLine& line, const QString& jobName) = 0;
+
+    // The data folder (settings file, database, log), ending in "/".
+    virtual QString dataFolder() const = 0;
+    // The scripts folder inside the data folder, ending in "/".
+    virtual QString scriptsFolder() const = 0;
+    // adbfiles/ beside the program, ending in "/".
+    virtual QString adbFilesFolder() const = 0;
+
+    virtual QNetworkAccessManager* network() = 0;
+};

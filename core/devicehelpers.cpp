@@ -1,0 +1,145 @@
+#include "core/devicehelpers.h"
+
+#include "core/actioncontext.h"
+#include "core/adbanswers.h"
+#include "core/appinfo.h"
+#include "core/batterystatus.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/scopedstorage.h"
+#include "core/targetdevice.h"
+
+#include <QDir>
+
+namespace {
+
+// The device work folder as the commands name it, without the trailing "/".
+// A function, not a global: it is built from another file's global.
+QString workFolder()
+{
+    return QDir::cleanPath(deviceWorkFolder);
+}
+
+} // namespace
+
+DeviceHelpers::DeviceHelpers(ActionContext& context)
+    : m_context(context)
+{
+}
+
+bool DeviceHelpers::is_package(const TargetDevice& device, const QString& package)
+{
+    const QString output = runAdbCommand(device.line().shell(QStringLiteral("pm list packages")));
+    if (output.contains(package))
+        return true;
+    logfile(package + QStringLiteral(" not found"));
+    return false;
+}
+
+QString DeviceHelpers::getprop(const TargetDevice& device, const QString& property)
+{
+    return runAdbCommand(device.line().shell(QStringLiteral("getprop")).arg(property)).trimmed();
+}
+
+QString DeviceHelpers::devicename(const TargetDevice& device)
+{
+    return getprop(device, QStringLiteral("ro.product.device"));
+}
+
+QString DeviceHelpers::manufacturer(const TargetDevice& device)
+{
+    return getprop(device, QStringLiteral("ro.product.manufacturer"));
+}
+
+QString DeviceHelpers::devicerelease(const TargetDevice& device)
+{
+    return getprop(device, QStringLiteral("ro.build.display.id"));
+}
+
+QString DeviceHelpers::architecture(const TargetDevice& device)
+{
+    return getprop(device, QStringLiteral("ro.product.cpu.abi"));
+}
+
+int DeviceHelpers::getandroid(const TargetDevice& device)
+{
+    return androidReleaseNumber(getprop(device, QStringLiteral("ro.build.version.release")));
+}
+
+QString DeviceHelpers::battery(const TargetDevice& device)
+{
+    return batteryText(runAdbCommand(device.line().shell(QStringLiteral("dumpsys battery"))));
+}
+
+bool DeviceHelpers::pushBusybox(const TargetDevice& device)
+{
+    const QString push = runAdbCommand(
+        device.line().push(m_context.adbFilesFolder() + QStringLiteral("busybox"), workFolder() + QLatin1Char('/')));
+    if (!pushSucceeded(push)) {
+        logfile(QStringLiteral("busybox install failed "));
+        logfile(push);
+        Prompt::critical(nullptr, QString(), QStringLiteral("busybox install failed. See log."));
+        return false;
+    }
+    logfile(push);
+    logfile(runAdbCommand(device.line().shell(QStringLiteral("chmod 755")).arg(workFolder() + QStringLiteral("/busybox"))));
+    logfile(runAdbCommand(device.line()
+                              .shell(workFolder() + QStringLiteral("/busybox"))
+                              .arg(QStringLiteral("--install -s"))
+                              .arg(workFolder())));
+    return true;
+}
+
+bool DeviceHelpers::is_busybox(const TargetDevice& device)
+{
+    if (runAdbCommand(device.line().shell(QStringLiteral("ls")).arg(workFolder()))
+            .contains(QLatin1String("No such file or directory")))
+        runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).arg(workFolder()));
+    // Only a listing of the file itself counts: an adb error or an empty
+    // answer says nothing about busybox.
+    const QString busybox = workFolder() + QStringLiteral("/busybox");
+    if (listingNamesPath(runAdbCommand(device.line().shell(QStringLiteral("ls")).arg(busybox)), busybox))
+        return true;
+    return pushBusybox(device);
+}
+
+void DeviceHelpers::busybox_permissions(const TargetDevice& device)
+{
+    runAdbCommand(device.line().shell(QStringLiteral("chmod 755")).arg(workFolder() + QStringLiteral("/busybox")));
+}
+
+bool DeviceHelpers::reinstallBusybox(const TargetDevice& device)
+{
+    runAdbCommand(device.line().shell(QStringLiteral("rm -r")).arg(workFolder()));
+    runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).arg(workFolder()));
+    if (!pushBusybox(device))
+        return false;
+    busybox_permissions(device);
+    return true;
+}
+
+bool DeviceHelpers::isScoped(const TargetDevice& device)
+{
+    if (!device.isValid())
+        return false;
+    const QString prefix = device.prefix;
+    return decideScopedStorage([&prefix](const QString& arguments) { return runCommandWithTimeout(prefix, arguments); },
+                               [](const QString& line) { logfile(line); });
+}
+
+bool DeviceHelpers::installAPK(const TargetDevice& device, const QString& filename)
+{
+    logfile(QStringLiteral("Installing ") + filename);
+    const AdbLine command = device.line().arg(QStringLiteral("install -r")).token(filename);
+    QString output;
+    if (command.isValid()) {
+        output = m_context.runLongJob(command, QStringLiteral("installing apk(s)"));
+        logfile(command.text());
+        logfile(output);
+    }
+    if (installSucceeded(output))
+        return true;
+    Prompt::critical(m_context.dialogParent(), QString(), filename + QStringLiteral(" install failed.\nSee log."));
+    return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class ActionContext;
+struct TargetDevice;
+
+// The checks and small queries that actions of every subsystem share, each
+// on the device the action resolved at its start.
+class DeviceHelpers
+{
+public:
+    explicit DeviceHelpers(ActionContext& context);
+
+    // Whether package occurs in the device's package list (a substring
+    // search); a miss is logged as PACKAGE + " not found".
+    bool is_package(const TargetDevice& device, const QString& package);
+
+    // Busybox in the device work folder: true when it is there, else it is
+    // pushed and its applet links installed. A failed push is logged and
+    // shown, and gives false.
+    bool is_busybox(const TargetDevice& device);
+    void busybox_permissions(const TargetDevice& device);
+    // Empties the work folder and installs busybox afresh.
+    bool reinstallBusybox(const TargetDevice& device);
+
+    bool isScoped(const TargetDevice& device);
+    QString battery(const TargetDevice& device);
+    QString manufacturer(const TargetDevice& device);
+    QString devicename(const TargetDevice& device);
+    QString devicerelease(const TargetDevice& device);
+    QString architecture(const TargetDevice& device);
+    int getandroid(const TargetDevice& device);
+
+    // adb install -r through the long-job display; a failure is shown.
+    bool installAPK(const TargetDevice& device, const QString& filename);
+
+private:
+    QString getprop(const TargetDevice& device, const QString& property);
+    bool pushBusybox(const TargetDevice& device);
+
+    ActionContext& m_context;
+};

@@ -1,0 +1,114 @@
+#include "core/adbline.h"
+#include "core/commandline.h"
+#include "core/devicerecord.h"
+#include "core/targetdevice.h"
+
+#include <QtTest>
+
+// What each way of building a line gives adb: the argument list after the
+// split, with the device shell words still in their quotes.
+struct Built {
+    Built() = default;
+    Built(const AdbLine& line)
+        : text(line.text())
+        , valid(line.isValid())
+    {
+    }
+    QString text;
+    bool valid = false;
+};
+Q_DECLARE_METATYPE(Built)
+
+class AdbLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arguments_data()
+    {
+        QTest::addColumn<Built>("line");
+        QTest::addColumn<QStringList>("arguments"); // after the first token
+        const QString prefix = QStringLiteral("\"/opt/my adb/adb\" -s \"10.0.0.2:5555\"");
+        QTest::newRow("fixed shell command")
+            << Built(AdbLine(prefix).shell("pm list packages"))
+            << QStringList{"-s", "10.0.0.2:5555", "shell", "pm", "list", "packages"};
+        QTest::newRow("word with blanks and quotes")
+            << Built(AdbLine(prefix).shell("ls").word("/sdcard/a b'c\"d"))
+            << QStringList{"-s", "10.0.0.2:5555", "shell", "ls", "'/sdcard/a b'\\''c\"d'"};
+        QTest::newRow("glob stays outside the word")
+            << Built(AdbLine(prefix).shell("rm -rf").word("/sdcard/My Thumbs/").glued("*"))
+            << QStringList{"-s", "10.0.0.2:5555", "shell", "rm", "-rf", "'/sdcard/My Thumbs/'*"};
+        QTest::newRow("pull keeps both paths one argument")
+            << Built(AdbLine(prefix).pull("/sdcard/-x \"y\"", "/home/u/back up"))
+            << QStringList{"-s", "10.0.0.2:5555", "pull", "/sdcard/-x \"y\"", "/home/u/back up"};
+        QTest::newRow("push")
+            << Built(AdbLine(prefix).push("/home/u/a.xml", "/sdcard/Android/data/p q/"))
+            << QStringList{"-s", "10.0.0.2:5555", "push", "/home/u/a.xml", "/sdcard/Android/data/p q/"};
+        QTest::newRow("without a device") << Built(AdbLine::withoutDevice().arg("kill-server")) << QStringList{"kill-server"};
+        QTest::newRow("by address alone")
+            << Built(AdbLine::forAddress("192.168.1.5").arg("reboot")) << QStringList{"-s", "192.168.1.5", "reboot"};
+        QTest::newRow("address that looks like an option")
+            << Built(AdbLine::forAddress("-d x").arg("reboot")) << QStringList{"-s", "-d x", "reboot"};
+    }
+    void arguments()
+    {
+        QFETCH(Built, line);
+        QFETCH(QStringList, arguments);
+        QVERIFY(line.valid);
+        QCOMPARE(splitCommandLine(line.text).mid(1), arguments);
+    }
+
+    void emptyTokenMakesTheLineInvalid_data()
+    {
+        QTest::addColumn<Built>("line");
+        QTest::newRow("empty local path") << Built(AdbLine("adb -s x").pull("/sdcard/a", ""));
+        QTest::newRow("empty remote path") << Built(AdbLine("adb -s x").push("/tmp/a", ""));
+        QTest::newRow("empty address") << Built(AdbLine::forAddress("").arg("reboot"));
+        QTest::newRow("no prefix") << Built(AdbLine("").shell("ls"));
+    }
+    void emptyTokenMakesTheLineInvalid()
+    {
+        QFETCH(Built, line);
+        QVERIFY(!line.valid);
+    }
+
+    void emptyWordStaysAWord()
+    {
+        const AdbLine line = AdbLine("adb").shell("echo").word("").arg("end");
+        QCOMPARE(splitCommandLine(line.text()), (QStringList{"adb", "shell", "echo", "''", "end"}));
+    }
+
+    void targetDevice_data()
+    {
+        QTest::addColumn<QString>("daddr");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("usb");
+        QTest::addColumn<QStringList>("tokens"); // empty: not valid
+        QTest::newRow("network, default port") << "10.0.0.2" << "" << false
+                                               << QStringList{"/a b/adb", "-s", "10.0.0.2:5555"};
+        QTest::newRow("network, own port") << " 10.0.0.2 " << " 5556 " << false
+                                           << QStringList{"/a b/adb", "-s", "10.0.0.2:5556"};
+        QTest::newRow("usb serial") << "R58M\"1" << "5555" << true << QStringList{"/a b/adb", "-s", "R58M\"1"};
+        QTest::newRow("no address") << "" << "5555" << false << QStringList();
+        QTest::newRow("blank address") << "  " << "" << true << QStringList();
+    }
+    void targetDevice()
+    {
+        QFETCH(QString, daddr);
+        QFETCH(QString, port);
+        QFETCH(bool, usb);
+        QFETCH(QStringList, tokens);
+        DeviceRecord record;
+        record.daddr = daddr;
+        record.port = port;
+        record.isusb = usb;
+        const TargetDevice device = ::targetDevice(record, "/a b/adb");
+        QCOMPARE(device.isValid(), !tokens.isEmpty());
+        if (!tokens.isEmpty())
+            QCOMPARE(splitCommandLine(device.prefix), tokens);
+        QCOMPARE(device.line().isValid(), !tokens.isEmpty());
+    }
+};
+
+
+QTEST_GUILESS_MAIN(AdbLineTest)
+#include "tst_adbline.moc"
