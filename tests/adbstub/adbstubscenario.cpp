@@ -24,6 +24,12 @@ AdbStubScenario::Rule &AdbStubScenario::Rule::errorOutput(const QString &text)
     return *this;
 }
 
+AdbStubScenario::Rule &AdbStubScenario::Rule::gate(const QString &path)
+{
+    m_gate = path;
+    return *this;
+}
+
 AdbStubScenario::Rule &AdbStubScenario::addExact(const QStringList &args, const QString &output,
                                                  int exitCode, int delayMs)
 {
@@ -68,6 +74,8 @@ bool AdbStubScenario::write(const QString &path) const
             object.insert(QStringLiteral("stderr"), rule.m_errorOutput);
         object.insert(QStringLiteral("exitCode"), rule.m_exitCode);
         object.insert(QStringLiteral("delayMs"), rule.m_delayMs);
+        if (!rule.m_gate.isEmpty())
+            object.insert(QStringLiteral("gate"), rule.m_gate);
         if (rule.m_times >= 0)
             object.insert(QStringLiteral("times"), rule.m_times);
         if (rule.m_effect == Effect::Pull)

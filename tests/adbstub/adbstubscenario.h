@@ -46,6 +46,9 @@ public:
         Rule &times(int n);
         Rule &effect(Effect effect);
         Rule &errorOutput(const QString &text);
+        // Holds the answer until the file at path exists (at most 60 s, so
+        // a test that forgets to open it cannot leave the stand-in behind).
+        Rule &gate(const QString &path);
 
     private:
         friend class AdbStubScenario;
@@ -57,6 +60,7 @@ public:
         QString m_errorOutput;
         int m_exitCode = 0;
         int m_delayMs = 0;
+        QString m_gate;
         int m_times = -1;
         Effect m_effect = Effect::None;
     };

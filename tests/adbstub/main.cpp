@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -100,6 +101,7 @@ struct Rule
     QString errorOutput;
     int exitCode = 0;
     int delayMs = 0;
+    QString gate;
     QString effect;
 
     bool matches(const QStringList &args) const
@@ -155,6 +157,7 @@ Scenario loadScenario()
         rule.errorOutput = object.value(QStringLiteral("stderr")).toString();
         rule.exitCode = object.value(QStringLiteral("exitCode")).toInt(0);
         rule.delayMs = object.value(QStringLiteral("delayMs")).toInt(0);
+        rule.gate = object.value(QStringLiteral("gate")).toString();
         rule.effect = object.value(QStringLiteral("effect")).toString();
         if (!rule.effect.isEmpty() && rule.effect != QLatin1String("pull")
             && rule.effect != QLatin1String("push"))
@@ -314,6 +317,12 @@ int main(int argc, char *argv[])
 
     if (rule->delayMs > 0)
         QThread::msleep(ulong(rule->delayMs));
+    if (!rule->gate.isEmpty()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(rule->gate) && waited.elapsed() < 60000)
+            QThread::msleep(10);
+    }
 
     const int effectExit = applyEffect(*rule, scenario.deviceRoot, args);
     if (effectExit >= 0)

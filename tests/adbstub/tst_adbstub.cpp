@@ -82,6 +82,7 @@ private slots:
     void recordWithoutScenario();
     void parallelCallsKeepLinesWhole();
     void delayHoldsTheAnswer();
+    void gateHoldsTheAnswerUntilOpened();
     void pullCopiesFilesAndTrees();
     void pushCopiesFilesAndTrees();
     void missingSource_data();
@@ -323,6 +324,24 @@ void TestAdbStub::delayHoldsTheAnswer()
     QCOMPARE(run({"devices"}).out, "List of devices attached\n");
     const qint64 fastMs = timer.elapsed();
     QVERIFY2(fastMs < 600, qPrintable(QString::number(fastMs)));
+}
+
+void TestAdbStub::gateHoldsTheAnswerUntilOpened()
+{
+    const QString gate = m_dir->filePath("gate-connect");
+    AdbStubScenario scenario;
+    scenario.addExact({"connect", "1.2.3.4:5555"}, "connected to 1.2.3.4:5555\n").gate(gate);
+    useScenario(scenario);
+
+    QProcess adb;
+    adb.start(m_adb, {"connect", "1.2.3.4:5555"});
+    QVERIFY(adb.waitForStarted());
+    // Held while the gate is closed, however long that takes.
+    QVERIFY(!adb.waitForFinished(300));
+    QCOMPARE(AdbStubScenario::readRecord(m_recordPath).size(), 1);
+    QVERIFY(writeFile(gate, QByteArray()));
+    QVERIFY(adb.waitForFinished(5000));
+    QCOMPARE(QString::fromUtf8(adb.readAllStandardOutput()), QString("connected to 1.2.3.4:5555\n"));
 }
 
 void TestAdbStub::pullCopiesFilesAndTrees()

@@ -1,6 +1,7 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -165,39 +166,38 @@ private slots:
     // them, or the block's values, to the other device.
     void infoBlockStaysOnTheConnectedDevice()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
+        WindowBed bed;
+        bed.scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
         for (const QString& serial : {QStringLiteral("192\\.168\\.1\\.50:5555"), QStringLiteral("192\\.168\\.1\\.60:5555")}) {
             const bool alpha = serial.contains("50");
             const QString s = "^-s " + serial + " shell ";
-            env.scenario().addRegex(s + "getprop ro.product.cpu.abi$", alpha ? "arm64-v8a\n" : "x86\n", 0,
-                                    alpha ? 3000 : 0);
-            env.scenario().addRegex(s + "getprop ro.build.version.release$", alpha ? "11\n" : "7\n");
-            env.scenario().addRegex(s + "getprop ro.product.device$", alpha ? "sabrina\n" : "beta-box\n");
-            env.scenario().addRegex(s + "getprop ro.build.display.id$", alpha ? "RTT1\n" : "BETA1\n");
-            env.scenario().addRegex(s + "getprop ro.product.manufacturer$", alpha ? "Google\n" : "Other\n");
-            env.scenario().addRegex(s + "getprop ro.build.version.sdk$", alpha ? "30\n" : "24\n");
-            env.scenario().addRegex(s + "dumpsys battery$", alpha ? "  present: true\n  level: 85\n  status: 2\n" : "  present: true\n  level: 5\n");
+            AdbStubScenario::Rule& abi =
+                bed.scenario().addRegex(s + "getprop ro.product.cpu.abi$", alpha ? "arm64-v8a\n" : "x86\n");
+            if (alpha)
+                abi.gate(bed.env().gatePath("abi"));
+            bed.scenario().addRegex(s + "getprop ro.build.version.release$", alpha ? "11\n" : "7\n");
+            bed.scenario().addRegex(s + "getprop ro.product.device$", alpha ? "sabrina\n" : "beta-box\n");
+            bed.scenario().addRegex(s + "getprop ro.build.display.id$", alpha ? "RTT1\n" : "BETA1\n");
+            bed.scenario().addRegex(s + "getprop ro.product.manufacturer$", alpha ? "Google\n" : "Other\n");
+            bed.scenario().addRegex(s + "getprop ro.build.version.sdk$", alpha ? "30\n" : "24\n");
+            bed.scenario().addRegex(s + "dumpsys battery$", alpha ? "  present: true\n  level: 85\n  status: 2\n"
+                                                                  : "  present: true\n  level: 5\n");
         }
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Alpha", "192.168.1.50"));
-        QVERIFY(addDevice("Beta", "192.168.1.60"));
-        w.loadDeviceTableX(w.deviceTable);
-        setStatus(w.deviceTable, "Beta", "Connected");
-        select(w.deviceTable, "Alpha");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Beta", "192.168.1.60"));
+        bed.setStatus("Beta", "Connected");
+        QVERIFY(bed.addDevice("Alpha", "192.168.1.50"));
+        bed.select("Alpha");
 
-        // Click Beta as soon as the first (slow) getprop is on its way.
+        // Click Beta while the first getprop is on its way, then let it answer.
         bool clicked = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            for (const QStringList& call : env.recordedCalls()) {
+            for (const QStringList& call : bed.calls()) {
                 if (call.contains("ro.product.cpu.abi") && !clicked) {
-                    select(w.deviceTable, "Beta");
+                    bed.select("Beta");
                     clicked = true;
+                    bed.env().openGate("abi");
                 }
             }
         });
@@ -207,17 +207,17 @@ private slots:
         QVERIFY(clicked);
 
         int deviceCalls = 0;
-        for (const QStringList& call : env.recordedCalls()) {
+        for (const QStringList& call : bed.calls()) {
             if (call.value(0) != "-s")
                 continue;
             ++deviceCalls;
             QCOMPARE(call.value(1), QString("192.168.1.50:5555"));
         }
         QVERIFY(deviceCalls >= 7);
-        const QStringList log = env.logLines();
+        const QStringList log = bed.logLines();
         const int at = log.indexOf("Device: Alpha");
         QVERIFY2(at > 0, qPrintable(log.join('\n')));
-        QCOMPARE(log.mid(at + 2, 7).join(QLatin1Char('\n')), (QStringList{
+        QCOMPARE(log.mid(at + 2, 7), (QStringList{
                                          "Architecture:    arm64-v8a",
                                          "Android version: 11",
                                          "Device name:     sabrina",
@@ -225,7 +225,7 @@ private slots:
                                          "Manufacturer:   Google",
                                          "Battery level:   85 (charging)",
                                          "Scoped storage:  true",
-                                     }.join(QLatin1Char('\n'))));
+                                     }));
     }
 
     void refusals_data()

@@ -117,6 +117,17 @@ void TestEnv::writeSettings(const QJsonObject& values)
         file.write(QJsonDocument(settings).toJson());
 }
 
+QString TestEnv::gatePath(const QString& name) const
+{
+    return tmp() + QStringLiteral("/gate-") + name;
+}
+
+void TestEnv::openGate(const QString& name)
+{
+    QFile gate(gatePath(name));
+    gate.open(QIODevice::WriteOnly);
+}
+
 int TestEnv::freePort()
 {
     QTcpServer server;

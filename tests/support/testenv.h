@@ -40,6 +40,11 @@ public:
 
     void setVariable(const char* name, const QByteArray& value);
 
+    // A gate of the stand-in (AdbStubScenario::Rule::gate): the path to hold
+    // a rule on, and the call that lets it answer.
+    QString gatePath(const QString& name) const;
+    void openGate(const QString& name);
+
     static int freePort();
 
 private:

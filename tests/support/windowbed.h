@@ -1,0 +1,65 @@
+#pragma once
+
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include "mainwindow/mainwindow.h"
+
+#include <QList>
+#include <QScopedPointer>
+#include <QString>
+#include <QStringList>
+
+// A MainWindow in a private world: its own HOME with the adb stand-in as
+// its adb, the recording prompt, and device records put straight into the
+// database. Script the stand-in through scenario(), then open() builds the
+// window; "adb devices" answers an empty list unless the test scripted it.
+//
+//   WindowBed bed;
+//   bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 shell pm list packages$", "package:a\n");
+//   MainWindow& w = bed.open();
+//   bed.addConnectedDevice("Box", "192.168.1.50");
+//   w.uninstall_Button_clicked();
+//   QCOMPARE(bed.deviceCalls("192.168.1.50:5555").first(), (QStringList{"shell", "pm", ...}));
+class WindowBed
+{
+public:
+    WindowBed();
+    ~WindowBed();
+    WindowBed(const WindowBed&) = delete;
+    WindowBed& operator=(const WindowBed&) = delete;
+
+    TestEnv& env() { return m_env; }
+    AdbStubScenario& scenario() { return m_env.scenario(); }
+    RecordingPrompt& prompt() { return m_prompt; }
+
+    // Writes the scenario (adding the empty device list last, so that the
+    // test's own rules answer first) and builds the window.
+    MainWindow& open();
+    MainWindow& window() { return *m_window; }
+    // Writes the scenario again after the window exists. Rules added now come
+    // after the empty device list, so script "devices" before open().
+    void rescript();
+
+    // A record in the database, and the table reloaded.
+    bool addDevice(const QString& description, const QString& daddr, const QString& port = QString(),
+                   bool isusb = false);
+    // The same, shown "Connected" and selected: the start of most actions.
+    bool addConnectedDevice(const QString& description, const QString& daddr, const QString& port = QString(),
+                            bool isusb = false);
+    void select(const QString& description);
+    void setStatus(const QString& description, const QString& status);
+    QString status(const QString& description) const;
+
+    // Every recorded call, and the calls that named this serial after -s
+    // (their arguments after the serial).
+    QList<QStringList> calls() const { return m_env.recordedCalls(); }
+    QList<QStringList> deviceCalls(const QString& serial) const;
+    QStringList logLines() const { return m_env.logLines(); }
+
+private:
+    TestEnv m_env;
+    RecordingPrompt m_prompt;
+    QScopedPointer<MainWindow> m_window;
+    bool m_deviceListScripted = false;
+};
