@@ -12,8 +12,8 @@
 #include "core/settingsfile.h"
 #include "core/webaddresses.h"
 #include "devices/nohscrolltablewidget.h"
-#include "devices/preferencesdialog.h"
-#include "dialogs/adbprefdialog.h"
+#include "devices/recordeditordialog.h"
+#include "dialogs/preferencesdialog.h"
 #include "dialogs/dialog2.h"
 #include "dialogs/helpdialog.h"
 

@@ -3,7 +3,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "core/appinfo.h"
-#include "dialogs/adbprefdialog.h"
+#include "dialogs/preferencesdialog.h"
 #include "recordingprompt.h"
 #include "testenv.h"
 

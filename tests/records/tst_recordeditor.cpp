@@ -1,5 +1,5 @@
 // The device-record editor: its presets, and saving through the main window.
-#include "devices/preferencesdialog.h"
+#include "devices/recordeditordialog.h"
 #include "mainwindow/mainwindow.h"
 
 #include "devices/nohscrolltablewidget.h"

@@ -1,4 +1,4 @@
-#include "dialogs/adbprefdialog.h"
+#include "dialogs/preferencesdialog.h"
 
 #include "core/appinfo.h"
 #include "core/prompt.h"

@@ -1,6 +1,6 @@
-#include "devices/preferencesdialog.h"
+#include "devices/recordeditordialog.h"
 
-#include "ui_preferencesdialog.h"
+#include "ui_recordeditordialog.h"
 
 #include "core/prompt.h"
 
