@@ -1,0 +1,100 @@
+#include "core/filedownload.h"
+
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+FileDownload::FileDownload(const QString& targetPath, QObject* parent)
+    : QObject(parent)
+    , m_targetPath(targetPath)
+    , m_file(targetPath)
+{
+}
+
+FileDownload::~FileDownload()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void FileDownload::start(QNetworkAccessManager* network, const QNetworkRequest& request)
+{
+    const QString scheme = request.url().scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        fail(Outcome::NetworkError, QStringLiteral("Not a web address: ") + request.url().toString());
+        return;
+    }
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        fail(Outcome::FileError, QStringLiteral("Cannot write to ") + m_targetPath + QStringLiteral(": ")
+                                     + m_file.errorString());
+        return;
+    }
+    m_reply = network->get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &FileDownload::writeAvailable);
+    connect(m_reply, &QNetworkReply::finished, this, &FileDownload::replyFinished);
+}
+
+void FileDownload::writeAvailable()
+{
+    if (m_outcome != Outcome::Pending || !m_reply)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (m_file.write(chunk) == chunk.size())
+        return;
+    const QString error = QStringLiteral("Cannot write to ") + m_targetPath + QStringLiteral(": ") + m_file.errorString();
+    QNetworkReply* reply = m_reply;
+    reply->disconnect(this);
+    fail(Outcome::FileError, error);
+    reply->abort();
+}
+
+void FileDownload::replyFinished()
+{
+    if (m_outcome != Outcome::Pending || !m_reply)
+        return;
+    writeAvailable();
+    if (m_outcome != Outcome::Pending)
+        return;
+    if (m_reply->error() != QNetworkReply::NoError) {
+        fail(Outcome::NetworkError, m_reply->errorString());
+        return;
+    }
+    if (!m_file.commit()) {
+        fail(Outcome::FileError, QStringLiteral("Cannot write to ") + m_targetPath + QStringLiteral(": ")
+                                     + m_file.errorString());
+        return;
+    }
+    conclude(Outcome::Saved, QString());
+}
+
+void FileDownload::fail(Outcome outcome, const QString& error)
+{
+    // Drops the temporary file at once; the target is never touched.
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+    conclude(outcome, error);
+}
+
+void FileDownload::conclude(Outcome outcome, const QString& error)
+{
+    m_outcome = outcome;
+    m_error = error;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    // Queued, so that a listener connected after start() hears it too.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit finished();
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}
