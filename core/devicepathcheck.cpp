@@ -1,0 +1,37 @@
+#include "core/devicepathcheck.h"
+
+#include "core/adbline.h"
+#include "core/runners.h"
+
+#include <QStringList>
+
+namespace {
+
+QString presentMarker()
+{
+    return QStringLiteral("morvane-path-present");
+}
+
+} // namespace
+
+AdbLine pathExistsLine(const AdbLine& head, const QString& path)
+{
+    AdbLine line = head;
+    line.shell(QStringLiteral("test -e")).word(path).arg(QStringLiteral("&& echo")).arg(presentMarker());
+    return line;
+}
+
+bool pathExistsAnswer(const QString& output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.trimmed() == presentMarker())
+            return true;
+    }
+    return false;
+}
+
+bool devicePathExists(const AdbLine& head, const QString& path)
+{
+    return pathExistsAnswer(runAdbCommand(pathExistsLine(head, path)));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class AdbLine;
+
+// Whether a path exists on the device, asked with the device shell's own
+// "test -e" that prints a marker when it does. On a shell v1 device adb
+// exits 0 whatever the command did, so only the printed text tells; an adb
+// error (device gone, offline) prints no marker and counts as "not there".
+// head names the device: device.line() or AdbLine::forAddress(address).
+bool devicePathExists(const AdbLine& head, const QString& path);
+
+// The line devicePathExists runs, and how it reads the answer.
+AdbLine pathExistsLine(const AdbLine& head, const QString& path);
+bool pathExistsAnswer(const QString& output);

@@ -1,0 +1,113 @@
+#include "core/kodipaths.h"
+
+#include "core/adbline.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString withoutLineBreaks(QString text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]"));
+    return text.remove(lineBreaks);
+}
+
+} // namespace
+
+QString relocationFilePath()
+{
+    return QStringLiteral("/sdcard/xbmc_env.properties");
+}
+
+QString relocationText(const QString& fileText)
+{
+    return withoutLineBreaks(fileText);
+}
+
+QString dataFolderFromRelocation(const QString& fileText)
+{
+    static const QString key = QStringLiteral("xbmc.data=");
+    const QString text = relocationText(fileText);
+    return text.mid(text.indexOf(key) + key.size()) + QStringLiteral("/.kodi");
+}
+
+QString relocationValue(const QString& fileText)
+{
+    const QString text = relocationText(fileText);
+    return text.mid(text.indexOf(QLatin1Char('=')) + 1);
+}
+
+QString packageFolderFromRelocation(const QString& fileText)
+{
+    static const QString kodi = QStringLiteral(".kodi");
+    static const QString files = QStringLiteral("/files");
+    QString value = relocationValue(fileText);
+    const int end = value.indexOf(kodi);
+    if (end >= 0)
+        return value.left(end + kodi.size());
+    if (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    if (value.endsWith(files))
+        value.chop(files.size());
+    return value;
+}
+
+QString relocationLine(const QString& packageFolder)
+{
+    return QStringLiteral("xbmc.data=") + packageFolder + QStringLiteral("/files");
+}
+
+AdbLine relocationWriteLine(const AdbLine& head, const QString& packageFolder)
+{
+    AdbLine line = head;
+    line.shell(QStringLiteral("echo")).word(relocationLine(packageFolder)).arg(QStringLiteral(">")).word(relocationFilePath());
+    return line;
+}
+
+QString packageFolder(const QString& root, const QString& package, bool scoped)
+{
+    return root + (scoped ? QStringLiteral("kodi_data/") : QStringLiteral("Android/data/")) + package;
+}
+
+QString dataFolderOf(const QString& packageFolder)
+{
+    return packageFolder + QStringLiteral("/files/.kodi");
+}
+
+QStringList storageVolumesFromFind(const QString& findOutput)
+{
+    static const QStringList notVolumes = {
+        QStringLiteral("Android"),  QStringLiteral("Permission denied"), QStringLiteral("/storage/emulated"),
+        QStringLiteral("/storage"), QStringLiteral("/storage/self"),
+    };
+    QStringList volumes;
+    const QStringList lines = findOutput.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString entry = withoutLineBreaks(line);
+        if (!entry.isEmpty() && !notVolumes.contains(entry))
+            volumes << entry;
+    }
+    return volumes;
+}
+
+QString normalizeStorageRoot(const QString& root)
+{
+    QString normal = root;
+    if (!normal.startsWith(QLatin1Char('/')))
+        normal.prepend(QLatin1Char('/'));
+    if (!normal.endsWith(QLatin1Char('/')))
+        normal.append(QLatin1Char('/'));
+    return normal;
+}
+
+bool isKodiPackageFolder(const QString& path, const QString& package)
+{
+    // Only a real package name: "", "." or "a/b" would make the folder an
+    // area that holds the data of every app.
+    static const QRegularExpression packageName(QStringLiteral("^[A-Za-z0-9_]+(\\.[A-Za-z0-9_]+)*$"));
+    if (!packageName.match(package).hasMatch())
+        return false;
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("..")))
+        return false;
+    return path.endsWith(QStringLiteral("/Android/data/") + package) || path.endsWith(QStringLiteral("/kodi_data/") + package);
+}

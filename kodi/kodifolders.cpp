@@ -1,0 +1,76 @@
+#include "kodi/kodifolders.h"
+
+#include "core/actioncontext.h"
+#include "core/adbline.h"
+#include "core/appinfo.h"
+#include "core/devicehelpers.h"
+#include "core/devicepathcheck.h"
+#include "core/kodipaths.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
+
+KodiFolders::KodiFolders(ActionContext& context)
+    : m_context(context)
+{
+}
+
+bool KodiFolders::readRelocationFile(const AdbLine& head, QString* text)
+{
+    if (!devicePathExists(head, relocationFilePath()))
+        return false;
+    AdbLine cat = head;
+    *text = runAdbCommand(cat.shell(QStringLiteral("cat")).word(relocationFilePath()));
+    return true;
+}
+
+bool KodiFolders::isScoped(const TargetDevice& device)
+{
+    return DeviceHelpers(m_context).isScoped(device);
+}
+
+QString KodiFolders::kodiDataPath(const TargetDevice& device)
+{
+    QString text;
+    if (readRelocationFile(device.line(), &text))
+        return dataFolderFromRelocation(text);
+    return dataFolderOf(packageFolder(device.record.data_root, device.record.xbmcpackage, isScoped(device)));
+}
+
+QString KodiFolders::kodiDataPathInternal(const TargetDevice& device)
+{
+    QString text;
+    if (readRelocationFile(device.line(), &text))
+        return dataFolderFromRelocation(text);
+    return dataFolderOf(packageFolder(QStringLiteral("/sdcard/"), device.record.xbmcpackage, false));
+}
+
+QString KodiFolders::relocatedPackageFolder(const TargetDevice& device, bool* found, QString* fileValue)
+{
+    QString text;
+    *found = readRelocationFile(AdbLine::forAddress(device.record.daddr), &text);
+    if (!*found)
+        return QString();
+    if (fileValue)
+        *fileValue = relocationValue(text);
+    return packageFolderFromRelocation(text);
+}
+
+QStringList KodiFolders::listStorageVolumes(const TargetDevice& device, const AdbLine& head)
+{
+    // Without busybox the shell's "not found" line would pass for a volume.
+    if (!DeviceHelpers(m_context).is_busybox(device))
+        return QStringList();
+    AdbLine find = head;
+    find.shell(deviceWorkFolder + QStringLiteral("busybox find /storage -type d -maxdepth 1"));
+    return storageVolumesFromFind(runAdbCommand(find));
+}
+
+QString KodiFolders::normalizeStorageRoot(const QString& root)
+{
+    return ::normalizeStorageRoot(root);
+}
+
+QString KodiFolders::packageFolderOnRoot(const TargetDevice& device, const QString& root)
+{
+    return packageFolder(root, device.record.xbmcpackage, isScoped(device));
+}

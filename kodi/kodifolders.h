@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ActionContext;
+class AdbLine;
+struct TargetDevice;
+
+// Where Kodi keeps its data on a device, found anew for every action (a
+// relocation file written by one action counts for the next). The pure rules
+// behind these lookups are in core/kodipaths.h.
+//
+// Which action takes which lookup:
+//   kodiDataPath          cache settings, XML editing, log viewer, file manager
+//   kodiDataPathInternal  thumbnails, keymap, splash screen
+//   relocatedPackageFolder, else a fixed package folder:  data usage
+//   relocatedPackageFolder, else a chosen volume:         restore
+//   a chosen volume only (listStorageVolumes):            backup, move
+class KodiFolders
+{
+public:
+    explicit KodiFolders(ActionContext& context);
+
+    // Kodi's data folder: where the relocation file points when the device
+    // has one, else on the record's data_root, in "kodi_data/" when the
+    // device uses scoped storage and in "Android/data/" otherwise, followed
+    // by the package and "/files/.kodi".
+    QString kodiDataPath(const TargetDevice& device);
+    // The same, but without a relocation file the fixed internal place
+    // "/sdcard/Android/data/" + package + "/files/.kodi".
+    QString kodiDataPathInternal(const TargetDevice& device);
+
+    // The package folder that the relocation file names, asked of the device
+    // by its address alone. *found tells whether the file exists; the result
+    // is empty when it does not. fileValue, when given, receives the file's
+    // value (its text after the first "=") for the caller's messages. The
+    // result may name any folder: a caller that deletes it checks it with
+    // isKodiPackageFolder first.
+    QString relocatedPackageFolder(const TargetDevice& device, bool* found, QString* fileValue = nullptr);
+
+    // The device's storage volumes, listed by busybox in the device work
+    // folder and cleaned by storageVolumesFromFind. Busybox is installed
+    // first when the device lacks it; when that fails (the user was told),
+    // the list is empty. head names the device for the listing:
+    // AdbLine::forAddress(device.record.daddr) for backup and restore,
+    // device.line() for move.
+    QStringList listStorageVolumes(const TargetDevice& device, const AdbLine& head);
+
+    // A root with a leading and a trailing "/" (core/kodipaths.h).
+    static QString normalizeStorageRoot(const QString& root);
+
+    // The package folder on a storage root: root + "kodi_data/" when the
+    // device uses scoped storage, else root + "Android/data/", then the
+    // record's package.
+    QString packageFolderOnRoot(const TargetDevice& device, const QString& root);
+
+private:
+    // The relocation file's text; false when the device has no such file.
+    bool readRelocationFile(const AdbLine& head, QString* text);
+    bool isScoped(const TargetDevice& device);
+
+    ActionContext& m_context;
+};

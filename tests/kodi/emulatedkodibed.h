@@ -1,0 +1,84 @@
+#pragma once
+
+#include "recordingprompt.h"
+#include "testenv.h"
+
+#include "adbserverenv.h"
+#include "emulateddevice.h"
+
+#include "core/targetdevice.h"
+#include "devices/nohscrolltablewidget.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The program's own adb (adbfiles/ beside it) against the emulated device on
+// loopback, through a private adb server, with a record "Emu" for the
+// device, connected and selected.
+struct EmulatedKodiBed {
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AdbServerEnv> adb;
+    QTemporaryDir dir;
+    EmulatedDevice device;
+    std::unique_ptr<RecordingPrompt> prompt;
+    std::unique_ptr<MainWindow> window;
+
+    ~EmulatedKodiBed()
+    {
+        window.reset();
+        if (adb && device.port() > 0)
+            adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
+        device.stop();
+        prompt.reset();
+        adb.reset();
+        env.reset();
+    }
+
+    // Builds the device root; change it before start().
+    bool build()
+    {
+        env = std::make_unique<TestEnv>();
+        adb = std::make_unique<AdbServerEnv>();
+        if (!adb->isValid())
+            return false;
+        adb->applyToCurrentProcess();
+        // The program's data folder stays in the test's own home.
+        env->setVariable("HOME", env->home().toUtf8());
+        env->writeSettings({{QStringLiteral("checkversion"), false}});
+        return device.buildRoot(dir.filePath(QStringLiteral("root")));
+    }
+
+    // Starts the device and the window and connects the record.
+    bool start()
+    {
+        if (!device.start())
+            return false;
+        prompt = std::make_unique<RecordingPrompt>();
+        window = std::make_unique<MainWindow>();
+        QSqlQuery query(QSqlDatabase::database());
+        query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, data_root, xbmcpackage, "
+                                     "filepath, ostype) VALUES ('Emu', '127.0.0.1', ?, 0, '/sdcard/', "
+                                     "'org.xbmc.kodi', 'files/.kodi', '0')"));
+        query.addBindValue(QString::number(device.port()));
+        if (!query.exec())
+            return false;
+        window->loadDeviceTableX(window->deviceTable);
+        window->deviceTable->setCurrentCell(0, 0);
+        window->deviceTable->selectRow(0);
+        window->connButton_clicked();
+        prompt->clear();
+        return window->deviceTable->item(0, 2)->text() == QLatin1String("Connected");
+    }
+
+    TargetDevice target()
+    {
+        TargetDevice device;
+        window->selectDevice(&device);
+        return device;
+    }
+};

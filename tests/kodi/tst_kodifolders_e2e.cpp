@@ -1,0 +1,75 @@
+#include "emulatedkodibed.h"
+
+#include "core/adbline.h"
+#include "kodi/kodifolders.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+// The lookups of Kodi's data folder against the emulated device with the
+// real adb, where a missing path still gives exit code 0 (shell v1).
+class KodiFoldersEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void dataFolderWithAndWithoutRelocation()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        QVERIFY(bed.device.setProp("ro.build.version.sdk", "28"));
+        QVERIFY(bed.start());
+        const TargetDevice device = bed.target();
+        KodiFolders folders(*bed.window);
+
+        QCOMPARE(folders.kodiDataPath(device), QString("/sdcard/Android/data/org.xbmc.kodi/files/.kodi"));
+        bool found = true;
+        QCOMPARE(folders.relocatedPackageFolder(device, &found), QString());
+        QVERIFY(!found);
+
+        const QString usb = QStringLiteral("/storage/1A2B-3C4D/Android/data/org.xbmc.kodi");
+        QVERIFY(bed.device.writeFile("/sdcard/xbmc_env.properties", ("xbmc.data=" + usb + "/files\r\n").toUtf8()));
+        QCOMPARE(folders.kodiDataPath(device), usb + "/files/.kodi");
+        QCOMPARE(folders.kodiDataPathInternal(device), usb + "/files/.kodi");
+        // Asked by the address alone, which adb matches to the connected device.
+        QCOMPARE(folders.relocatedPackageFolder(device, &found), usb);
+        QVERIFY(found);
+        QVERIFY2(bed.prompt->shown.isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
+    }
+
+    void storageVolumesAfterBusybox()
+    {
+        // The emulated device runs on this host: it can only run a busybox
+        // built for it (the test build puts the host's into adbfiles/).
+        QProcess probe;
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox"), {QStringLiteral("true")});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        QVERIFY(bed.device.makeDir("/storage/My Drive"));
+        QVERIFY(bed.start());
+        QVERIFY(!bed.device.exists("/data/local/tmp/morvane/busybox"));
+        const TargetDevice device = bed.target();
+
+        QStringList volumes =
+            KodiFolders(*bed.window).listStorageVolumes(device, AdbLine::forAddress(device.record.daddr));
+        volumes.sort();
+        QCOMPARE(volumes, (QStringList{"/storage/1A2B-3C4D", "/storage/My Drive"}));
+        QVERIFY(bed.device.exists("/data/local/tmp/morvane/busybox"));
+        QVERIFY2(bed.prompt->shown.isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
+    }
+};
+
+QTEST_MAIN(KodiFoldersEndToEndTest)
+#include "tst_kodifolders_e2e.moc"
