@@ -75,14 +75,14 @@ QProcessEnvironment AdbServerEnv::environment() const
     return env;
 }
 
-AdbServerEnv::Result AdbServerEnv::run(const QStringList& args, int timeoutMs) const
+AdbServerEnv::Result AdbServerEnv::run(const QStringList& args, int timeoutMs, Streams streams) const
 {
     Result result;
     if (!isValid())
         return result;
     QProcess adb;
     adb.setProcessEnvironment(environment());
-    adb.setProcessChannelMode(QProcess::MergedChannels);
+    adb.setProcessChannelMode(streams == Streams::Merged ? QProcess::MergedChannels : QProcess::SeparateChannels);
     adb.setStandardInputFile(QProcess::nullDevice());
     adb.start(m_adb, args);
     if (!adb.waitForStarted(10000)) {
@@ -93,10 +93,12 @@ AdbServerEnv::Result AdbServerEnv::run(const QStringList& args, int timeoutMs) c
         result.timedOut = true;
         adb.kill();
         adb.waitForFinished(5000);
-        result.output = adb.readAll();
+        result.output = adb.readAllStandardOutput();
+        result.errorOutput = adb.readAllStandardError();
         return result;
     }
-    result.output = adb.readAll();
+    result.output = adb.readAllStandardOutput();
+    result.errorOutput = adb.readAllStandardError();
     result.exitCode = adb.exitStatus() == QProcess::NormalExit ? adb.exitCode() : -1;
     return result;
 }

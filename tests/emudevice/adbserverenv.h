@@ -16,12 +16,19 @@
 class AdbServerEnv
 {
 public:
+    // Merged: output holds standard output and error as adb interleaved
+    // them. Separate: output holds standard output, errorOutput standard
+    // error (on a shell_v2 device the device command's streams stay apart).
+    enum class Streams { Merged, Separate };
+
     struct Result
     {
         int exitCode = -1;
-        QByteArray output; // standard output and error, merged
+        QByteArray output;
+        QByteArray errorOutput; // only with Streams::Separate
         bool timedOut = false;
         QString text() const { return QString::fromUtf8(output); }
+        QString errorText() const { return QString::fromUtf8(errorOutput); }
     };
 
     // adb defaults to the one on PATH, else /usr/bin/adb.
@@ -38,8 +45,9 @@ public:
 
     // The system environment with ANDROID_ADB_SERVER_PORT, HOME and TMPDIR set.
     QProcessEnvironment environment() const;
-    // Runs adb with args; a run that outlives timeoutMs is killed.
-    Result run(const QStringList& args, int timeoutMs = 30000) const;
+    // Runs adb with args and no standard input; a run that outlives
+    // timeoutMs is killed.
+    Result run(const QStringList& args, int timeoutMs = 30000, Streams streams = Streams::Merged) const;
     // Sets the same variables in this process, so that code under test that
     // starts adb itself uses this server.
     void applyToCurrentProcess();

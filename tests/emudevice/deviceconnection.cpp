@@ -5,15 +5,17 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <utility>
 
-DeviceConnection::DeviceConnection(QTcpSocket* socket, const QString& root, const QString& state,
-                                   DeviceRecord* record, QObject* parent)
-    : QObject(parent), m_socket(socket), m_root(root), m_state(state), m_record(record)
+DeviceConnection::DeviceConnection(QTcpSocket* socket, const DeviceOptions& options, DeviceRecord* record,
+                                   QObject* parent)
+    : QObject(parent), m_socket(socket), m_options(options), m_record(record)
 {
     m_socket->setParent(this);
     // Sync answers are many small packets; without this every file of a
@@ -47,7 +49,7 @@ void DeviceConnection::readSocket()
 {
     m_buffer += m_socket->readAll();
     // An offline device holds the connection and never answers.
-    if (m_state == QLatin1String("offline")) {
+    if (m_options.state == QLatin1String("offline")) {
         m_buffer.clear();
         return;
     }
@@ -74,7 +76,7 @@ void DeviceConnection::handle(const AdbPacket& packet)
     case AdbPacket::Auth:
         // The unauthorized device refuses every signature and waits forever
         // for the user to accept the public key.
-        if (m_state == QLatin1String("unauthorized") && packet.arg0 == AdbPacket::AuthSignature)
+        if (m_options.state == QLatin1String("unauthorized") && packet.arg0 == AdbPacket::AuthSignature)
             sendAuthToken();
         return;
     case AdbPacket::Open:
@@ -106,7 +108,7 @@ void DeviceConnection::handle(const AdbPacket& packet)
 
 void DeviceConnection::answerConnect(const AdbPacket& packet)
 {
-    if (m_state == QLatin1String("unauthorized")) {
+    if (m_options.state == QLatin1String("unauthorized")) {
         sendAuthToken();
         return;
     }
@@ -134,7 +136,7 @@ void DeviceConnection::sendAuthToken()
 QByteArray DeviceConnection::banner() const
 {
     QHash<QByteArray, QByteArray> props;
-    QFile file(m_root + QStringLiteral("/data/emudevice/props"));
+    QFile file(m_options.root + QStringLiteral("/data/emudevice/props"));
     if (file.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : file.readAll().split('\n')) {
             const int eq = line.indexOf('=');
@@ -142,12 +144,15 @@ QByteArray DeviceConnection::banner() const
                 props.insert(line.left(eq), line.mid(eq + 1));
         }
     }
-    // The first word is the state "adb devices" shows. No features: adb then
-    // speaks shell v1, sync v1 and installs by push and "pm install".
-    QByteArray text = m_state.toLatin1() + "::";
+    // The first word is the state "adb devices" shows. shell_v2 is the only
+    // feature: adb then speaks the shell protocol (or v1 without it), sync v1
+    // and installs by push and "pm install".
+    QByteArray text = m_options.state.toLatin1() + "::";
     for (const char* key : {"ro.product.name", "ro.product.model", "ro.product.device"})
         text += key + QByteArray("=") + props.value(key) + ';';
     text += "features=";
+    if (m_options.shellV2)
+        text += "shell_v2";
     return text;
 }
 
@@ -161,51 +166,122 @@ void DeviceConnection::open(const AdbPacket& packet)
     if (m_record)
         m_record->service(service);
 
-    const quint32 localId = m_nextId++;
-    AdbPacket okay;
-    okay.command = AdbPacket::Okay;
-    okay.arg0 = localId;
-    okay.arg1 = packet.arg0;
-
-    const QString helper = QCoreApplication::applicationFilePath();
-    QStringList arguments{QStringLiteral("--in-root"), m_root};
-    bool syncReports = false;
-    if (service.startsWith(QLatin1String("shell:")) || service.startsWith(QLatin1String("exec:"))) {
-        const QString command = service.mid(service.indexOf(QLatin1Char(':')) + 1);
-        arguments << QStringLiteral("--shell");
-        if (!command.isEmpty())
-            arguments << command;
-    } else if (service == QLatin1String("sync:")) {
-        arguments << QStringLiteral("--sync");
-        syncReports = true;
-    } else if (service.startsWith(QLatin1String("reboot:"))) {
+    if (service.startsWith(QLatin1String("reboot:"))) {
+        const quint32 localId = m_nextId++;
+        AdbPacket okay;
+        okay.command = AdbPacket::Okay;
+        okay.arg0 = localId;
+        okay.arg1 = packet.arg0;
         send(okay);
         const QString target = service.mid(7);
         // Let the OKAY leave before the connection drops.
         QTimer::singleShot(50, this, [this, target] { emit rebootRequested(target); });
         return;
-    } else {
-        // What adbd does with a service it does not know: close at once,
-        // which the host reports as "error: closed".
-        AdbPacket refuse;
-        refuse.command = AdbPacket::Clse;
-        refuse.arg1 = packet.arg0;
-        send(refuse);
+    }
+    if (service.startsWith(QLatin1String("tcpip:"))) {
+        // adbd reads the port with sscanf("%d"): a leading number counts.
+        static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\d+)"));
+        const QRegularExpressionMatch m = number.match(service.mid(6));
+        if (!m.hasMatch()) {
+            refuse(packet.arg0);
+            return;
+        }
+        const int port = m.captured(1).toInt();
+        if (port <= 0) {
+            answerText(packet.arg0, "invalid port " + QByteArray::number(port) + '\n');
+            return;
+        }
+        answerText(packet.arg0, "restarting in TCP mode port: " + QByteArray::number(port) + '\n');
+        emit tcpipRequested(port);
         return;
     }
 
-    auto* s = new DeviceStream(this, localId, packet.arg0, m_record);
-    if (!s->startChild(helper, arguments, syncReports)) {
+    auto* s = new DeviceStream(this, m_nextId, packet.arg0, m_record);
+    bool started = false;
+    if (service.startsWith(QLatin1String("shell:")) || service.startsWith(QLatin1String("shell,"))) {
+        started = openShell(service, s);
+    } else if (service.startsWith(QLatin1String("exec:"))) {
+        QStringList arguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--shell")};
+        if (service.size() > 5)
+            arguments << service.mid(5);
+        started = s->startChild(QCoreApplication::applicationFilePath(), arguments, DeviceStream::Kind::Raw, false);
+    } else if (service == QLatin1String("sync:")) {
+        started = s->startChild(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--in-root"), m_options.root, QStringLiteral("--sync")},
+                                DeviceStream::Kind::Sync, false);
+    }
+    if (!started) {
+        // What adbd does with a service it does not know: close at once,
+        // which the host reports as "error: closed".
         delete s;
-        AdbPacket refuse;
-        refuse.command = AdbPacket::Clse;
-        refuse.arg1 = packet.arg0;
-        send(refuse);
+        refuse(packet.arg0);
         return;
     }
+    const quint32 localId = m_nextId++;
     m_streams.insert(localId, s);
     connect(s, &DeviceStream::ended, this, &DeviceConnection::streamEnded);
+    AdbPacket okay;
+    okay.command = AdbPacket::Okay;
+    okay.arg0 = localId;
+    okay.arg1 = packet.arg0;
     send(okay);
+}
+
+bool DeviceConnection::openShell(const QString& service, DeviceStream* stream)
+{
+    // "shell[,ARG...]:COMMAND" with the arguments v2 (the shell protocol),
+    // raw or pty, and TERM=NAME.
+    const int colon = service.indexOf(QLatin1Char(':'));
+    const QStringList arguments = service.left(colon).split(QLatin1Char(','));
+    const QString command = service.mid(colon + 1);
+    // adbd before Android 7 knows the plain "shell:" service only.
+    if (arguments.size() > 1 && !m_options.shellV2)
+        return false;
+    bool protocol = false;
+    QString type;
+    QString term;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("v2"))
+            protocol = true;
+        else if (argument == QLatin1String("raw") || argument == QLatin1String("pty"))
+            type = argument;
+        else if (argument.startsWith(QLatin1String("TERM=")))
+            term = argument.mid(5);
+    }
+    // Without a type adbd gives an interactive shell a terminal.
+    const bool terminal = type == QLatin1String("pty") || (type.isEmpty() && command.isEmpty());
+    QStringList childArguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--shell")};
+    if (!command.isEmpty())
+        childArguments << command;
+    if (terminal) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("EMUDEVICE_TERM"), term.isEmpty() ? QStringLiteral("dumb") : term);
+        stream->setEnvironment(environment);
+    }
+    return stream->startChild(QCoreApplication::applicationFilePath(), childArguments,
+                              protocol ? DeviceStream::Kind::ShellProtocol : DeviceStream::Kind::Raw, terminal);
+}
+
+void DeviceConnection::answerText(quint32 remoteId, const QByteArray& text)
+{
+    const quint32 localId = m_nextId++;
+    auto* s = new DeviceStream(this, localId, remoteId, m_record);
+    m_streams.insert(localId, s);
+    connect(s, &DeviceStream::ended, this, &DeviceConnection::streamEnded);
+    AdbPacket okay;
+    okay.command = AdbPacket::Okay;
+    okay.arg0 = localId;
+    okay.arg1 = remoteId;
+    send(okay);
+    s->sendAndClose(text);
+}
+
+void DeviceConnection::refuse(quint32 remoteId)
+{
+    AdbPacket refuse;
+    refuse.command = AdbPacket::Clse;
+    refuse.arg1 = remoteId;
+    send(refuse);
 }
 
 DeviceStream* DeviceConnection::stream(quint32 localId) const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "adbpacket.h"
+#include "deviceoptions.h"
 
 class DeviceRecord;
 class DeviceStream;
@@ -18,8 +19,7 @@ class DeviceConnection : public QObject
     Q_OBJECT
 
 public:
-    DeviceConnection(QTcpSocket* socket, const QString& root, const QString& state, DeviceRecord* record,
-                     QObject* parent);
+    DeviceConnection(QTcpSocket* socket, const DeviceOptions& options, DeviceRecord* record, QObject* parent);
     ~DeviceConnection() override;
 
     void send(const AdbPacket& packet);
@@ -29,6 +29,7 @@ public:
 
 signals:
     void rebootRequested(const QString& target);
+    void tcpipRequested(int port);
     void closed(DeviceConnection* connection);
 
 private:
@@ -37,13 +38,15 @@ private:
     void answerConnect(const AdbPacket& packet);
     void sendAuthToken();
     void open(const AdbPacket& packet);
+    bool openShell(const QString& service, DeviceStream* stream);
+    void answerText(quint32 remoteId, const QByteArray& text);
+    void refuse(quint32 remoteId);
     QByteArray banner() const;
     DeviceStream* stream(quint32 localId) const;
     void streamEnded(quint32 localId);
 
     QTcpSocket* m_socket;
-    QString m_root;
-    QString m_state;
+    DeviceOptions m_options;
     DeviceRecord* m_record;
     QByteArray m_buffer;
     QHash<quint32, DeviceStream*> m_streams;

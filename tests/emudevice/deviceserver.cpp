@@ -2,17 +2,19 @@
 
 #include "deviceconnection.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
-DeviceServer::DeviceServer(const QString& root, const QString& state, int rebootDowntimeMs,
-                           DeviceRecord* record, QObject* parent)
-    : QObject(parent), m_root(root), m_state(state), m_rebootDowntimeMs(rebootDowntimeMs), m_record(record)
+DeviceServer::DeviceServer(const DeviceOptions& options, DeviceRecord* record, QObject* parent)
+    : QObject(parent), m_options(options), m_record(record)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &DeviceServer::accept);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(&m_server); });
+    connect(&m_wireless, &QTcpServer::newConnection, this, [this] { accept(&m_wireless); });
 }
 
 DeviceServer::~DeviceServer()
@@ -41,12 +43,13 @@ bool DeviceServer::listen(quint16 port)
     return false;
 }
 
-void DeviceServer::accept()
+void DeviceServer::accept(QTcpServer* server)
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        auto* connection = new DeviceConnection(socket, m_root, m_state, m_record, this);
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        auto* connection = new DeviceConnection(socket, m_options, m_record, this);
         m_connections.append(connection);
         connect(connection, &DeviceConnection::rebootRequested, this, &DeviceServer::reboot);
+        connect(connection, &DeviceConnection::tcpipRequested, this, &DeviceServer::listenWireless);
         connect(connection, &DeviceConnection::closed, this, [this](DeviceConnection* c) {
             m_connections.removeOne(c);
             c->deleteLater();
@@ -59,6 +62,8 @@ void DeviceServer::reboot(const QString& target)
     if (!m_server.isListening())
         return;
     m_server.close();
+    // The TCP mode of "adb tcpip" lasts until the next boot.
+    m_wireless.close();
     const QList<DeviceConnection*> connections = m_connections;
     m_connections.clear();
     for (DeviceConnection* c : connections) {
@@ -67,8 +72,8 @@ void DeviceServer::reboot(const QString& target)
         c->deleteLater();
     }
     // "adb reboot recovery" comes back in recovery; anything else as a device.
-    m_state = target == QLatin1String("recovery") ? QStringLiteral("recovery") : QStringLiteral("device");
-    QTimer::singleShot(m_rebootDowntimeMs, this, [this] { relisten(50); });
+    m_options.state = target == QLatin1String("recovery") ? QStringLiteral("recovery") : QStringLiteral("device");
+    QTimer::singleShot(m_options.rebootDowntimeMs, this, [this] { relisten(50); });
 }
 
 void DeviceServer::relisten(int attemptsLeft)
@@ -79,4 +84,41 @@ void DeviceServer::relisten(int attemptsLeft)
         QTimer::singleShot(100, this, [this, attemptsLeft] { relisten(attemptsLeft - 1); });
     else
         qWarning("emudevice: port %u is taken, the device stays down", m_port);
+}
+
+void DeviceServer::listenWireless(int port)
+{
+    setProp("service.adb.tcp.port", QByteArray::number(port));
+    // adbd restarts in TCP mode; the connection it came through stays here,
+    // since this device speaks TCP already. It listens on its own address
+    // as well, except where adb's emulator scan (ports 5555-5585 of
+    // 127.0.0.1) or adb's own server would meet it.
+    const QHostAddress address(m_options.wirelessAddress);
+    if (address == QHostAddress::LocalHost && (port <= 15000 || port == m_port))
+        return;
+    if (m_wireless.isListening()) {
+        if (m_wireless.serverPort() == port)
+            return;
+        m_wireless.close();
+    }
+    if (!m_wireless.listen(address, static_cast<quint16>(port)))
+        qWarning("emudevice: cannot listen on %s:%d: %s", qPrintable(m_options.wirelessAddress), port,
+                 qPrintable(m_wireless.errorString()));
+}
+
+void DeviceServer::setProp(const QByteArray& key, const QByteArray& value)
+{
+    QFile file(m_options.root + QStringLiteral("/data/emudevice/props"));
+    QList<QByteArray> lines;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty() && !line.startsWith(key + '='))
+                lines.append(line);
+        }
+        file.close();
+    }
+    lines.append(key + '=' + value);
+    std::sort(lines.begin(), lines.end());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(lines.join('\n') + '\n');
 }

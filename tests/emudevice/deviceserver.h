@@ -1,5 +1,7 @@
 #pragma once
 
+#include "deviceoptions.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,15 +10,15 @@
 class DeviceConnection;
 class DeviceRecord;
 
-// The listening side of the emulated device on 127.0.0.1, and its reboot:
-// all connections drop and the port refuses new ones for a while.
+// The listening side of the emulated device on 127.0.0.1, its reboot (all
+// connections drop and the port refuses new ones for a while) and its
+// "tcpip" restart, after which it also listens on its wireless address.
 class DeviceServer : public QObject
 {
     Q_OBJECT
 
 public:
-    DeviceServer(const QString& root, const QString& state, int rebootDowntimeMs, DeviceRecord* record,
-                 QObject* parent = nullptr);
+    DeviceServer(const DeviceOptions& options, DeviceRecord* record, QObject* parent = nullptr);
     ~DeviceServer() override;
 
     // Port 0 picks a free port above 15000 (adb itself probes 5555-5585).
@@ -25,14 +27,15 @@ public:
     QString errorString() const { return m_server.errorString(); }
 
 private:
-    void accept();
+    void accept(QTcpServer* server);
     void reboot(const QString& target);
     void relisten(int attemptsLeft);
+    void listenWireless(int port);
+    void setProp(const QByteArray& key, const QByteArray& value);
 
     QTcpServer m_server;
-    QString m_root;
-    QString m_state;
-    int m_rebootDowntimeMs;
+    QTcpServer m_wireless;
+    DeviceOptions m_options;
     DeviceRecord* m_record;
     QList<DeviceConnection*> m_connections;
     quint16 m_port = 0;

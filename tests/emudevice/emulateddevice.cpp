@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QHostAddress>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTcpServer>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,6 +16,31 @@
 namespace {
 
 const QString StateDir = QStringLiteral("/data/emudevice/");
+const QString KodiPackageFolder = QStringLiteral("/storage/emulated/0/Android/data/org.xbmc.kodi");
+const QString KodiDataArea = QStringLiteral("/storage/emulated/0/kodi_data/org.xbmc.kodi");
+const QString TemplateKodiTree = QStringLiteral(EMUDEVICE_ROOT_TEMPLATE) + KodiPackageFolder + QStringLiteral("/files/.kodi");
+const QString RelocationFile = QStringLiteral("/storage/emulated/0/xbmc_env.properties");
+const QString WorkFolder = QStringLiteral("/data/local/tmp/morvane/");
+
+struct Release
+{
+    int sdk;
+    const char* release;
+    const char* buildId;
+};
+
+// What each SDK level reports; the dotted releases read as 0 to a parser
+// that wants a whole number, as on such devices.
+const Release Releases[] = {
+    {21, "5.0.2", "LRX22G"},          {22, "5.1.1", "LMY49J"},          {23, "6.0.1", "MMB29M"},
+    {24, "7.0", "NRD90M"},            {25, "7.1.2", "NJH47F"},          {26, "8.0.0", "OPR6.170623.013"},
+    {27, "8.1.0", "OPM1.171019.026"}, {28, "9", "PPR1.180610.011"},     {29, "10", "QP1A.190711.020"},
+    {30, "11", "RP1A.200720.012"},    {31, "12", "SP1A.210812.016"},    {32, "12", "SP2A.220305.013"},
+    {33, "13", "TP1A.220624.014"},    {34, "14", "UP1A.231005.007"},
+};
+
+const QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 bool copyTree(const QString& from, const QString& to)
 {
@@ -113,9 +141,7 @@ bool EmulatedDevice::buildRoot(const QString& dir)
                              "/storage/emulated/0/Movies", "/storage/emulated/0/Music",
                              "/storage/emulated/0/Notifications", "/storage/emulated/0/Pictures",
                              "/storage/emulated/0/Podcasts", "/storage/emulated/0/Ringtones",
-                             "/storage/emulated/0/Android/obb", "/storage/self",
-                             "/storage/emulated/0/Android/data/org.xbmc.kodi/files/.kodi/addons/packages",
-                             "/storage/emulated/0/Android/data/org.xbmc.kodi/files/.kodi/userdata/keymaps"}) {
+                             "/storage/emulated/0/Android/obb", "/storage/self"}) {
         if (!QDir().mkpath(m_root + QLatin1String(path)))
             return fail(QStringLiteral("cannot create %1").arg(path));
     }
@@ -145,10 +171,12 @@ bool EmulatedDevice::buildRoot(const QString& dir)
     if (!list.waitForFinished(10000) || list.exitCode() != 0)
         return fail(QStringLiteral("busybox --list failed"));
     QByteArray shadowed;
+    m_applets.clear();
     for (const QByteArray& applet : list.readAllStandardOutput().split('\n')) {
         const QString name = QString::fromLatin1(applet.trimmed());
         if (name.isEmpty() || name == QLatin1String("busybox"))
             continue;
+        m_applets.append(name);
         // A stub from the template takes the place of busybox's applet.
         if (QFileInfo::exists(bin + name)) {
             shadowed += name.toLatin1() + '\n';
@@ -163,15 +191,40 @@ bool EmulatedDevice::buildRoot(const QString& dir)
         return fail(QStringLiteral("busybox has no sh applet"));
     QDirIterator stubs(bin, QDir::Files | QDir::NoSymLinks);
     while (stubs.hasNext())
-        QFile::setPermissions(stubs.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                  | QFileDevice::ExeOther);
-    return true;
+        QFile::setPermissions(stubs.next(), Executable);
+    // The folders of the Kodi tree that git does not keep.
+    if (!setKodiLayout(KodiLayout::AndroidData))
+        return false;
+    return setWirelessAddress(m_wirelessAddress);
 }
 
 QString EmulatedDevice::hostPath(const QString& devicePath) const
 {
-    return m_root + (devicePath.startsWith(QLatin1Char('/')) ? devicePath : QLatin1Char('/') + devicePath);
+    const QString path = devicePath.startsWith(QLatin1Char('/')) ? devicePath : QLatin1Char('/') + devicePath;
+    // A tmpfs volume exists only in the device program's mounts.
+    if (isRunning() && isInLimitedVolume(path))
+        return QStringLiteral("/proc/%1/root").arg(pid()) + m_root + path;
+    return m_root + path;
+}
+
+QString EmulatedDevice::volumePath(const QString& volume)
+{
+    QString path = QDir::cleanPath(volume);
+    for (const QString& alias : {QStringLiteral("/sdcard"), QStringLiteral("/storage/self/primary")}) {
+        if (path == alias || path.startsWith(alias + QLatin1Char('/')))
+            path = internalStorage() + path.mid(alias.size());
+    }
+    return path;
+}
+
+bool EmulatedDevice::isInLimitedVolume(const QString& devicePath) const
+{
+    const QString path = volumePath(devicePath);
+    for (const auto& volume : m_limitedVolumes) {
+        if (path == volume.first || path.startsWith(volume.first + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 bool EmulatedDevice::writeFile(const QString& devicePath, const QByteArray& data)
@@ -192,6 +245,97 @@ bool EmulatedDevice::makeDir(const QString& devicePath)
 bool EmulatedDevice::exists(const QString& devicePath) const
 {
     return QFileInfo::exists(hostPath(devicePath)) || QFileInfo(hostPath(devicePath)).isSymLink();
+}
+
+bool EmulatedDevice::remove(const QString& devicePath)
+{
+    const QString path = hostPath(devicePath);
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path) || !exists(devicePath);
+}
+
+bool EmulatedDevice::setSdk(int sdk)
+{
+    for (const Release& r : Releases) {
+        if (r.sdk != sdk)
+            continue;
+        const QString release = QString::fromLatin1(r.release);
+        const QString id = QString::fromLatin1(r.buildId);
+        return setProp(QStringLiteral("ro.build.version.sdk"), QString::number(sdk))
+            && setProp(QStringLiteral("ro.build.version.release"), release)
+            && setProp(QStringLiteral("ro.build.display.id"), id)
+            && setProp(QStringLiteral("ro.build.fingerprint"),
+                       QStringLiteral("emu/emubox/emubox:%1/%2/1:user/release-keys").arg(release, id))
+            && setKodiLayout(sdk >= 30 ? KodiLayout::KodiData : KodiLayout::AndroidData);
+    }
+    return fail(QStringLiteral("no SDK %1 here (21 to 34)").arg(sdk));
+}
+
+int EmulatedDevice::sdk() const
+{
+    return prop(QStringLiteral("ro.build.version.sdk")).toInt();
+}
+
+QString EmulatedDevice::kodiDataFolder(KodiLayout layout)
+{
+    switch (layout) {
+    case KodiLayout::AndroidData:
+        return QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi");
+    case KodiLayout::KodiData:
+        return QStringLiteral("/sdcard/kodi_data/org.xbmc.kodi/files/.kodi");
+    case KodiLayout::None:
+        break;
+    }
+    return QString();
+}
+
+bool EmulatedDevice::setKodiLayout(KodiLayout layout)
+{
+    if (m_root.isEmpty())
+        return fail(QStringLiteral("buildRoot() first"));
+    if (!remove(KodiPackageFolder) || !remove(KodiDataArea) || !remove(RelocationFile))
+        return fail(QStringLiteral("cannot remove the old Kodi tree"));
+    if (layout == KodiLayout::None)
+        return true;
+    // The app's own folder exists once Kodi ran, wherever its data lies.
+    if (!makeDir(KodiPackageFolder + QStringLiteral("/files")))
+        return fail(QStringLiteral("cannot create %1").arg(KodiPackageFolder));
+    const QString tree = kodiDataFolder(layout);
+    if (!copyTree(TemplateKodiTree, hostPath(tree)) || !makeDir(tree + QStringLiteral("/addons/packages"))
+        || !makeDir(tree + QStringLiteral("/userdata/keymaps")))
+        return fail(QStringLiteral("cannot copy the Kodi tree to %1").arg(tree));
+    if (layout == KodiLayout::KodiData
+        && !writeFile(RelocationFile, "xbmc.data=/sdcard/kodi_data/org.xbmc.kodi/files\n"))
+        return fail(QStringLiteral("cannot write %1").arg(RelocationFile));
+    return true;
+}
+
+EmulatedDevice::KodiLayout EmulatedDevice::kodiLayout() const
+{
+    if (exists(kodiDataFolder(KodiLayout::KodiData)))
+        return KodiLayout::KodiData;
+    if (exists(kodiDataFolder(KodiLayout::AndroidData)))
+        return KodiLayout::AndroidData;
+    return KodiLayout::None;
+}
+
+bool EmulatedDevice::seedBusybox()
+{
+    if (m_root.isEmpty() || m_applets.isEmpty())
+        return fail(QStringLiteral("buildRoot() first"));
+    const QString busybox = hostPath(WorkFolder + QStringLiteral("busybox"));
+    remove(WorkFolder);
+    if (!makeDir(WorkFolder) || !QFile::copy(QStringLiteral("/bin/busybox"), busybox)
+        || !QFile::setPermissions(busybox, Executable))
+        return fail(QStringLiteral("cannot put busybox into %1").arg(WorkFolder));
+    // "busybox --install -s" links every applet to the binary's absolute path.
+    for (const QString& applet : m_applets) {
+        if (!QFile::link(WorkFolder + QStringLiteral("busybox"), hostPath(WorkFolder + applet)))
+            return fail(QStringLiteral("cannot link applet %1").arg(applet));
+    }
+    return true;
 }
 
 QString EmulatedDevice::statePath(const QString& name) const
@@ -343,6 +487,89 @@ bool EmulatedDevice::isRunningPackage(const QString& name) const
     return QFileInfo::exists(statePath(QStringLiteral("running.") + name));
 }
 
+bool EmulatedDevice::setRunningPackage(const QString& name, bool running)
+{
+    if (running)
+        return writeState(QStringLiteral("running.") + name, QByteArray());
+    QFile::remove(statePath(QStringLiteral("running.") + name));
+    return !isRunningPackage(name);
+}
+
+bool EmulatedDevice::denyPull(const QString& devicePath)
+{
+    return writeState(QStringLiteral("recv-denied"),
+                      stateFile(QStringLiteral("recv-denied")) + devicePath.toUtf8() + '\n');
+}
+
+bool EmulatedDevice::makeQuest(int headsetLevel, int rightLevel, int leftLevel)
+{
+    const QList<QPair<QString, QString>> props = {
+        {QStringLiteral("ro.product.brand"), QStringLiteral("oculus")},
+        {QStringLiteral("ro.product.manufacturer"), QStringLiteral("Oculus")},
+        {QStringLiteral("ro.product.model"), QStringLiteral("Quest 2")},
+        {QStringLiteral("ro.product.name"), QStringLiteral("hollywood")},
+        {QStringLiteral("ro.product.device"), QStringLiteral("hollywood")},
+        {QStringLiteral("ro.build.characteristics"), QStringLiteral("default")},
+    };
+    for (const auto& p : props) {
+        if (!setProp(p.first, p.second))
+            return false;
+    }
+    return writeState(QStringLiteral("quest"), QStringLiteral("headset=%1\nright=%2\nleft=%3\n")
+                                                   .arg(headsetLevel)
+                                                   .arg(rightLevel)
+                                                   .arg(leftLevel)
+                                                   .toUtf8());
+}
+
+bool EmulatedDevice::setVolumeReadOnly(const QString& volume)
+{
+    const QString path = volumePath(volume);
+    if (!path.startsWith(QLatin1String("/storage/")))
+        return fail(QStringLiteral("not a volume: %1").arg(volume));
+    if (!m_readOnlyVolumes.contains(path))
+        m_readOnlyVolumes.append(path);
+    return true;
+}
+
+bool EmulatedDevice::setVolumeFree(const QString& volume, qint64 bytes)
+{
+    const QString path = volumePath(volume);
+    if (!path.startsWith(QLatin1String("/storage/")) || bytes < 0)
+        return fail(QStringLiteral("not a volume: %1").arg(volume));
+    for (auto& limited : m_limitedVolumes) {
+        if (limited.first == path) {
+            limited.second = bytes;
+            return true;
+        }
+    }
+    m_limitedVolumes.append({path, bytes});
+    return true;
+}
+
+bool EmulatedDevice::setWirelessAddress(const QString& address)
+{
+    const QHostAddress parsed(address);
+    if (parsed.protocol() != QAbstractSocket::IPv4Protocol || !parsed.isLoopback())
+        return fail(QStringLiteral("the wireless address must lie in 127.0.0.0/8"));
+    m_wirelessAddress = parsed.toString();
+    return writeState(QStringLiteral("route"),
+                      QStringLiteral("127.0.0.0/8 dev wlan0 proto kernel scope link src %1\n").arg(m_wirelessAddress).toUtf8());
+}
+
+QString EmulatedDevice::freeLoopbackAddress(quint16 port)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const quint32 host = (127u << 24) | (QRandomGenerator::global()->bounded(1u, 255u) << 16)
+            | (QRandomGenerator::global()->bounded(0u, 256u) << 8) | QRandomGenerator::global()->bounded(2u, 255u);
+        const QHostAddress address(host);
+        QTcpServer probe;
+        if (probe.listen(address, port))
+            return address.toString();
+    }
+    return QString();
+}
+
 QByteArray EmulatedDevice::fakeApk(const QString& package)
 {
     // One stored (uncompressed) entry "emu-package" holding the name.
@@ -407,12 +634,18 @@ bool EmulatedDevice::start(State state, int timeoutMs)
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(executablePath(),
-                     {QStringLiteral("--root"), m_root, QStringLiteral("--port"), QStringLiteral("0"),
-                      QStringLiteral("--state"), stateArgument(state), QStringLiteral("--record"), recordPath(),
-                      QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds),
-                      QStringLiteral("--reboot-downtime"), QString::number(m_rebootDowntimeMs),
-                      QStringLiteral("--die-with-parent")});
+    QStringList arguments{QStringLiteral("--root"), m_root, QStringLiteral("--port"), QStringLiteral("0"),
+                          QStringLiteral("--state"), stateArgument(state), QStringLiteral("--record"), recordPath(),
+                          QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds),
+                          QStringLiteral("--reboot-downtime"), QString::number(m_rebootDowntimeMs),
+                          QStringLiteral("--shell"),
+                          m_shellProtocol == ShellProtocol::V1 ? QStringLiteral("v1") : QStringLiteral("v2"),
+                          QStringLiteral("--wireless-address"), m_wirelessAddress, QStringLiteral("--die-with-parent")};
+    for (const QString& volume : m_readOnlyVolumes)
+        arguments << QStringLiteral("--volume-read-only") << volume;
+    for (const auto& volume : m_limitedVolumes)
+        arguments << QStringLiteral("--volume-free") << QStringLiteral("%1=%2").arg(volume.first).arg(volume.second);
+    m_process->start(executablePath(), arguments);
     if (!m_process->waitForStarted(timeoutMs)) {
         m_process.reset();
         return fail(QStringLiteral("cannot start %1").arg(executablePath()));
@@ -425,7 +658,7 @@ bool EmulatedDevice::start(State state, int timeoutMs)
     }
     if (!line.startsWith("PORT ")) {
         stop();
-        return fail(QStringLiteral("emudevice did not report its port"));
+        return fail(QStringLiteral("emudevice did not report its port (see its standard error)"));
     }
     m_port = line.mid(5).trimmed().toInt();
     return m_port > 0 || fail(QStringLiteral("emudevice reported a bad port"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,16 +14,30 @@
 // stub Android commands, their state files, a Kodi data tree) and runs the
 // emudevice program on it. Device paths ("/sdcard/x") map to files under
 // rootPath(); the state of the stubs lives in /data/emudevice/ and may be
-// changed before and while the device runs.
+// changed before and while the device runs. The start options (shell
+// protocol, volumes, wireless address) take effect at the next start().
 //
 //   EmulatedDevice dev;
 //   QVERIFY(dev.buildRoot(dir.path()));
+//   dev.setSdk(30);                       // Android 11, Kodi in kodi_data
 //   QVERIFY(dev.start());
 //   adb.run({"connect", dev.serial()});
+//
+// Out of the box it is an Android 9 TV box (SDK 28) that speaks shell_v2,
+// with Kodi's data in Android/data and no busybox in the work folder.
 class EmulatedDevice
 {
 public:
     enum class State { Device, Recovery, Unauthorized, Offline };
+    // V2: the banner offers shell_v2 (Android 7 and later): exit codes and
+    // separate stdout/stderr reach adb. V1: older boxes, where adb exits 0
+    // whatever the command did.
+    enum class ShellProtocol { V2, V1 };
+    // Where Kodi's data folder (.kodi) lies: nowhere, in
+    // /sdcard/Android/data/org.xbmc.kodi/files, or in
+    // /sdcard/kodi_data/org.xbmc.kodi/files with /sdcard/xbmc_env.properties
+    // pointing there (a scoped-storage device after "Create kodi_data").
+    enum class KodiLayout { None, AndroidData, KodiData };
 
     EmulatedDevice();
     ~EmulatedDevice();
@@ -39,6 +55,26 @@ public:
     QByteArray readFile(const QString& devicePath) const;
     bool makeDir(const QString& devicePath);
     bool exists(const QString& devicePath) const;
+    // Removes a file, a link or a whole folder.
+    bool remove(const QString& devicePath);
+
+    // The internal storage (/sdcard) and the removable volume, as device paths.
+    static QString internalStorage() { return QStringLiteral("/storage/emulated/0"); }
+    static QString removableVolume() { return QStringLiteral("/storage/1A2B-3C4D"); }
+
+    // The Android release: ro.build.version.sdk, .release ("9", "8.1.0"...),
+    // the build ids, and the Kodi tree where that release keeps it
+    // (AndroidData below SDK 30, KodiData from 30 on). SDK 21 to 34.
+    bool setSdk(int sdk);
+    int sdk() const;
+    // Replaces the Kodi tree with a fresh copy of the template's in layout.
+    bool setKodiLayout(KodiLayout layout);
+    KodiLayout kodiLayout() const;
+    // The device path of the .kodi folder for layout (empty for None).
+    static QString kodiDataFolder(KodiLayout layout);
+    // What Reinstall Busybox leaves: the host's static busybox as
+    // /data/local/tmp/morvane/busybox and its applet links beside it.
+    bool seedBusybox();
 
     // State of the stubs.
     bool setProp(const QString& key, const QString& value);
@@ -58,6 +94,14 @@ public:
     bool setRooted(bool rooted);
     QStringList inputEvents() const;
     bool isRunningPackage(const QString& name) const;
+    // As "am start" / "am force-stop" do it; ps and pidof list what runs.
+    bool setRunningPackage(const QString& name, bool running);
+    // Sync RECV of path (or anything below it) fails with "Permission
+    // denied", as for files adbd may not read; the shell still reads them.
+    bool denyPull(const QString& devicePath);
+    // A Quest headset: its props, and dumpsys CompanionService and
+    // OVRRemoteService with the battery levels of headset and controllers.
+    bool makeQuest(int headsetLevel = 87, int rightLevel = 80, int leftLevel = 75);
     // Any state file by name, e.g. "appops" or "svc".
     QByteArray stateFile(const QString& name) const;
 
@@ -66,6 +110,24 @@ public:
 
     void setLifetime(int seconds) { m_lifetimeSeconds = seconds; }
     void setRebootDowntime(int ms) { m_rebootDowntimeMs = ms; }
+    void setShellProtocol(ShellProtocol protocol) { m_shellProtocol = protocol; }
+    ShellProtocol shellProtocol() const { return m_shellProtocol; }
+    // A volume (internalStorage(), removableVolume() or "/sdcard") that
+    // refuses every write: "Read-only file system".
+    bool setVolumeReadOnly(const QString& volume);
+    // A volume that becomes a tmpfs with its content and only this much room
+    // left, so that a copy onto it stops halfway ("No space left on
+    // device"). While the device runs, hostPath() of paths in it leads into
+    // the device's own mounts; stop() writes the content back.
+    bool setVolumeFree(const QString& volume, qint64 bytes);
+    // The device's network address ("ip route" names it as src; default
+    // 127.0.0.1). After "adb tcpip PORT" the device also listens there, on
+    // PORT, unless that is 127.0.0.1 and a port of adb's own range.
+    bool setWirelessAddress(const QString& address);
+    QString wirelessAddress() const { return m_wirelessAddress; }
+    // A random loopback address other than 127.0.0.1 on which port is free
+    // now, for a wireless-ADB connect that can succeed.
+    static QString freeLoopbackAddress(quint16 port = 5555);
 
     // Starts emudevice on a free port and waits for it to listen. The device
     // ends with the thread that started it (and after its lifetime), so
@@ -93,6 +155,8 @@ private:
     QString statePath(const QString& name) const;
     bool writeState(const QString& name, const QByteArray& data);
     bool editKeyValue(const QString& file, const QString& key, const QString& value);
+    bool isInLimitedVolume(const QString& devicePath) const;
+    static QString volumePath(const QString& volume);
 
     QString m_root;
     QTemporaryDir m_work;
@@ -100,5 +164,10 @@ private:
     int m_port = 0;
     int m_lifetimeSeconds = 300;
     int m_rebootDowntimeMs = 2000;
+    ShellProtocol m_shellProtocol = ShellProtocol::V2;
+    QStringList m_readOnlyVolumes;
+    QList<QPair<QString, qint64>> m_limitedVolumes;
+    QString m_wirelessAddress = QStringLiteral("127.0.0.1");
+    QStringList m_applets;
     QString m_error;
 };

@@ -1,14 +1,18 @@
 // The emulated Android device: the device side of the adb transport on
-// 127.0.0.1, serving shell v1, sync v1 and reboot from an Android-like root
-// folder. Started by the test fixture (EmulatedDevice) or by hand:
+// 127.0.0.1, serving the shell (protocol v2 or v1), exec, sync v1, reboot and
+// tcpip from an Android-like root folder. Started by the test fixture
+// (EmulatedDevice) or by hand:
 //
 //   emudevice --root DIR [--port N] [--state device|recovery|unauthorized|offline]
-//             [--record FILE] [--lifetime SECONDS] [--reboot-downtime MS]
+//             [--shell v2|v1] [--record FILE] [--lifetime SECONDS]
+//             [--reboot-downtime MS] [--wireless-address 127.X.Y.Z]
+//             [--volume-read-only PATH]... [--volume-free PATH=BYTES]...
 //             [--die-with-parent]
 //
 // The first line on standard output is "PORT <port>". The device stops by
 // itself after its lifetime, or on SIGTERM/SIGINT.
 
+#include "devicemounts.h"
 #include "devicerecord.h"
 #include "deviceserver.h"
 #include "rootjail.h"
@@ -16,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -47,10 +52,11 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--in-root") == 0)
         return RootJail::main(argc, argv);
 
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Emulated Android device for adb on 127.0.0.1"));
-    parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Device root folder."),
@@ -58,6 +64,9 @@ int main(int argc, char** argv)
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("device, recovery, unauthorized or offline."),
                                          QStringLiteral("state"), QStringLiteral("device"));
+    const QCommandLineOption shellOption(QStringLiteral("shell"),
+                                         QStringLiteral("v2 (the shell protocol, the default) or v1."),
+                                         QStringLiteral("version"), QStringLiteral("v2"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("JSON-lines record file."),
                                           QStringLiteral("file"));
     const QCommandLineOption lifetimeOption(QStringLiteral("lifetime"), QStringLiteral("Seconds until it stops."),
@@ -65,22 +74,47 @@ int main(int argc, char** argv)
     const QCommandLineOption downtimeOption(QStringLiteral("reboot-downtime"),
                                             QStringLiteral("Milliseconds a reboot refuses connections."),
                                             QStringLiteral("ms"), QStringLiteral("2000"));
+    const QCommandLineOption wirelessOption(QStringLiteral("wireless-address"),
+                                            QStringLiteral("The device's address (in 127.0.0.0/8)."),
+                                            QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption readOnlyOption(QStringLiteral("volume-read-only"),
+                                            QStringLiteral("A volume that refuses writes."), QStringLiteral("path"));
+    const QCommandLineOption freeOption(QStringLiteral("volume-free"),
+                                        QStringLiteral("A volume with only so many bytes free."),
+                                        QStringLiteral("path=bytes"));
     const QCommandLineOption orphanOption(QStringLiteral("die-with-parent"),
                                           QStringLiteral("Stop when the starting process ends."));
-    parser.addOptions({portOption, rootOption, stateOption, recordOption, lifetimeOption, downtimeOption,
-                       orphanOption});
-    parser.process(app);
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("This help."));
+    parser.addOptions({portOption, rootOption, stateOption, shellOption, recordOption, lifetimeOption,
+                       downtimeOption, wirelessOption, readOnlyOption, freeOption, orphanOption, helpOption});
+    // Parsed before the application object exists: the namespaces below
+    // need a process with a single thread.
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "emudevice: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
 
-    const QString root = QFileInfo(parser.value(rootOption)).absoluteFilePath();
-    if (parser.value(rootOption).isEmpty() || !QFileInfo(root + QStringLiteral("/system/bin/sh")).exists()) {
+    DeviceOptions options;
+    options.root = QFileInfo(parser.value(rootOption)).absoluteFilePath();
+    if (parser.value(rootOption).isEmpty() || !QFileInfo(options.root + QStringLiteral("/system/bin/sh")).exists()) {
         std::fprintf(stderr, "emudevice: --root must name a device root with /system/bin/sh\n");
         return 2;
     }
-    const QString state = parser.value(stateOption);
-    if (!QStringList{"device", "recovery", "unauthorized", "offline"}.contains(state)) {
-        std::fprintf(stderr, "emudevice: unknown state %s\n", qPrintable(state));
+    options.state = parser.value(stateOption);
+    if (!QStringList{"device", "recovery", "unauthorized", "offline"}.contains(options.state)) {
+        std::fprintf(stderr, "emudevice: unknown state %s\n", qPrintable(options.state));
         return 2;
     }
+    if (parser.value(shellOption) != QLatin1String("v1") && parser.value(shellOption) != QLatin1String("v2")) {
+        std::fprintf(stderr, "emudevice: --shell must be v1 or v2\n");
+        return 2;
+    }
+    options.shellV2 = parser.value(shellOption) == QLatin1String("v2");
     bool ok = false;
     const int port = parser.value(portOption).toInt(&ok);
     // Ports up to 15000 hold adb's own server (5037) and its emulator scan
@@ -90,8 +124,35 @@ int main(int argc, char** argv)
         return 2;
     }
     const int lifetime = qBound(1, parser.value(lifetimeOption).toInt(), 24 * 3600);
-    const int downtime = qBound(0, parser.value(downtimeOption).toInt(), 600000);
+    options.rebootDowntimeMs = qBound(0, parser.value(downtimeOption).toInt(), 600000);
+    // Loopback only: a test's wireless connect never leaves the host.
+    const QHostAddress wireless(parser.value(wirelessOption));
+    if (wireless.protocol() != QAbstractSocket::IPv4Protocol || !wireless.isLoopback()) {
+        std::fprintf(stderr, "emudevice: --wireless-address must lie in 127.0.0.0/8\n");
+        return 2;
+    }
+    options.wirelessAddress = wireless.toString();
 
+    std::vector<DeviceMounts::Volume> volumes;
+    for (const QString& path : parser.values(readOnlyOption))
+        volumes.push_back({path.toStdString(), true, -1});
+    for (const QString& value : parser.values(freeOption)) {
+        const int eq = value.lastIndexOf(QLatin1Char('='));
+        const qint64 bytes = value.mid(eq + 1).toLongLong(&ok);
+        if (eq <= 0 || !ok || bytes < 0) {
+            std::fprintf(stderr, "emudevice: --volume-free takes PATH=BYTES\n");
+            return 2;
+        }
+        volumes.push_back({value.left(eq).toStdString(), false, bytes});
+    }
+    DeviceMounts mounts;
+    std::string error;
+    if (!mounts.setUp(options.root.toStdString(), volumes, error)) {
+        std::fprintf(stderr, "emudevice: %s\n", error.c_str());
+        return 1;
+    }
+
+    QCoreApplication app(argc, argv);
     DeviceRecord record;
     if (!record.open(parser.value(recordOption))) {
         std::fprintf(stderr, "emudevice: cannot open the record file\n");
@@ -116,7 +177,7 @@ int main(int argc, char** argv)
             return 1;
     }
 
-    DeviceServer server(root, state, downtime, &record);
+    DeviceServer server(options, &record);
     if (!server.listen(static_cast<quint16>(port))) {
         std::fprintf(stderr, "emudevice: cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;
@@ -125,5 +186,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     QTimer::singleShot(lifetime * 1000, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int status = app.exec();
+    mounts.saveVolumes();
+    return status;
 }

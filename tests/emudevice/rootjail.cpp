@@ -32,16 +32,25 @@ std::string failure(const char* what, const std::string& path)
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
-bool isCharDevice(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-}
-
 // Debian's busybox sh runs its own applets before it searches PATH, so a
 // stub like /system/bin/ip would never run as "ip". Shell functions come
 // before applets: the fixture lists the stubs that need one in
 // /data/emudevice/shadowed-applets.
+// Whether name stands in command as a command word: not part of a longer
+// word or of a path.
+bool namesCommand(const std::string& command, const std::string& name)
+{
+    static const std::string before = " \t\n;|&(`";
+    static const std::string after = " \t\n;|&)`<>";
+    for (size_t at = command.find(name); at != std::string::npos; at = command.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || before.find(command[at - 1]) != std::string::npos)
+            && (end == command.size() || after.find(command[end]) != std::string::npos))
+            return true;
+    }
+    return false;
+}
+
 std::string shadowingFunctions(const std::string& command)
 {
     std::string functions;
@@ -52,7 +61,7 @@ std::string shadowingFunctions(const std::string& command)
             while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
                 name.pop_back();
             if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos
-                || command.find(name) == std::string::npos)
+                || !namesCommand(command, name))
                 continue;
             functions += name + "() { /system/bin/" + name + " \"$@\"; }\n";
         }
@@ -67,38 +76,29 @@ bool RootJail::enter(const std::string& root, bool ownProcesses, std::string& er
 {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    // Mounts made in here (and the /dev/null binding) vanish with the
-    // namespace. In a PID namespace of its own the command sees only its own
-    // processes, and "kill -1", "reboot" or "poweroff" reach nothing outside.
+    // The /proc mounted in here vanishes with the namespace. In a PID
+    // namespace of its own the command sees only its own processes, and
+    // "kill -1", "reboot" or "poweroff" reach nothing outside.
     int flags = CLONE_NEWNS | (ownProcesses ? CLONE_NEWPID : 0);
     if (uid != 0)
         flags |= CLONE_NEWUSER;
-    const bool isolated = ::unshare(flags) == 0;
-    if (!isolated && uid != 0) {
+    if (::unshare(flags) != 0) {
         error = failure("unshare", "namespaces");
         return false;
     }
-    if (isolated && uid != 0) {
+    if (uid != 0) {
         writeWhole("/proc/self/setgroups", "deny");
         if (!writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
             error = failure("write", "/proc/self/uid_map");
             return false;
         }
-    }
-    if (isolated) {
         // A new user namespace clears the parent-death signal.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     }
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
 
-    // The fixture makes /dev/null with mknod when it may; otherwise it leaves
-    // an empty file there and the host's /dev/null is bound over it.
-    const std::string devNull = root + "/dev/null";
-    if (isolated && !isCharDevice(devNull))
-        ::mount("/dev/null", devNull.c_str(), nullptr, MS_BIND, nullptr);
-
-    if (isolated && ownProcesses) {
+    if (ownProcesses) {
         // The namespace takes effect for children: the first becomes its
         // init and goes on; this process waits and passes the status on.
         const pid_t child = ::fork();
@@ -154,7 +154,12 @@ int RootJail::main(int argc, char** argv)
     if (mode != "--shell")
         return 2;
 
+    // The terminal type adb asked for, on a pty shell.
+    const char* term = std::getenv("EMUDEVICE_TERM");
+    const std::string terminalType = term ? term : "";
     ::clearenv();
+    if (!terminalType.empty())
+        ::setenv("TERM", terminalType.c_str(), 1);
     ::setenv("PATH", "/product/bin:/apex/com.android.runtime/bin:/system/bin:/system/xbin:/vendor/bin", 1);
     ::setenv("HOME", "/", 1);
     ::setenv("ANDROID_ROOT", "/system", 1);

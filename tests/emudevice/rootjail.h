@@ -9,12 +9,13 @@
 // resolve inside it, as they do on a device.
 namespace RootJail {
 
-// Enters root: a chroot in a mount namespace of its own, preceded by a user
-// namespace (the equivalent of "unshare -r") when not run as root. With
-// ownProcesses the caller also gets a PID namespace: it forks, waits for the
-// child and exits with its status, and only the child returns (as the
-// namespace's init, with a /proc of its own). Must run while the process has
-// a single thread. Returns false with a message in error.
+// Enters root: a chroot in a mount namespace of its own, copied from the
+// device program's (see DeviceMounts), preceded by a user namespace when the
+// process is not root there. With ownProcesses the caller also gets a PID
+// namespace: it forks, waits for the child and exits with its status, and
+// only the child returns (as the namespace's init, with a /proc of its own).
+// Must run while the process has a single thread. Returns false with a
+// message in error.
 bool enter(const std::string& root, bool ownProcesses, std::string& error);
 
 // The entry point for "--in-root ROOT --shell [COMMAND]" and

@@ -1,6 +1,9 @@
 #include "syncserver.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,6 +45,34 @@ bool makeParents(const std::string& path)
             return false;
     }
     return true;
+}
+
+// Whether the device refuses to send path: it names a listed path or lies
+// below one, after both are resolved (so that /sdcard/x and
+// /storage/emulated/0/x count alike).
+bool pullDenied(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved))
+        return false;
+    const std::string wanted = resolved;
+    bool denied = false;
+    if (FILE* list = std::fopen("/data/emudevice/recv-denied", "re")) {
+        char line[PATH_MAX];
+        while (!denied && std::fgets(line, sizeof line, list)) {
+            std::string entry(line);
+            while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
+                entry.pop_back();
+            char listed[PATH_MAX];
+            if (entry.empty() || !::realpath(entry.c_str(), listed))
+                continue;
+            const std::string prefix = listed;
+            denied = wanted == prefix || (wanted.size() > prefix.size() && wanted.compare(0, prefix.size(), prefix) == 0
+                                          && (prefix == "/" || wanted[prefix.size()] == '/'));
+        }
+        std::fclose(list);
+    }
+    return denied;
 }
 
 } // namespace
@@ -213,6 +244,8 @@ bool SyncServer::doList(const std::string& path)
 
 bool SyncServer::doRecv(const std::string& path)
 {
+    if (pullDenied(path))
+        return sendFail(std::string("open failed: ") + std::strerror(EACCES));
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return sendFail(std::string("open failed: ") + std::strerror(errno));
@@ -317,7 +350,11 @@ bool SyncServer::doSend(const std::string& pathAndMode)
         if (::symlink(target.c_str(), path.c_str()) != 0)
             error = std::string("symlink failed: ") + std::strerror(errno);
     }
-    if (!error.empty())
+    if (!error.empty()) {
+        // adbd removes what it could not finish writing.
+        if (fd >= 0)
+            ::unlink(path.c_str());
         return sendFail(error);
+    }
     return sendHeader("OKAY", 0);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// How the emulated device was started: what its connections answer with.
+struct DeviceOptions
+{
+    QString root;
+    // "device", "recovery", "unauthorized" or "offline"; a reboot changes it.
+    QString state = QStringLiteral("device");
+    // Advertises shell_v2, as adbd does since Android 7; otherwise only the
+    // old "shell:" service is known.
+    bool shellV2 = true;
+    int rebootDowntimeMs = 2000;
+    // The device's own network address: "ip route" names it, and after
+    // "tcpip:PORT" the device also listens there.
+    QString wirelessAddress = QStringLiteral("127.0.0.1");
+};
