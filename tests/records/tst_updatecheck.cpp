@@ -129,7 +129,7 @@ void UpdateCheckTest::atStart()
     env.writeSettings({{"checkversion", true}});
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(status, body);
+    server.answer(QStringLiteral("/version.txt"), status, body);
     const QString address = unreachable ? QStringLiteral("http://127.0.0.1:%1/version.txt").arg(TestEnv::freePort())
                                         : server.url(QStringLiteral("/version.txt"));
     env.setVariable("MORVANE_VERSION_URL", address.toUtf8());
@@ -143,7 +143,7 @@ void UpdateCheckTest::atStart()
     QVERIFY(finished.wait(10000));
 
     if (!unreachable)
-        QCOMPARE(server.requestedPaths, QStringList{"/version.txt"});
+        QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
     QCOMPARE(seen.shown, !offer.isEmpty());
     if (!offer.isEmpty()) {
         QCOMPARE(seen.label, offer);
@@ -169,13 +169,13 @@ void UpdateCheckTest::noCheckWhenOff()
     env.installAdbStub(); // writes "checkversion": false
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(200, "7.1");
+    server.answer(QStringLiteral("/version.txt"), 200, "7.1");
     env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
     RecordingPrompt prompt;
     MainWindow window;
     QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
     QVERIFY(!finished.wait(500));
-    QVERIFY(server.requestedPaths.isEmpty());
+    QVERIFY(server.requestedPaths().isEmpty());
     QVERIFY(prompt.shown.isEmpty());
 }
 
@@ -200,7 +200,7 @@ void UpdateCheckTest::offerButtons()
     env.writeSettings({{"checkversion", true}});
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(200, "9.0");
+    server.answer(QStringLiteral("/version.txt"), 200, "9.0");
     env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
     RecordingPrompt prompt;
@@ -281,7 +281,7 @@ void UpdateCheckTest::preferencesCheck()
     MainWindow window;
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(status, body);
+    server.answer(QStringLiteral("/version.txt"), status, body);
     env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
     OfferSeen seen;
@@ -296,7 +296,7 @@ void UpdateCheckTest::preferencesCheck()
     window.on_actionPreferences_triggered();
 
     QVERIFY(answered);
-    QCOMPARE(server.requestedPaths, QStringList{"/version.txt"});
+    QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
     const RecordingPrompt::Shown last = prompt.shown.last();
     QCOMPARE(last.kind, kind);
     if (kind == QLatin1String("dialog")) {
@@ -321,7 +321,7 @@ void UpdateCheckTest::preferencesOfferButtons()
     MainWindow window;
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(200, "9.0");
+    server.answer(QStringLiteral("/version.txt"), 200, "9.0");
     env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
     QStringList outcomes;

@@ -1,0 +1,153 @@
+#include "localhttpserver.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QByteArray();
+}
+
+LocalHttpServer::LocalHttpServer(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+bool LocalHttpServer::start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString LocalHttpServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+}
+
+void LocalHttpServer::answer(const QString& path, const Reply& reply)
+{
+    m_replies.insert(path, reply);
+}
+
+void LocalHttpServer::answer(const QString& path, int status, const QByteArray& body, const Headers& headers)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers = headers;
+    answer(path, reply);
+}
+
+void LocalHttpServer::redirect(const QString& path, const QString& target, int status)
+{
+    const QString location = target.startsWith(QLatin1Char('/')) ? url(target) : target;
+    answer(path, status, QByteArray(), {{"Location", location.toUtf8()}});
+}
+
+QStringList LocalHttpServer::requestedPaths() const
+{
+    QStringList paths;
+    for (const Request& r : m_requests)
+        paths << r.target;
+    return paths;
+}
+
+LocalHttpServer::Reply LocalHttpServer::replyFor(const QString& target) const
+{
+    if (m_replies.contains(target))
+        return m_replies.value(target);
+    const QString path = target.left(target.indexOf(QLatin1Char('?')));
+    if (m_replies.contains(path))
+        return m_replies.value(path);
+    Reply missing;
+    missing.status = 404;
+    missing.body = "Not Found";
+    return missing;
+}
+
+void LocalHttpServer::serve(QTcpSocket* socket)
+{
+    // One request per connection: the answer says "Connection: close".
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    const QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", buffer);
+    const int end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    socket->setProperty("answered", true);
+
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    Request request;
+    request.method = first.value(0);
+    request.target = QString::fromUtf8(first.value(1));
+    for (const QByteArray& line : lines.mid(1)) {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    m_requests.append(request);
+
+    const Reply reply = replyFor(request.target);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    bool typed = false;
+    for (const auto& h : reply.headers) {
+        head += h.first + ": " + h.second + "\r\n";
+        typed = typed || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    if (!typed)
+        head += "Content-Type: text/plain\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    const bool cut = reply.bodyLimit >= 0 && reply.bodyLimit < reply.body.size();
+    socket->write(head + (cut ? reply.body.left(reply.bodyLimit) : reply.body));
+    emit requestServed(request.target);
+    if (cut && reply.holdOpen)
+        return;
+    socket->disconnectFromHost();
+}
