@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const Variables[] = {"ANDROID_ADB_SERVER_PORT", "HOME", "TMPDIR"};
+const char* const Variables[] = {"ANDROID_ADB_SERVER_PORT", "HOME", "TMPDIR", "TERM"};
 
 // A port nobody listens on now. adb's default 5037 and its emulator scan
 // range 5555-5585 lie below the range picked from.
@@ -72,6 +72,7 @@ QProcessEnvironment AdbServerEnv::environment() const
     env.insert(QStringLiteral("ANDROID_ADB_SERVER_PORT"), QString::number(m_serverPort));
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("TMPDIR"), tmpDir());
+    env.remove(QStringLiteral("TERM"));
     return env;
 }
 
@@ -113,6 +114,7 @@ void AdbServerEnv::applyToCurrentProcess()
     qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(m_serverPort));
     qputenv("HOME", QFile::encodeName(home()));
     qputenv("TMPDIR", QFile::encodeName(tmpDir()));
+    qunsetenv("TERM");
 }
 
 QString AdbServerEnv::deviceState(const QString& serial) const

@@ -10,9 +10,11 @@
 #include <vector>
 
 // A private adb server for one test: its own port (never 5037), HOME and
-// TMPDIR (adb keeps its key and log there). The destructor ends the server
-// with "kill-server" under the same variables and restores anything
-// applyToCurrentProcess() changed.
+// TMPDIR (adb keeps its key and log there), and no TERM, which adb would
+// otherwise add to every shell_v2 service ("shell,v2,TERM=xterm,raw:..."),
+// so that recorded services read the same everywhere. The destructor ends
+// the server with "kill-server" under the same variables and restores
+// anything applyToCurrentProcess() changed.
 class AdbServerEnv
 {
 public:
@@ -43,7 +45,8 @@ public:
     QString home() const;
     QString tmpDir() const;
 
-    // The system environment with ANDROID_ADB_SERVER_PORT, HOME and TMPDIR set.
+    // The system environment with ANDROID_ADB_SERVER_PORT, HOME and TMPDIR
+    // set and TERM removed.
     QProcessEnvironment environment() const;
     // Runs adb with args and no standard input; a run that outlives
     // timeoutMs is killed.

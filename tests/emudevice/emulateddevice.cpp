@@ -42,6 +42,18 @@ const Release Releases[] = {
 const QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
+// A plain copy with the source's permissions: QFile::copy syncs every file
+// to disk, which makes building a root slow.
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray data = source.readAll();
+    return target.write(data) == data.size() && target.setPermissions(source.permissions());
+}
+
 bool copyTree(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
@@ -54,8 +66,7 @@ bool copyTree(const QString& from, const QString& to)
                 return false;
         } else {
             QDir().mkpath(QFileInfo(target).path());
-            QFile::remove(target);
-            if (!QFile::copy(source, target))
+            if (!copyFile(source, target))
                 return false;
         }
     }
@@ -141,7 +152,9 @@ bool EmulatedDevice::buildRoot(const QString& dir)
                              "/storage/emulated/0/Movies", "/storage/emulated/0/Music",
                              "/storage/emulated/0/Notifications", "/storage/emulated/0/Pictures",
                              "/storage/emulated/0/Podcasts", "/storage/emulated/0/Ringtones",
-                             "/storage/emulated/0/Android/obb", "/storage/self"}) {
+                             "/storage/emulated/0/Android/obb", "/storage/self",
+                             "/storage/emulated/0/Android/data/org.xbmc.kodi/files/.kodi/addons/packages",
+                             "/storage/emulated/0/Android/data/org.xbmc.kodi/files/.kodi/userdata/keymaps"}) {
         if (!QDir().mkpath(m_root + QLatin1String(path)))
             return fail(QStringLiteral("cannot create %1").arg(path));
     }
@@ -164,7 +177,7 @@ bool EmulatedDevice::buildRoot(const QString& dir)
     }
 
     const QString bin = m_root + QStringLiteral("/system/bin/");
-    if (!QFile::copy(QStringLiteral("/bin/busybox"), bin + QStringLiteral("busybox")))
+    if (!copyFile(QStringLiteral("/bin/busybox"), bin + QStringLiteral("busybox")))
         return fail(QStringLiteral("cannot copy /bin/busybox (install busybox-static)"));
     QProcess list;
     list.start(QStringLiteral("/bin/busybox"), {QStringLiteral("--list")});
@@ -192,9 +205,6 @@ bool EmulatedDevice::buildRoot(const QString& dir)
     QDirIterator stubs(bin, QDir::Files | QDir::NoSymLinks);
     while (stubs.hasNext())
         QFile::setPermissions(stubs.next(), Executable);
-    // The folders of the Kodi tree that git does not keep.
-    if (!setKodiLayout(KodiLayout::AndroidData))
-        return false;
     return setWirelessAddress(m_wirelessAddress);
 }
 
@@ -254,6 +264,17 @@ bool EmulatedDevice::remove(const QString& devicePath)
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();
     return QFile::remove(path) || !exists(devicePath);
+}
+
+bool EmulatedDevice::resetState()
+{
+    if (m_root.isEmpty())
+        return fail(QStringLiteral("buildRoot() first"));
+    const QByteArray shadowed = stateFile(QStringLiteral("shadowed-applets"));
+    if (!remove(StateDir) || !copyTree(QStringLiteral(EMUDEVICE_ROOT_TEMPLATE) + StateDir, hostPath(StateDir))
+        || !writeState(QStringLiteral("shadowed-applets"), shadowed))
+        return fail(QStringLiteral("cannot restore %1").arg(StateDir));
+    return setWirelessAddress(m_wirelessAddress);
 }
 
 bool EmulatedDevice::setSdk(int sdk)
@@ -327,7 +348,7 @@ bool EmulatedDevice::seedBusybox()
         return fail(QStringLiteral("buildRoot() first"));
     const QString busybox = hostPath(WorkFolder + QStringLiteral("busybox"));
     remove(WorkFolder);
-    if (!makeDir(WorkFolder) || !QFile::copy(QStringLiteral("/bin/busybox"), busybox)
+    if (!makeDir(WorkFolder) || !copyFile(QStringLiteral("/bin/busybox"), busybox)
         || !QFile::setPermissions(busybox, Executable))
         return fail(QStringLiteral("cannot put busybox into %1").arg(WorkFolder));
     // "busybox --install -s" links every applet to the binary's absolute path.

@@ -104,6 +104,10 @@ public:
     bool makeQuest(int headsetLevel = 87, int rightLevel = 80, int leftLevel = 75);
     // Any state file by name, e.g. "appops" or "svc".
     QByteArray stateFile(const QString& name) const;
+    // Puts /data/emudevice/ back as buildRoot() left it (props, packages,
+    // settings, running packages, denied pulls...), so that one running
+    // device can serve many cases. Files elsewhere stay as they are.
+    bool resetState();
 
     // A zip file that the stub pm takes for an APK of package.
     static QByteArray fakeApk(const QString& package);
