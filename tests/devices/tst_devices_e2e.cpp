@@ -47,8 +47,10 @@ class DevicesEndToEndTest : public QObject {
 
     // Builds and starts the device, the adb server and the window, with a
     // record "Emu" for the device's address and port, selected.
-    static bool openBed(Bed& bed, EmulatedDevice::State state = EmulatedDevice::State::Device)
+    static bool openBed(Bed& bed, EmulatedDevice::State state = EmulatedDevice::State::Device,
+                        EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2)
     {
+        bed.device.setShellProtocol(protocol);
         bed.env = std::make_unique<TestEnv>();
         bed.adb = std::make_unique<AdbServerEnv>();
         if (!bed.adb->isValid())
@@ -178,10 +180,20 @@ private slots:
         QCOMPARE(bed.device.recordedServices().size() - before, 2);
     }
 
+    void installApkThroughTheLegacyInstall_data()
+    {
+        // adb's own exit code follows pm's answer only on shell_v2; the
+        // program judges the text either way.
+        QTest::addColumn<bool>("shellV2");
+        QTest::newRow("shell_v2") << true;
+        QTest::newRow("shell v1") << false;
+    }
     void installApkThroughTheLegacyInstall()
     {
+        QFETCH(bool, shellV2);
         Bed bed;
-        QVERIFY(openBed(bed));
+        QVERIFY(openBed(bed, EmulatedDevice::State::Device,
+                        shellV2 ? EmulatedDevice::ShellProtocol::V2 : EmulatedDevice::ShellProtocol::V1));
         bed.window->connButton_clicked();
         QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
         bed.prompt->clear();

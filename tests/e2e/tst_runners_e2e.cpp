@@ -18,7 +18,8 @@ using namespace DeviceRows;
 
 // The runners and the quoting helpers with the real adb client (the one in
 // adbfiles/ beside the program) against the emulated device: what the device
-// shell and the sync service receive is what the program meant.
+// shell and the sync service receive is what the program meant. The device
+// speaks shell_v2; a second one speaks shell v1 for what depends on it.
 class RunnersEndToEndTest : public QObject {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ class RunnersEndToEndTest : public QObject {
     std::unique_ptr<AdbServerEnv> adb;
     QTemporaryDir dir;
     EmulatedDevice device;
+    QTemporaryDir oldDir;
+    EmulatedDevice oldBox;
     std::unique_ptr<RecordingPrompt> prompt;
     std::unique_ptr<MainWindow> window;
     QString prefix;
@@ -63,13 +66,22 @@ private slots:
         QVERIFY(adb->waitForState(device.serial(), "device", 10000));
         QVERIFY(QMetaObject::invokeMethod(window.get(), "getadb", Qt::DirectConnection, Q_RETURN_ARG(QString, prefix)));
         QCOMPARE(prefix, "\"" + adbExecutablePath() + "\" -s \"" + device.serial() + "\"");
+
+        oldBox.setShellProtocol(EmulatedDevice::ShellProtocol::V1);
+        QVERIFY(oldBox.buildRoot(oldDir.filePath("root")));
+        QVERIFY2(oldBox.start(), qPrintable(oldBox.errorString()));
+        QVERIFY(adb->run({"connect", oldBox.serial()}).text().contains("connected to"));
+        QVERIFY(adb->waitForState(oldBox.serial(), "device", 10000));
     }
     void cleanupTestCase()
     {
         window.reset();
-        if (adb)
+        if (adb) {
             adb->run({"disconnect", device.serial()}, 10000);
+            adb->run({"disconnect", oldBox.serial()}, 10000);
+        }
         device.stop();
+        oldBox.stop();
         prompt.reset();
         adb.reset();
         env.reset();
@@ -111,14 +123,24 @@ private slots:
         QCOMPARE(output, QStringLiteral("1 a b 'c\" $(d)\n"));
     }
 
+    void runCommandOkOnExistingAndMissingPaths_data()
+    {
+        QTest::addColumn<bool>("shellV2");
+        QTest::addColumn<bool>("missingReadsPresent");
+        // Shell v1 carries no exit status: adb exits 0 whatever the device
+        // command did, so a missing path also reads as present there.
+        QTest::newRow("shell_v2") << true << false;
+        QTest::newRow("shell v1") << false << true;
+    }
     void runCommandOkOnExistingAndMissingPaths()
     {
-        QVERIFY(runCommandOk(prefix + " shell ls " + deviceShellArg("/sdcard/Android")));
-        // This device speaks shell protocol v1, which carries no exit status:
-        // adb exits 0 whatever the device command did, so a missing path also
-        // reads as present. Devices that offer shell_v2 report it.
-        QVERIFY(runCommandOk(prefix + " shell ls " + deviceShellArg("/sdcard/no such folder")));
-        QVERIFY(!runCommandOk("null -s " + oneToken(device.serial()) + " shell ls /sdcard"));
+        QFETCH(bool, shellV2);
+        QFETCH(bool, missingReadsPresent);
+        const QString serial = shellV2 ? device.serial() : oldBox.serial();
+        const QString head = "\"" + adbExecutablePath() + "\" -s \"" + serial + "\"";
+        QVERIFY(runCommandOk(head + " shell ls " + deviceShellArg("/sdcard/Android")));
+        QCOMPARE(runCommandOk(head + " shell ls " + deviceShellArg("/sdcard/no such folder")), missingReadsPresent);
+        QVERIFY(!runCommandOk("null -s " + oneToken(serial) + " shell ls /sdcard"));
     }
 
     void pushAndPullNamesWithBlanksAndQuotes()

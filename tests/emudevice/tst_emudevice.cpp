@@ -551,8 +551,8 @@ void TestEmuDevice::shellSeesOnlyItsOwnProcesses()
     const QString self = QString::number(QCoreApplication::applicationPid());
     QCOMPARE(adbShell(device, {QStringLiteral("kill -0 ") + self + QStringLiteral(" 2>/dev/null || echo unseen")}).text(),
              QStringLiteral("unseen\n"));
-    // The shell, ls and grep.
-    QCOMPARE(adbShell(device, {QStringLiteral("ls /proc | grep -c '^[0-9]'")}).text(), QStringLiteral("3\n"));
+    // The shell itself is the only process (it expands the pattern alone).
+    QCOMPARE(adbShell(device, {QStringLiteral("set -- /proc/[0-9]*; echo $# $1")}).text(), QStringLiteral("1 /proc/1\n"));
     QCOMPARE(adbShell(device, {QStringLiteral("reboot; echo still here")}).text(), QStringLiteral("still here\n"));
     QCOMPARE(adbShell(device, {QStringLiteral("date -s 2001-01-01 2>&1 | grep -c 'not permitted'")}).text(),
              QStringLiteral("1\n"));
