@@ -7,25 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-bool writeWhole(const char* path, const std::string& text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return ok;
-}
 
 std::string failure(const char* what, const std::string& path)
 {
@@ -74,27 +62,14 @@ std::string shadowingFunctions(const std::string& command)
 
 bool RootJail::enter(const std::string& root, bool ownProcesses, std::string& error)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    // The /proc mounted in here vanishes with the namespace. In a PID
-    // namespace of its own the command sees only its own processes, and
-    // "kill -1", "reboot" or "poweroff" reach nothing outside.
-    int flags = CLONE_NEWNS | (ownProcesses ? CLONE_NEWPID : 0);
-    if (uid != 0)
-        flags |= CLONE_NEWUSER;
-    if (::unshare(flags) != 0) {
+    // The device program is "root" of its own user namespace (DeviceMounts),
+    // so this process may make namespaces of its own. The /proc mounted in
+    // here vanishes with them. In a PID namespace of its own the command sees
+    // only its own processes, and "kill -1", "reboot" or "poweroff" reach
+    // nothing outside.
+    if (::unshare(CLONE_NEWNS | (ownProcesses ? CLONE_NEWPID : 0)) != 0) {
         error = failure("unshare", "namespaces");
         return false;
-    }
-    if (uid != 0) {
-        writeWhole("/proc/self/setgroups", "deny");
-        if (!writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-            error = failure("write", "/proc/self/uid_map");
-            return false;
-        }
-        // A new user namespace clears the parent-death signal.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     }
     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
 

@@ -10,8 +10,7 @@
 namespace RootJail {
 
 // Enters root: a chroot in a mount namespace of its own, copied from the
-// device program's (see DeviceMounts), preceded by a user namespace when the
-// process is not root there. With ownProcesses the caller also gets a PID
+// device program's (see DeviceMounts). With ownProcesses the caller also gets a PID
 // namespace: it forks, waits for the child and exits with its status, and
 // only the child returns (as the namespace's init, with a /proc of its own).
 // Must run while the process has a single thread. Returns false with a
