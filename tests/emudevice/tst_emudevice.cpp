@@ -354,7 +354,9 @@ void TestEmuDevice::connectDevice(const EmulatedDevice& device)
 EmulatedDevice& TestEmuDevice::shared(Protocol protocol)
 {
     EmulatedDevice& device = protocol == Protocol::V2 ? m_v2 : m_v1;
-    if (!device.resetState() || !device.setKodiLayout(EmulatedDevice::KodiLayout::AndroidData))
+    if (!device.resetState()
+        || (device.kodiLayout() != EmulatedDevice::KodiLayout::AndroidData
+            && !device.setKodiLayout(EmulatedDevice::KodiLayout::AndroidData)))
         qWarning("cannot reset the shared device: %s", qPrintable(device.errorString()));
     return device;
 }
