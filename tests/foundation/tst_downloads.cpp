@@ -1,71 +1,13 @@
 #include "core/downloadname.h"
 #include "core/filedownload.h"
 #include "core/webrequest.h"
+#include "localhttpserver.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QNetworkAccessManager>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// Answers each GET with the raw bytes scripted for its path (status line,
-// headers and body as they go on the wire) and closes the connection, so a
-// test can send a redirect or a body shorter than its announced length.
-class RawHttpServer : public QObject
-{
-public:
-    RawHttpServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { reply(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-
-    QString url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-    void answer(const QString& path, const QByteArray& raw) { m_answers.insert(path, raw); }
-    static QByteArray ok(const QByteArray& body)
-    {
-        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-    QStringList requests; // "PATH User-Agent"
-
-private:
-    void reply(QTcpSocket* socket)
-    {
-        const QByteArray head = socket->property("head").toByteArray() + socket->readAll();
-        socket->setProperty("head", head);
-        if (!head.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(head.left(head.indexOf("\r\n")).split(' ').value(1));
-        QByteArray agent;
-        for (const QByteArray& line : head.split('\n')) {
-            if (line.toLower().startsWith("user-agent:"))
-                agent = line.mid(11).trimmed();
-        }
-        requests << path + QLatin1Char(' ') + QString::fromLatin1(agent);
-        socket->write(m_answers.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QString, QByteArray> m_answers;
-};
-
-} // namespace
 
 // A download either puts the whole body at its target or leaves the folder as
 // it was; a file name from a web reply stays a plain name inside its folder.
@@ -140,12 +82,12 @@ private slots:
 
     void wholeBodyArrivesThroughARedirect()
     {
-        RawHttpServer server;
+        LocalHttpServer server;
+        QVERIFY(server.start());
         QByteArray body(300000, 'x');
         body.replace(0, 4, "PK\3\4");
-        server.answer("/latest", "HTTP/1.1 302 Found\r\nLocation: " + server.url("/files/a.apk").toLatin1()
-                                     + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        server.answer("/files/a.apk", RawHttpServer::ok(body));
+        server.redirect("/latest", "/files/a.apk");
+        server.answer("/files/a.apk", 200, body);
         QTemporaryDir folder;
         const QString target = folder.filePath("a.apk");
 
@@ -153,27 +95,36 @@ private slots:
 
         QCOMPARE(read(target), body);
         QCOMPARE(entries(folder.path()), QStringList{"a.apk"});
-        QCOMPARE(server.requests, (QStringList{"/latest Probe/2", "/files/a.apk Probe/2"}));
+        QCOMPARE(server.requestedPaths(), (QStringList{"/latest", "/files/a.apk"}));
+        for (const LocalHttpServer::Request& request : server.requests())
+            QCOMPARE(request.header("User-Agent"), QByteArray("Probe/2"));
     }
 
     void failedDownloadLeavesNoFile_data()
     {
-        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("bodyLimit"); // bytes sent before the connection drops, -1: all
         QTest::addColumn<bool>("olderFile");
-        QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot here!") << false;
-        QTest::newRow("cut off halfway") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nPK\3\4only a part")
-                                         << false;
-        QTest::newRow("cut off, older file kept")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nPK\3\4only a part") << true;
-        QTest::newRow("server error, older file kept")
-            << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops") << true;
+        const QByteArray apk = QByteArray("PK\3\4only a part").leftJustified(5000, 'x');
+        QTest::newRow("not found") << 404 << QByteArray("not here!") << -1 << false;
+        QTest::newRow("cut off halfway") << 200 << apk << 14 << false;
+        QTest::newRow("cut off, older file kept") << 200 << apk << 14 << true;
+        QTest::newRow("server error, older file kept") << 500 << QByteArray("oops") << -1 << true;
     }
     void failedDownloadLeavesNoFile()
     {
-        QFETCH(QByteArray, raw);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, bodyLimit);
         QFETCH(bool, olderFile);
-        RawHttpServer server;
-        server.answer("/a.apk", raw);
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        LocalHttpServer::Reply reply;
+        reply.status = status;
+        reply.body = body;
+        reply.bodyLimit = bodyLimit;
+        server.answer("/a.apk", reply);
         QTemporaryDir folder;
         const QString target = folder.filePath("a.apk");
         if (olderFile) {
@@ -193,14 +144,15 @@ private slots:
 
     void unwritableFolderIsAFileError()
     {
-        RawHttpServer server;
-        server.answer("/a.apk", RawHttpServer::ok("PK\3\4"));
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        server.answer("/a.apk", 200, "PK\3\4");
         QTemporaryDir folder;
         QString error;
         QCOMPARE(fetch(server.url("/a.apk"), folder.filePath("missing/a.apk"), &error),
                  FileDownload::Outcome::FileError);
         QVERIFY2(error.startsWith("Cannot write to " + folder.filePath("missing/a.apk")), qPrintable(error));
-        QVERIFY(server.requests.isEmpty());
+        QVERIFY(server.requests().isEmpty());
     }
 
     void onlyWebAddressesAreFetched()
