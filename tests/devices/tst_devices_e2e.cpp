@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -151,9 +150,7 @@ private slots:
     {
         // The emulated device runs on this host: it can only run a busybox
         // built for it (the test build puts the host's into adbfiles/).
-        QProcess probe;
-        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox"), {QStringLiteral("true")});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        if (!EmulatedDevice::canRunBusybox(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox")))
             QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
         Bed bed;
         QVERIFY(openBed(bed));

@@ -591,6 +591,13 @@ QString EmulatedDevice::freeLoopbackAddress(quint16 port)
     return QString();
 }
 
+bool EmulatedDevice::canRunBusybox(const QString& hostPath)
+{
+    QProcess probe;
+    probe.start(hostPath, {QStringLiteral("true")});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
 QByteArray EmulatedDevice::fakeApk(const QString& package)
 {
     // One stored (uncompressed) entry "emu-package" holding the name.

@@ -111,6 +111,10 @@ public:
 
     // A zip file that the stub pm takes for an APK of package.
     static QByteArray fakeApk(const QString& package);
+    // Whether a busybox binary (e.g. the program's adbfiles/busybox) can run
+    // on this device, whose processes are this host's: an ARM build cannot,
+    // and the program's Reinstall Busybox then leaves a device without one.
+    static bool canRunBusybox(const QString& hostPath);
 
     void setLifetime(int seconds) { m_lifetimeSeconds = seconds; }
     void setRebootDowntime(int ms) { m_rebootDowntimeMs = ms; }
