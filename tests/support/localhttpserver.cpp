@@ -110,44 +110,62 @@ LocalHttpServer::Reply LocalHttpServer::replyFor(const QString& target) const
 
 void LocalHttpServer::serve(QTcpSocket* socket)
 {
-    // One request per connection: the answer says "Connection: close".
-    if (socket->property("answered").toBool()) {
+    // Connections stay open between requests, as with any HTTP/1.1 server:
+    // Qt's client resends a request when a server closes the connection it
+    // sent it on, and each request is to reach the record once.
+    if (socket->property("cut").toBool()) {
         socket->readAll();
         return;
     }
-    const QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    for (;;) {
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            break;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        Request request;
+        request.method = first.value(0);
+        request.target = QString::fromUtf8(first.value(1));
+        for (const QByteArray& line : lines.mid(1)) {
+            const int colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        const int length = end + 4 + request.header("Content-Length").toInt();
+        if (buffer.size() < length)
+            break;
+        // On a busy machine Qt's client sometimes writes one request twice
+        // on its connection and reads one answer: the copy is dropped.
+        const QByteArray raw = buffer.left(length);
+        buffer.remove(0, length);
+        if (raw == socket->property("last").toByteArray())
+            continue;
+        socket->setProperty("last", raw);
+        m_requests.append(request);
+
+        const Reply reply = replyFor(request.target);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+        bool typed = false;
+        for (const auto& h : reply.headers) {
+            head += h.first + ": " + h.second + "\r\n";
+            typed = typed || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        }
+        if (!typed)
+            head += "Content-Type: text/plain\r\n";
+        const bool cut = reply.bodyLimit >= 0 && reply.bodyLimit < reply.body.size();
+        const bool close = cut || request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (close)
+            head += "Connection: close\r\n";
+        socket->write(head + "\r\n" + (cut ? reply.body.left(reply.bodyLimit) : reply.body));
+        emit requestServed(request.target);
+        if (close) {
+            socket->setProperty("cut", true);
+            if (!(cut && reply.holdOpen))
+                socket->disconnectFromHost();
+            return;
+        }
+    }
     socket->setProperty("request", buffer);
-    const int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-        return;
-    socket->setProperty("answered", true);
-
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    Request request;
-    request.method = first.value(0);
-    request.target = QString::fromUtf8(first.value(1));
-    for (const QByteArray& line : lines.mid(1)) {
-        const int colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-    m_requests.append(request);
-
-    const Reply reply = replyFor(request.target);
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    bool typed = false;
-    for (const auto& h : reply.headers) {
-        head += h.first + ": " + h.second + "\r\n";
-        typed = typed || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-    }
-    if (!typed)
-        head += "Content-Type: text/plain\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-    const bool cut = reply.bodyLimit >= 0 && reply.bodyLimit < reply.body.size();
-    socket->write(head + (cut ? reply.body.left(reply.bodyLimit) : reply.body));
-    emit requestServed(request.target);
-    if (cut && reply.holdOpen)
-        return;
-    socket->disconnectFromHost();
 }

@@ -14,7 +14,10 @@ class QTcpSocket;
 // check, the Kodi and launcher downloads). Each path has an answer of its
 // own: a status with headers and a body, a redirect, or a body that stops
 // halfway. Every request is kept with its headers. A path without an answer
-// gets 404.
+// gets 404. Connections stay open between requests (a body cut short closes
+// its connection). A request that arrives twice in a row, byte for byte, on
+// one connection is answered and kept once: on a busy machine Qt's client
+// sometimes writes a request twice and reads one answer.
 //
 //   LocalHttpServer web;
 //   QVERIFY(web.start());

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(reply->url(), QUrl(mirror.url("/files/kodi.apk")));
         QCOMPARE(reply->readAll(), QByteArray("APK"));
-        QCOMPARE(web.requestedPaths(), (QStringList{"/download/latest", "/download/kodi-21.apk"}));
+        QCOMPARE(web.requestedPaths().join(' '), QStringLiteral("/download/latest /download/kodi-21.apk"));
         QCOMPARE(mirror.requests().size(), 1);
         QCOMPARE(mirror.requests().first().header("User-Agent"), QByteArray("Mozilla/5.0"));
         reply->deleteLater();
