@@ -13,6 +13,17 @@
 
 #include <utility>
 
+namespace {
+
+// The program of every service child, beside this one: it has no Qt to load,
+// which makes each device command start sooner.
+QString childProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/emudevice_child");
+}
+
+} // namespace
+
 DeviceConnection::DeviceConnection(QTcpSocket* socket, const DeviceOptions& options, DeviceRecord* record,
                                    QObject* parent)
     : QObject(parent), m_socket(socket), m_options(options), m_record(record)
@@ -204,9 +215,9 @@ void DeviceConnection::open(const AdbPacket& packet)
         QStringList arguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--shell")};
         if (service.size() > 5)
             arguments << service.mid(5);
-        started = s->startChild(QCoreApplication::applicationFilePath(), arguments, DeviceStream::Kind::Raw, false);
+        started = s->startChild(childProgram(), arguments, DeviceStream::Kind::Raw, false);
     } else if (service == QLatin1String("sync:")) {
-        started = s->startChild(QCoreApplication::applicationFilePath(),
+        started = s->startChild(childProgram(),
                                 {QStringLiteral("--in-root"), m_options.root, QStringLiteral("--sync")},
                                 DeviceStream::Kind::Sync, false);
     }
@@ -258,7 +269,7 @@ bool DeviceConnection::openShell(const QString& service, DeviceStream* stream)
         environment.insert(QStringLiteral("EMUDEVICE_TERM"), term.isEmpty() ? QStringLiteral("dumb") : term);
         stream->setEnvironment(environment);
     }
-    return stream->startChild(QCoreApplication::applicationFilePath(), childArguments,
+    return stream->startChild(childProgram(), childArguments,
                               protocol ? DeviceStream::Kind::ShellProtocol : DeviceStream::Kind::Raw, terminal);
 }
 

@@ -15,7 +15,6 @@
 #include "devicemounts.h"
 #include "devicerecord.h"
 #include "deviceserver.h"
-#include "rootjail.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,7 +25,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,11 +45,6 @@ void onSignal(int)
 
 int main(int argc, char** argv)
 {
-    // The service children run this same program; they must enter the root
-    // while still single-threaded, before any Qt object exists.
-    if (argc >= 2 && std::strcmp(argv[1], "--in-root") == 0)
-        return RootJail::main(argc, argv);
-
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -95,6 +88,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (parser.isSet(helpOption)) {
+        QCoreApplication help(argc, argv);
         std::printf("%s", qPrintable(parser.helpText()));
         return 0;
     }

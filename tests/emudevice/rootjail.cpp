@@ -106,7 +106,7 @@ bool RootJail::enter(const std::string& root, bool ownProcesses, std::string& er
 int RootJail::main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: emudevice --in-root ROOT --shell [COMMAND] | --sync\n");
+        std::fprintf(stderr, "usage: emudevice_child --in-root ROOT --shell [COMMAND] | --sync\n");
         return 2;
     }
     const pid_t parent = ::getppid();

@@ -2,10 +2,10 @@
 
 #include <string>
 
-// The child side of every device service. The device program starts itself
-// again with "--in-root ROOT ...": that process leaves the program's process
-// group, confines itself to the device root and then becomes the device shell
-// or serves the sync protocol. Absolute links inside the root therefore
+// The child side of every device service. The device program starts
+// emudevice_child with "--in-root ROOT ...": that process leaves the
+// program's process group, confines itself to the device root and then
+// becomes the device shell or serves the sync protocol. Absolute links inside the root therefore
 // resolve inside it, as they do on a device.
 namespace RootJail {
 
