@@ -357,7 +357,8 @@ EmulatedDevice& TestEmuDevice::shared(Protocol protocol)
     if (!device.resetState()
         || (device.kodiLayout() != EmulatedDevice::KodiLayout::AndroidData
             && !device.setKodiLayout(EmulatedDevice::KodiLayout::AndroidData)))
-        qWarning("cannot reset the shared device: %s", qPrintable(device.errorString()));
+        QTest::qFail(qPrintable(QStringLiteral("cannot reset the shared device: ") + device.errorString()), __FILE__,
+                     __LINE__);
     return device;
 }
 
