@@ -23,29 +23,39 @@ int waitsInProgress = 0;
 
 // Waits for the child to end while the application keeps processing events.
 // A local event loop that the child's end quits: no core is kept busy, timers
-// still fire, and a runner started meanwhile nests inside this wait.
-void waitWhileProcessingEvents(QProcess& process)
+// still fire, and a runner started meanwhile nests inside this wait. With a
+// bound (timeoutMs >= 0) the wait gives up after that long; the result tells
+// whether the child ended.
+bool waitWhileProcessingEvents(QProcess& process, int timeoutMs = -1)
 {
     if (process.state() == QProcess::NotRunning)
-        return;
+        return true;
     QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                      &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&process, &loop] {
         if (process.state() == QProcess::NotRunning)
             loop.quit();
     });
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (timeoutMs >= 0)
+        bound.start(timeoutMs);
     if (process.state() != QProcess::NotRunning) {
         const EventWait waiting;
         loop.exec();
     }
+    const bool boundReached = timeoutMs >= 0 && !bound.isActive();
     // The loop also ends when the application quits, and no event loop runs
-    // again until it has. The command still finishes: the slot around it
-    // judges its output, and a half-done pull or push would lose data.
-    if (process.state() != QProcess::NotRunning) {
+    // again until it has. The command still finishes (within its bound, if it
+    // has one): the slot around it judges its output, and a half-done pull or
+    // push would lose data.
+    if (process.state() != QProcess::NotRunning && !boundReached) {
         logfile(QStringLiteral("Quitting: waiting for the running command to finish"));
-        process.waitForFinished(-1);
+        process.waitForFinished(timeoutMs >= 0 ? bound.remainingTime() : -1);
     }
+    return process.state() == QProcess::NotRunning;
 }
 
 bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
@@ -59,6 +69,18 @@ bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
         return true;
     }
     return false;
+}
+
+// Starts the located adb with the line's arguments, its first token dropped.
+bool startAdb(QProcess& process, const QString& commandLine)
+{
+    const QString adb = adbExecutablePath();
+    QStringList tokens = splitCommandLine(commandLine);
+    if (isRefusedLine(tokens, commandLine))
+        return false;
+    tokens.removeFirst();
+    process.start(adb, tokens, QIODevice::ReadWrite);
+    return process.waitForStarted(processStartTimeout);
 }
 
 } // namespace
@@ -86,16 +108,9 @@ QString decodeOutput(const QByteArray& bytes)
 
 QString runAdbCommand(const QString& commandLine)
 {
-    const QString adb = adbExecutablePath();
-    QStringList tokens = splitCommandLine(commandLine);
-    if (isRefusedLine(tokens, commandLine))
-        return QString();
-    tokens.removeFirst();
-
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(adb, tokens, QIODevice::ReadWrite);
-    process.waitForStarted(processStartTimeout);
+    startAdb(process, commandLine);
     waitWhileProcessingEvents(process);
     return decodeOutput(process.readAll());
 }
@@ -120,6 +135,28 @@ QString runAdbCommand(const AdbLine& line)
 bool runCommandOk(const AdbLine& line)
 {
     return isRunnableLine(line) && runCommandOk(line.text());
+}
+
+AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs)
+{
+    AdbRun run;
+    if (!isRunnableLine(line))
+        return run;
+    QProcess process;
+    run.started = startAdb(process, line.text());
+    if (!run.started) {
+        if (process.error() == QProcess::FailedToStart)
+            run.errorOutput = process.errorString();
+        return run;
+    }
+    if (!waitWhileProcessingEvents(process, timeoutMs)) {
+        run.timedOut = true;
+        process.kill();
+        process.waitForFinished(processFinishTimeout);
+    }
+    run.output = decodeOutput(process.readAllStandardOutput());
+    run.errorOutput = decodeOutput(process.readAllStandardError());
+    return run;
 }
 
 bool runCommandOk(const QString& commandLine)

@@ -20,6 +20,19 @@ QString runAdbCommand(const QString& commandLine);
 // logged and not run, and gives an empty text.
 QString runAdbCommand(const AdbLine& line);
 
+// How a bounded run ended: the two output channels apart, whether adb
+// started (errorOutput then says why not) and whether the bound was reached.
+struct AdbRun {
+    QString output;
+    QString errorOutput;
+    bool started = false;
+    bool timedOut = false;
+};
+
+// runAdbCommand with standard error kept apart and the wait bounded: after
+// timeoutMs adb is killed. Events are processed while it waits.
+AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs);
+
 // Runs the whole line, its first token being the program. True when it
 // started and exited with code 0.
 bool runCommandOk(const QString& commandLine);

@@ -1,12 +1,15 @@
 // Device and app tools.
 #include "mainwindow/mainwindow.h"
 
-void MainWindow::sideload_Button_clicked() {}
-void MainWindow::uninstall_Button_clicked() {}
-void MainWindow::stopapp_clicked() {}
-void MainWindow::startapp_clicked() {}
-void MainWindow::on_actionStop_Application_triggered() {}
-void MainWindow::on_actionStart_Application_triggered() {}
+#include "tools/appinstaller.h"
+#include "tools/appstartstop.h"
+
+void MainWindow::sideload_Button_clicked() { AppInstaller(*this).install(); }
+void MainWindow::uninstall_Button_clicked() { AppInstaller(*this).uninstall(); }
+void MainWindow::stopapp_clicked() { AppStartStop(*this).stop(); }
+void MainWindow::startapp_clicked() { AppStartStop(*this).start(); }
+void MainWindow::on_actionStop_Application_triggered() { AppStartStop(*this).stopRemembered(); }
+void MainWindow::on_actionStart_Application_triggered() { AppStartStop(*this).startRemembered(); }
 void MainWindow::dos_shell() {}
 void MainWindow::adbshellButton_clicked() {}
 void MainWindow::doConsole_clicked() {}

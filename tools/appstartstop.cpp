@@ -1,0 +1,160 @@
+#include "tools/appstartstop.h"
+
+#include "core/actioncontext.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/settingsfile.h"
+#include "core/targetdevice.h"
+#include "tools/forcequitdialog.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+struct AppCommand {
+    QString key; // settings key, and the name of the remembered-value file
+    QString fallback;
+    int mode; // of forcequitDialog
+    QString shellCommand;
+    QString failureText;
+};
+
+const AppCommand startCommand{QStringLiteral("startapp"), QStringLiteral("org.xbmc.kodi/org.xbmc.kodi.Splash"), 1,
+                              QStringLiteral("am start -n"), QStringLiteral("Failed to start application.")};
+const AppCommand stopCommand{QStringLiteral("stopapp"), QStringLiteral("org.xbmc.kodi"), 0,
+                             QStringLiteral("am force-stop"), QStringLiteral("Failed to stop application.")};
+
+enum class JsonRead { Missing, Unreadable, NotAnObject, Read };
+
+JsonRead readJsonObject(const QString& path, QJsonObject* object)
+{
+    QFile file(path);
+    if (!file.exists())
+        return JsonRead::Missing;
+    if (!file.open(QIODevice::ReadOnly))
+        return JsonRead::Unreadable;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return JsonRead::NotAnObject;
+    *object = document.object();
+    return JsonRead::Read;
+}
+
+// The text the dialog shows, from the key when the object has it.
+QString lastValue(const QJsonObject& object, const AppCommand& command)
+{
+    return object.contains(command.key) ? object.value(command.key).toString() : command.fallback;
+}
+
+// The field's text after the user accepted the dialog, or an empty text
+// with accepted false.
+QString askForText(ActionContext& context, const AppCommand& command, const QString& shown, bool* accepted)
+{
+    forcequitDialog dialog(command.mode, shown, context.dialogParent());
+    dialog.setWindowModality(Qt::WindowModal);
+    *accepted = Prompt::instance().execDialog(&dialog) == QDialog::Accepted;
+    return *accepted ? dialog.commandText() : QString();
+}
+
+// Runs the command on the device and logs it, then its output.
+QString runOnDevice(const TargetDevice& device, const AppCommand& command, const QString& text)
+{
+    const AdbLine line = device.line().shell(command.shellCommand).word(text);
+    const QString output = runAdbCommand(line);
+    logfile(line.text());
+    logfile(output);
+    return output;
+}
+
+void runWithSettings(ActionContext& context, const AppCommand& command)
+{
+    TargetDevice device;
+    if (!context.selectDevice(&device))
+        return;
+    QWidget* parent = context.dialogParent();
+
+    QJsonObject settings;
+    switch (readJsonObject(settingsFilePath(context.dataFolder()), &settings)) {
+    case JsonRead::Unreadable:
+        Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Cannot read morvane.json."));
+        return;
+    case JsonRead::NotAnObject:
+        qWarning("Invalid JSON in morvane.json");
+        break;
+    case JsonRead::Missing:
+    case JsonRead::Read:
+        break;
+    }
+    const QString shown = lastValue(settings, command);
+
+    bool accepted = false;
+    const QString text = askForText(context, command, shown, &accepted);
+    if (!accepted)
+        return;
+    if (text.isEmpty()) {
+        Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Invalid package name."));
+        return;
+    }
+
+    const QString output = runOnDevice(device, command, text);
+    if (output.contains(QLatin1String("error"), Qt::CaseInsensitive)) {
+        qWarning().noquote() << "ADB command failed:" << output;
+        Prompt::warning(parent, QStringLiteral("Warning"), command.failureText);
+    }
+
+    // Stored into the file as it is now, not as it was read: another action
+    // may have changed it while the command ran.
+    if (text != shown && !updateSettingsFile(context.dataFolder(), {{command.key, text}})) {
+        qWarning("Cannot write to morvane.json");
+        Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Cannot save configuration."));
+    }
+}
+
+void runRemembered(ActionContext& context, const AppCommand& command)
+{
+    TargetDevice device;
+    if (!context.selectDevice(&device))
+        return;
+    QFile file(context.dataFolder() + command.key + QStringLiteral(".json"));
+    QJsonObject remembered;
+    if (readJsonObject(file.fileName(), &remembered) == JsonRead::Missing)
+        writeJsonFile(file, {{command.key, command.fallback}});
+
+    bool accepted = false;
+    const QString text = askForText(context, command, lastValue(remembered, command), &accepted);
+    if (!accepted)
+        return;
+    runOnDevice(device, command, text);
+    writeJsonFile(file, {{command.key, text}});
+}
+
+} // namespace
+
+AppStartStop::AppStartStop(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void AppStartStop::start()
+{
+    runWithSettings(m_context, startCommand);
+}
+
+void AppStartStop::stop()
+{
+    runWithSettings(m_context, stopCommand);
+}
+
+void AppStartStop::startRemembered()
+{
+    runRemembered(m_context, startCommand);
+}
+
+void AppStartStop::stopRemembered()
+{
+    runRemembered(m_context, stopCommand);
+}

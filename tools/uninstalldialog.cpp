@@ -1,0 +1,114 @@
+#include "tools/uninstalldialog.h"
+
+#include "core/programlog.h"
+#include "core/runners.h"
+#include "tools/packagelist.h"
+
+#include "ui_uninstalldialog.h"
+
+#include <QListWidgetItem>
+
+namespace {
+
+int listingTimeoutMs = 30000;
+
+} // namespace
+
+uninstallDialog::uninstallDialog(const QString& address, const QString& port, QWidget* parent)
+    : QDialog(parent)
+    , address(address)
+    , port(port)
+    , ui(new Ui::uninstallDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowTitle(address);
+    loadList();
+    makeFile();
+    loadBox();
+}
+
+uninstallDialog::~uninstallDialog()
+{
+    delete ui;
+}
+
+void uninstallDialog::setListingTimeout(int milliseconds)
+{
+    listingTimeoutMs = milliseconds;
+}
+
+int uninstallDialog::listingTimeout()
+{
+    return listingTimeoutMs;
+}
+
+QString uninstallDialog::selectedPackage() const
+{
+    if (ui->unlistWidget->selectedItems().size() != 1 || !ui->unlistWidget->currentItem())
+        return QString();
+    return ui->unlistWidget->currentItem()->text();
+}
+
+bool uninstallDialog::keepData() const
+{
+    return ui->keepBox->isChecked();
+}
+
+AdbLine uninstallDialog::listCommand() const
+{
+    return AdbLine::forAddress(port.isEmpty() ? address : address + QLatin1Char(':') + port)
+        .shell(QStringLiteral("pm list packages"));
+}
+
+void uninstallDialog::loadList()
+{
+    packageListCommand = listCommand();
+}
+
+// Waits for adb while the window goes on, but not for ever: an offline
+// device can leave "pm list packages" without an answer.
+void uninstallDialog::makeFile()
+{
+    const AdbRun run = runAdbCommandWithin(packageListCommand, listingTimeoutMs);
+    packageListOutput = run.output;
+
+    QStringList problems = otherListLines(run.output);
+    if (!run.errorOutput.trimmed().isEmpty())
+        problems.prepend(run.errorOutput.trimmed());
+    if (run.timedOut)
+        problems.prepend(QStringLiteral("no answer within %1 s, adb stopped").arg(listingTimeoutMs / 1000.0));
+    if (!problems.isEmpty())
+        logfile(QStringLiteral("Package list of ") + address + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+    listingFailed = run.timedOut || !run.started || (packageNames(run.output).isEmpty() && !problems.isEmpty());
+}
+
+void uninstallDialog::loadBox()
+{
+    if (listingFailed) {
+        auto* item = new QListWidgetItem(QStringLiteral("The package list could not be read from ") + address);
+        item->setFlags(Qt::NoItemFlags);
+        ui->unlistWidget->addItem(item);
+        return;
+    }
+    ui->unlistWidget->addItems(packageNames(packageListOutput));
+}
+
+void uninstallDialog::on_applyButton_clicked()
+{
+    ui->unlistWidget->clear();
+    const QString filter = ui->lineEdit->text();
+    if (filter.isEmpty()) {
+        loadList();
+    } else {
+        // "-e": a filter that starts with "-" is still the pattern.
+        packageListCommand = listCommand().arg(QStringLiteral("| grep -e")).word(filter);
+    }
+    makeFile();
+    loadBox();
+}
+
+void uninstallDialog::on_apkclearButton_clicked()
+{
+    ui->lineEdit->setText(QString());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/adbline.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class uninstallDialog;
+}
+
+// The package picker of Uninstall APK: the device's packages, optionally
+// filtered, and whether to keep the app's data. The constructor already
+// reads the list; the caller runs the dialog and reads the choice back.
+class uninstallDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // address names the device after -s; a port, when given, follows it.
+    uninstallDialog(const QString& address, const QString& port, QWidget* parent = nullptr);
+    ~uninstallDialog() override;
+
+    // The package of the one selected item, else an empty text.
+    QString selectedPackage() const;
+    bool keepData() const;
+
+    // How long a listing may take before adb is stopped (30 s).
+    static void setListingTimeout(int milliseconds);
+    static int listingTimeout();
+
+public slots:
+    void loadList();
+    void makeFile();
+    void loadBox();
+    void on_applyButton_clicked();
+    void on_apkclearButton_clicked();
+
+private:
+    AdbLine listCommand() const;
+
+    QString address;
+    QString port;
+    Ui::uninstallDialog* ui;
+    AdbLine packageListCommand = AdbLine::withoutDevice();
+    QString packageListOutput;
+    bool listingFailed = false;
+};
