@@ -109,6 +109,6 @@ void AppInstaller::uninstall()
         logfile(package + QStringLiteral(" uninstalled"));
     } else {
         Prompt::critical(parent, QString(), QStringLiteral("Uninstall failed"));
-        logfile(package + QStringLiteral(" uninstall failed: ") + output);
+        logfile(package + QStringLiteral(" uninstall failed: ") + output.trimmed());
     }
 }

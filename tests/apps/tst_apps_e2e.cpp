@@ -1,0 +1,204 @@
+#include "windowbed.h"
+
+#include "adbserverenv.h"
+#include "emulateddevice.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+#include <memory>
+
+// End to end: the program's own adb (adbfiles/ beside it) against the
+// emulated device on loopback, through a private adb server.
+class AppsEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    struct Bed {
+        WindowBed window; // its environment outlives everything below
+        std::unique_ptr<AdbServerEnv> adb;
+        QTemporaryDir dir;
+        EmulatedDevice device;
+
+        ~Bed()
+        {
+            if (adb && device.port() > 0)
+                adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
+            device.stop();
+            adb.reset();
+        }
+
+        RecordingPrompt& prompt() { return window.prompt(); }
+        MainWindow& main() { return window.window(); }
+        QString home() { return window.env().home(); }
+    };
+
+    // The device running and connected, the window open on the program's own
+    // adb with the record "Emu" (127.0.0.1 and the device's port) selected.
+    static bool openBed(Bed& bed, const QStringList& packages)
+    {
+        bed.adb = std::make_unique<AdbServerEnv>();
+        if (!bed.adb->isValid())
+            return false;
+        bed.adb->applyToCurrentProcess();
+        // The program's data folder stays in the bed's own home.
+        bed.window.env().setVariable("HOME", bed.home().toUtf8());
+        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))))
+            return false;
+        for (const QString& package : packages) {
+            if (!bed.device.addPackage(package))
+                return false;
+        }
+        if (!bed.device.start())
+            return false;
+        bed.window.open();
+        bed.window.env().writeSettings({{QStringLiteral("localadb"), QString()}});
+        if (!bed.adb->run({QStringLiteral("connect"), bed.device.serial()}).text().contains("connected to"))
+            return false;
+        return bed.window.addConnectedDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"),
+                                             QString::number(bed.device.port()));
+    }
+
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void installTwoApksOneRejected()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed, {}));
+        const QString folder = bed.home() + QStringLiteral("/my apks");
+        const QString rejected = folder + QStringLiteral("/broken.apk");
+        const QString accepted = folder + QStringLiteral("/good.apk");
+        QVERIFY(writeFile(rejected, "not a zip file"));
+        QVERIFY(writeFile(accepted, EmulatedDevice::fakeApk(QStringLiteral("com.example.good"))));
+
+        bed.prompt().queueFiles({rejected, accepted});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.main().sideload_Button_clicked();
+
+        QVERIFY(bed.device.packages().contains("com.example.good"));
+        const QStringList texts = bed.prompt().texts();
+        QVERIFY2(texts.contains(rejected + " install failed.\nSee log."), qPrintable(texts.join(" | ")));
+        QCOMPARE(bed.prompt().shown.last().kind, QString("warning"));
+        QCOMPARE(bed.prompt().shown.last().text,
+                 QString("1 of 2 APK(s) installed.\nNot installed: broken.apk\nSee log for details."));
+        QCOMPARE(bed.window.env().readSettings().value("install").toString(), folder);
+    }
+
+    void uninstallWithAndWithoutKeepingData()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed, {QStringLiteral("com.example.keep"), QStringLiteral("com.example.drop")}));
+
+        QStringList listed;
+        const auto uninstall = [&](const QString& package, bool keep) {
+            bed.prompt().queueDialog([&listed, package, keep](QDialog* dialog) {
+                auto* list = dialog->findChild<QListWidget*>(QStringLiteral("unlistWidget"));
+                listed.clear();
+                for (int row = 0; row < list->count(); ++row)
+                    listed << list->item(row)->text();
+                const QList<QListWidgetItem*> items = list->findItems(package, Qt::MatchExactly);
+                if (items.size() != 1)
+                    return int(QDialog::Rejected);
+                list->setCurrentItem(items.first());
+                dialog->findChild<QCheckBox*>(QStringLiteral("keepBox"))->setChecked(keep);
+                return int(QDialog::Accepted);
+            });
+            bed.prompt().queueButton(Prompt::Yes);
+            bed.main().uninstall_Button_clicked();
+        };
+
+        uninstall(QStringLiteral("com.example.keep"), true);
+        QVERIFY2(listed.contains("com.example.keep") && listed.contains("com.example.drop"), qPrintable(listed.join(' ')));
+        QCOMPARE(bed.prompt().shown.last().text, QString("Uninstalled"));
+        uninstall(QStringLiteral("com.example.drop"), false);
+        QCOMPARE(bed.prompt().shown.last().text, QString("Uninstalled"));
+        QVERIFY(!listed.contains("com.example.keep"));
+
+        const QStringList packages = bed.device.packages();
+        QVERIFY(!packages.contains("com.example.keep"));
+        QVERIFY(!packages.contains("com.example.drop"));
+        const QStringList services = bed.device.recordedServices();
+        QVERIFY2(services.contains("shell:pm uninstall -k 'com.example.keep'"), qPrintable(services.join('\n')));
+        QVERIFY2(services.contains("shell:pm uninstall 'com.example.drop'"), qPrintable(services.join('\n')));
+        QVERIFY(bed.window.logLines().contains("com.example.drop uninstalled"));
+    }
+
+    void startAndStopAnActivity()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed, {QStringLiteral("com.example.app")}));
+        const QString component = QStringLiteral("com.example.app/.Main Activity;x");
+        const auto run = [&](bool start, const QString& text) {
+            bed.prompt().queueDialog([text](QDialog* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("packagename"))->setText(text);
+                return int(QDialog::Accepted);
+            });
+            if (start)
+                bed.main().startapp_clicked();
+            else
+                bed.main().stopapp_clicked();
+        };
+
+        run(true, component);
+        QVERIFY(bed.device.isRunningPackage("com.example.app"));
+        QVERIFY2(bed.device.recordedServices().contains("shell:am start -n '" + component + "'"),
+                 qPrintable(bed.device.recordedServices().join('\n')));
+        run(false, QStringLiteral("com.example.app"));
+        QVERIFY(!bed.device.isRunningPackage("com.example.app"));
+        QCOMPARE(bed.prompt().ofKind("warning").size(), 0);
+        QCOMPARE(bed.window.env().readSettings().value("startapp").toString(), component);
+        QCOMPARE(bed.window.env().readSettings().value("stopapp").toString(), QString("com.example.app"));
+    }
+
+    // A settings file that is not a JSON object: the fallback is shown, the
+    // command runs, and the file is left as it was.
+    void settingsFileThatIsNoObjectIsLeftAlone()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed, {QStringLiteral("com.example.app")}));
+        const QString path = bed.window.env().dataDir() + QStringLiteral("morvane.json");
+        QVERIFY(writeFile(path, "[1, 2]\n"));
+        QString prefilled;
+        bed.prompt().queueDialog([&prefilled](QDialog* dialog) {
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("packagename"));
+            prefilled = field->text();
+            field->setText(QStringLiteral("com.example.app/.Main"));
+            return int(QDialog::Accepted);
+        });
+        bed.main().startapp_clicked();
+
+        QCOMPARE(prefilled, QString("org.xbmc.kodi/org.xbmc.kodi.Splash"));
+        QVERIFY(bed.device.isRunningPackage("com.example.app"));
+        QCOMPARE(fileBytes(path), QByteArray("[1, 2]\n"));
+        QCOMPARE(bed.prompt().shown.last().title, QString("Error"));
+        QCOMPARE(bed.prompt().shown.last().text, QString("Cannot save configuration."));
+    }
+};
+
+QTEST_MAIN(AppsEndToEndTest)
+#include "tst_apps_e2e.moc"
