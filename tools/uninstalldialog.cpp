@@ -85,6 +85,9 @@ void uninstallDialog::makeFile()
 
 void uninstallDialog::loadBox()
 {
+    // The list area tells why it is empty; the text wraps to the list's width.
+    ui->unlistWidget->setWordWrap(listingFailed);
+    ui->unlistWidget->setHorizontalScrollBarPolicy(listingFailed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (listingFailed) {
         auto* item = new QListWidgetItem(QStringLiteral("The package list could not be read from ") + address);
         item->setFlags(Qt::NoItemFlags);
