@@ -139,9 +139,10 @@ private slots:
         QCOMPARE(bed.prompt().shown.last().text, QString("Uninstalled"));
         QVERIFY(!listed.contains("com.example.keep"));
 
-        const QStringList packages = bed.device.packages();
-        QVERIFY(!packages.contains("com.example.keep"));
-        QVERIFY(!packages.contains("com.example.drop"));
+        const QString remaining = bed.adb->run({"-s", bed.device.serial(), "shell", "pm", "list", "packages"}).text();
+        QVERIFY2(remaining.contains("package:org.xbmc.kodi"), qPrintable(remaining));
+        QVERIFY(!remaining.contains("com.example.keep"));
+        QVERIFY(!remaining.contains("com.example.drop"));
         const QStringList services = bed.device.recordedServices();
         QVERIFY2(services.contains("shell:pm uninstall -k 'com.example.keep'"), qPrintable(services.join('\n')));
         QVERIFY2(services.contains("shell:pm uninstall 'com.example.drop'"), qPrintable(services.join('\n')));
