@@ -13,6 +13,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
+
 // End to end: the program's own adb (adbfiles/ beside it) against the
 // emulated device on loopback, through a private adb server.
 class AppsEndToEndTest : public QObject {
@@ -41,7 +43,8 @@ class AppsEndToEndTest : public QObject {
 
     // The device running and connected, the window open on the program's own
     // adb with the record "Emu" (127.0.0.1 and the device's port) selected.
-    static bool openBed(Bed& bed, const QStringList& packages)
+    static bool openBed(Bed& bed, const QStringList& packages,
+                        EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2)
     {
         bed.adb = std::make_unique<AdbServerEnv>();
         if (!bed.adb->isValid())
@@ -55,6 +58,7 @@ class AppsEndToEndTest : public QObject {
             if (!bed.device.addPackage(package))
                 return false;
         }
+        bed.device.setShellProtocol(protocol);
         if (!bed.device.start())
             return false;
         bed.window.open();
@@ -78,6 +82,15 @@ class AppsEndToEndTest : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // adb's answers differ between the protocols (exit codes, where the
+    // device's error text goes); what these actions judge must not.
+    static void addProtocolRows()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::newRow("shell v2") << EmulatedDevice::ShellProtocol::V2;
+        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -86,10 +99,12 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
+    void installTwoApksOneRejected_data() { addProtocolRows(); }
     void installTwoApksOneRejected()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         Bed bed;
-        QVERIFY(openBed(bed, {}));
+        QVERIFY(openBed(bed, {}, protocol));
         const QString folder = bed.home() + QStringLiteral("/my apks");
         const QString rejected = folder + QStringLiteral("/broken.apk");
         const QString accepted = folder + QStringLiteral("/good.apk");
@@ -109,10 +124,12 @@ private slots:
         QCOMPARE(bed.window.env().readSettings().value("install").toString(), folder);
     }
 
+    void uninstallWithAndWithoutKeepingData_data() { addProtocolRows(); }
     void uninstallWithAndWithoutKeepingData()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         Bed bed;
-        QVERIFY(openBed(bed, {QStringLiteral("com.example.keep"), QStringLiteral("com.example.drop")}));
+        QVERIFY(openBed(bed, {QStringLiteral("com.example.keep"), QStringLiteral("com.example.drop")}, protocol));
 
         QStringList listed;
         const auto uninstall = [&](const QString& package, bool keep) {
@@ -143,16 +160,24 @@ private slots:
         QVERIFY2(remaining.contains("package:org.xbmc.kodi"), qPrintable(remaining));
         QVERIFY(!remaining.contains("com.example.keep"));
         QVERIFY(!remaining.contains("com.example.drop"));
+        // The shell service as the device received it ("shell:" or "shell,v2,raw:").
         const QStringList services = bed.device.recordedServices();
-        QVERIFY2(services.contains("shell:pm uninstall -k 'com.example.keep'"), qPrintable(services.join('\n')));
-        QVERIFY2(services.contains("shell:pm uninstall 'com.example.drop'"), qPrintable(services.join('\n')));
+        const auto received = [&services](const QString& command) {
+            return std::any_of(services.begin(), services.end(), [&command](const QString& service) {
+                return service.startsWith("shell") && service.endsWith(":" + command);
+            });
+        };
+        QVERIFY2(received("pm uninstall -k 'com.example.keep'"), qPrintable(services.join('\n')));
+        QVERIFY2(received("pm uninstall 'com.example.drop'"), qPrintable(services.join('\n')));
         QVERIFY(bed.window.logLines().contains("com.example.drop uninstalled"));
     }
 
+    void startAndStopAnActivity_data() { addProtocolRows(); }
     void startAndStopAnActivity()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         Bed bed;
-        QVERIFY(openBed(bed, {QStringLiteral("com.example.app")}));
+        QVERIFY(openBed(bed, {QStringLiteral("com.example.app")}, protocol));
         const QString component = QStringLiteral("com.example.app/.Main Activity;x");
         const auto run = [&](bool start, const QString& text) {
             bed.prompt().queueDialog([text](QDialog* dialog) {
@@ -167,10 +192,11 @@ private slots:
 
         run(true, component);
         QVERIFY(bed.device.isRunningPackage("com.example.app"));
-        QVERIFY2(bed.device.recordedServices().contains("shell:am start -n '" + component + "'"),
-                 qPrintable(bed.device.recordedServices().join('\n')));
         run(false, QStringLiteral("com.example.app"));
         QVERIFY(!bed.device.isRunningPackage("com.example.app"));
+        // What am itself received: the typed text as one word.
+        const QList<QStringList> amCalls{{"start", "-n", component}, {"force-stop", "com.example.app"}};
+        QCOMPARE(bed.device.amCalls(), amCalls);
         QCOMPARE(bed.prompt().ofKind("warning").size(), 0);
         QCOMPARE(bed.window.env().readSettings().value("startapp").toString(), component);
         QCOMPARE(bed.window.env().readSettings().value("stopapp").toString(), QString("com.example.app"));

@@ -503,6 +503,19 @@ QStringList EmulatedDevice::inputEvents() const
     return events;
 }
 
+QList<QStringList> EmulatedDevice::amCalls() const
+{
+    QList<QStringList> calls;
+    for (const QByteArray& line : stateFile(QStringLiteral("am.log")).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QStringList words = QString::fromUtf8(line).split(QChar(0x1f));
+        words.removeLast(); // after the last separator
+        calls.append(words);
+    }
+    return calls;
+}
+
 bool EmulatedDevice::isRunningPackage(const QString& name) const
 {
     return QFileInfo::exists(statePath(QStringLiteral("running.") + name));

@@ -93,6 +93,8 @@ public:
     // With root, "su -c COMMAND" runs COMMAND; without, su is not found.
     bool setRooted(bool rooted);
     QStringList inputEvents() const;
+    // Every call of am, oldest first, as the words am received.
+    QList<QStringList> amCalls() const;
     bool isRunningPackage(const QString& name) const;
     // As "am start" / "am force-stop" do it; ps and pidof list what runs.
     bool setRunningPackage(const QString& name, bool running);

@@ -232,6 +232,10 @@ void TestEmuDeviceStubs::stubState()
     QVERIFY(device.isRunningPackage(QStringLiteral("org.xbmc.kodi")));
     adbShell(device, {QStringLiteral("am force-stop org.xbmc.kodi")});
     QVERIFY(!device.isRunningPackage(QStringLiteral("org.xbmc.kodi")));
+    adbShell(device, {QStringLiteral("am start -n 'org.xbmc.kodi/.Main Activity;x'")});
+    QCOMPARE(device.amCalls(), (QList<QStringList>{{QStringLiteral("force-stop"), QStringLiteral("org.xbmc.kodi")},
+                                                   {QStringLiteral("start"), QStringLiteral("-n"),
+                                                    QStringLiteral("org.xbmc.kodi/.Main Activity;x")}}));
     QVERIFY(device.setRooted(true));
     QCOMPARE(adbShell(device, {QStringLiteral("su -c echo as root")}).text(), QStringLiteral("as root\n"));
     adbShell(device, {QStringLiteral("settings put system screen_off_timeout 60000")});
