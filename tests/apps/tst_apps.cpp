@@ -1,6 +1,7 @@
 #include "windowbed.h"
 
 #include "core/commandline.h"
+#include "core/runners.h"
 #include "tools/forcequitdialog.h"
 #include "tools/uninstalldialog.h"
 
@@ -286,7 +287,8 @@ private slots:
         QTimer ticker;
         ticker.setInterval(10);
         connect(&ticker, &QTimer::timeout, [&] {
-            if (!dialogShown && !bed.deviceCalls(address).isEmpty())
+            // Before the dialog shows, the listing is the only wait there is.
+            if (!dialogShown && eventWaitsInProgress() > 0)
                 ++ticksWhileListing;
         });
         ticker.start();
