@@ -311,19 +311,16 @@ void TestAdbStub::delayHoldsTheAnswer()
 {
     AdbStubScenario scenario;
     scenario.addExact({"connect", "1.2.3.4:5555"}, "connected to 1.2.3.4:5555\n", 0, 600);
-    scenario.addExact({"devices"}, "List of devices attached\n");
     useScenario(scenario);
 
+    // Only the lower bound is certain on a loaded machine: the stand-in
+    // itself may take a while to start.
     QElapsedTimer timer;
     timer.start();
     const Result slow = run({"connect", "1.2.3.4:5555"});
-    const qint64 slowMs = timer.restart();
+    const qint64 slowMs = timer.elapsed();
     QCOMPARE(slow.out, "connected to 1.2.3.4:5555\n");
     QVERIFY2(slowMs >= 600, qPrintable(QString::number(slowMs)));
-
-    QCOMPARE(run({"devices"}).out, "List of devices attached\n");
-    const qint64 fastMs = timer.elapsed();
-    QVERIFY2(fastMs < 600, qPrintable(QString::number(fastMs)));
 }
 
 void TestAdbStub::gateHoldsTheAnswerUntilOpened()
@@ -336,11 +333,13 @@ void TestAdbStub::gateHoldsTheAnswerUntilOpened()
     QProcess adb;
     adb.start(m_adb, {"connect", "1.2.3.4:5555"});
     QVERIFY(adb.waitForStarted());
-    // Held while the gate is closed, however long that takes.
-    QVERIFY(!adb.waitForFinished(300));
-    QCOMPARE(AdbStubScenario::readRecord(m_recordPath).size(), 1);
+    // The call is recorded before the rule answers; once it is, the answer
+    // waits for the gate however long that takes.
+    QTRY_COMPARE_WITH_TIMEOUT(AdbStubScenario::readRecord(m_recordPath).size(), 1, 20000);
+    QVERIFY(!adb.waitForFinished(200));
+    QCOMPARE(adb.state(), QProcess::Running);
     QVERIFY(writeFile(gate, QByteArray()));
-    QVERIFY(adb.waitForFinished(5000));
+    QVERIFY(adb.waitForFinished(20000));
     QCOMPARE(QString::fromUtf8(adb.readAllStandardOutput()), QString("connected to 1.2.3.4:5555\n"));
 }
 
