@@ -54,16 +54,20 @@ void addField(QList<AdbLine>& lines, const TargetDevice& device, const QString& 
         lines << device.line().shell(QStringLiteral("setprop ") + property).word(value);
 }
 
-// The custom pair wins over the preset box only when both fields are set.
+// A custom width or height counts only when it is above zero.
+bool isSize(const QString& value)
+{
+    return !value.isEmpty() && value != QLatin1String("0");
+}
+
+// The custom pair wins over the preset box only when both fields hold a size.
 void addSize(QList<AdbLine>& lines, const TargetDevice& device, const QString& widthProperty,
              const QString& widthText, const QString& heightProperty, const QString& heightText, int presetIndex,
              const QList<QPair<int, int>>& presets)
 {
     const QString width = questFieldValue(widthText);
     const QString height = questFieldValue(heightText);
-    const bool custom = !width.isEmpty() && width != QLatin1String("0") && !height.isEmpty()
-        && height != QLatin1String("0");
-    if (custom) {
+    if (isSize(width) && isSize(height)) {
         addField(lines, device, widthProperty, width);
         addField(lines, device, heightProperty, height);
     } else {
