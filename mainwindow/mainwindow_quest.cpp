@@ -1,4 +1,9 @@
 // Quest headset settings.
 #include "mainwindow/mainwindow.h"
 
-void MainWindow::on_actionOculus_VR_triggered() {}
+#include "quest/questheadset.h"
+
+void MainWindow::on_actionOculus_VR_triggered()
+{
+    QuestHeadset(*this).configure();
+}

@@ -1,0 +1,156 @@
+#include "quest/questheadset.h"
+
+#include "quest/oculusdialog.h"
+
+#include "core/actioncontext.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/questbattery.h"
+#include "core/questcommands.h"
+#include "core/questfile.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
+
+namespace {
+
+const QString boxTitle = QStringLiteral("Quest");
+
+// Which setter and getter of the dialog carry each value.
+struct IndexWidget {
+    int QuestChoices::*value;
+    void (oculusDialog::*set)(int);
+    int (oculusDialog::*get)() const;
+};
+const IndexWidget indexWidgets[] = {
+    {&QuestChoices::power, &oculusDialog::setPowerIndex, &oculusDialog::powerIndex},
+    {&QuestChoices::proximity, &oculusDialog::setProximityIndex, &oculusDialog::proximityIndex},
+    {&QuestChoices::guardian, &oculusDialog::setGuardianIndex, &oculusDialog::guardianIndex},
+    {&QuestChoices::cpuLevel, &oculusDialog::setCpuLevelIndex, &oculusDialog::cpuLevelIndex},
+    {&QuestChoices::gpuLevel, &oculusDialog::setGpuLevelIndex, &oculusDialog::gpuLevelIndex},
+    {&QuestChoices::refresh, &oculusDialog::setRefreshIndex, &oculusDialog::refreshIndex},
+    {&QuestChoices::experimental, &oculusDialog::setExperIndex, &oculusDialog::experIndex},
+    {&QuestChoices::texture, &oculusDialog::setTextureIndex, &oculusDialog::textureIndex},
+    {&QuestChoices::captureSize, &oculusDialog::setResolutionIndex, &oculusDialog::resolutionIndex},
+    {&QuestChoices::dynamicFoveation, &oculusDialog::setFoveation1Index, &oculusDialog::foveation1Index},
+    {&QuestChoices::foveationLevel, &oculusDialog::setFoveation2Index, &oculusDialog::foveation2Index},
+    {&QuestChoices::fullRateCapture, &oculusDialog::setRateCaptureIndex, &oculusDialog::rateCaptureIndex},
+    {&QuestChoices::chromatic, &oculusDialog::setChromaticIndex, &oculusDialog::chromaticIndex},
+};
+
+struct TextWidget {
+    QString QuestChoices::*value;
+    void (oculusDialog::*set)(const QString&);
+    QString (oculusDialog::*get)() const;
+};
+const TextWidget textWidgets[] = {
+    {&QuestChoices::captureHeight, &oculusDialog::setCaptureHeightText, &oculusDialog::captureHeightText},
+    {&QuestChoices::captureWidth, &oculusDialog::setCaptureWidthText, &oculusDialog::captureWidthText},
+    {&QuestChoices::textureHeight, &oculusDialog::setTextureHeightText, &oculusDialog::textureHeightText},
+    {&QuestChoices::textureWidth, &oculusDialog::setTextureWidthText, &oculusDialog::textureWidthText},
+    {&QuestChoices::captureBitrate, &oculusDialog::setCaptureBitrateText, &oculusDialog::captureBitrateText},
+    {&QuestChoices::fovUp, &oculusDialog::setFovUpText, &oculusDialog::fovUpText},
+    {&QuestChoices::fovDown, &oculusDialog::setFovDownText, &oculusDialog::fovDownText},
+    {&QuestChoices::fovIn, &oculusDialog::setFovInText, &oculusDialog::fovInText},
+    {&QuestChoices::fovOut, &oculusDialog::setFovOutText, &oculusDialog::fovOutText},
+};
+
+void fillDialog(oculusDialog& dialog, const QuestChoices& choices)
+{
+    for (const IndexWidget& widget : indexWidgets)
+        (dialog.*widget.set)(choices.*widget.value);
+    for (const TextWidget& widget : textWidgets)
+        (dialog.*widget.set)(choices.*widget.value);
+}
+
+QuestChoices dialogChoices(const oculusDialog& dialog)
+{
+    QuestChoices choices;
+    for (const IndexWidget& widget : indexWidgets)
+        choices.*widget.value = (dialog.*widget.get)();
+    for (const TextWidget& widget : textWidgets)
+        choices.*widget.value = (dialog.*widget.get)();
+    return choices;
+}
+
+} // namespace
+
+QuestHeadset::QuestHeadset(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void QuestHeadset::configure()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+
+    const QString companion =
+        runAdbCommand(device.line().shell(QStringLiteral("dumpsys CompanionService | grep Battery")));
+    const bool isQuest = !companionServiceMissing(companion);
+    if (!isQuest
+        && Prompt::question(parent, boxTitle, QStringLiteral("Not a Quest device. Proceed?")) != Prompt::Yes)
+        return;
+
+    QuestChoices choices;
+    const bool fileKept = readQuestFile(m_context.dataFolder(), &choices) == QuestFileState::Kept;
+    if (fileKept) {
+        // The user's choices may be in there: leave the file for them to mend.
+        const QString path = questFilePath(m_context.dataFolder());
+        logfile(path + QStringLiteral(" cannot be read as a JSON object; it is kept as it is and not written"));
+        Prompt::warning(parent, boxTitle,
+                        path + QStringLiteral(" cannot be read as settings, so it is left as it is.\n\n"
+                                              "The dialog starts with no choices, and they will not be saved."));
+    }
+
+    const QString controllers =
+        runAdbCommand(device.line().shell(QStringLiteral("dumpsys OVRRemoteService | grep Battery")));
+
+    oculusDialog dialog(parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    fillDialog(dialog, choices);
+    if (isQuest) {
+        dialog.setTitleText(QStringLiteral("Quest Headset"));
+        dialog.setBatteryText(QStringLiteral("Batteries: ")
+                              + questBatteryText(questHeadsetBattery(companion),
+                                                 questControllerBatteries(controllers)));
+    } else {
+        dialog.setTitleText(QStringLiteral("Unknown device"));
+        dialog.setBatteryText(QStringLiteral("Battery levels not found"));
+    }
+    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
+        return;
+
+    const QuestChoices chosen = dialogChoices(dialog);
+    if (dialog.mode == 0)
+        apply(device, chosen);
+    if (dialog.mode == 0 || dialog.mode == 1) {
+        if (fileKept)
+            logfile(QStringLiteral("Quest choices not saved: quest.json is kept as it is"));
+        else
+            save(chosen);
+    }
+}
+
+void QuestHeadset::apply(const TargetDevice& device, const QuestChoices& choices)
+{
+    const QList<AdbLine> lines = questApplyLines(device, choices);
+    for (const AdbLine& line : lines) {
+        const QString output = runAdbCommand(line);
+        logfile(line.text());
+        logfile(output);
+    }
+    if (!lines.isEmpty())
+        Prompt::information(m_context.dialogParent(), QString(),
+                            QStringLiteral("Values adjusted.\n\nThese changes are not persistent. "
+                                           "Reboot headset to return values to default."));
+}
+
+void QuestHeadset::save(const QuestChoices& choices)
+{
+    if (!writeQuestFile(m_context.dataFolder(), choices))
+        Prompt::warning(m_context.dialogParent(), boxTitle,
+                        QStringLiteral("Your choices could not be saved to ") + questFilePath(m_context.dataFolder())
+                            + QStringLiteral(".\nSee log."));
+}

@@ -1,0 +1,161 @@
+#include "emulatedkodibed.h"
+
+#include "quest/oculusdialog.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
+
+// The Quest settings against the emulated headset, through the program's own
+// adb and a private adb server, in both shell protocols.
+class QuestEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    using Protocol = EmulatedDevice::ShellProtocol;
+
+    static bool openHeadset(EmulatedKodiBed& bed, Protocol protocol, bool quest = true)
+    {
+        if (!bed.build())
+            return false;
+        bed.device.setShellProtocol(protocol);
+        return (!quest || bed.device.makeQuest(87, 80, 65)) && bed.start();
+    }
+
+    // The device commands the program ran after the controller query, without
+    // the protocol's service prefix ("shell:", "shell,v2,raw:").
+    static QStringList commandsAfterQueries(const EmulatedDevice& device)
+    {
+        QStringList commands;
+        bool queried = false;
+        for (const QString& service : device.recordedServices()) {
+            const QString command = service.section(QLatin1Char(':'), 1);
+            if (queried)
+                commands << command;
+            queried = queried || command.startsWith(QLatin1String("dumpsys OVRRemoteService"));
+        }
+        return queried ? commands : QStringList{"(no controller query)"};
+    }
+
+    static void answerDialog(EmulatedKodiBed& bed, const char* button, QString* battery,
+                             const std::function<void(oculusDialog*)>& change)
+    {
+        bed.prompt->queueDialog([button, battery, change](QDialog* dialog) {
+            auto* quest = qobject_cast<oculusDialog*>(dialog);
+            if (!quest)
+                return int(QDialog::Rejected);
+            *battery = dialog->findChild<QLabel*>("battery1Label")->text();
+            dialog->show();
+            change(quest);
+            dialog->findChild<QPushButton*>(button)->click();
+            return dialog->result();
+        });
+    }
+
+    static void protocols()
+    {
+        QTest::addColumn<Protocol>("protocol");
+        QTest::newRow("shell v2") << Protocol::V2;
+        QTest::newRow("shell v1") << Protocol::V1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void okSetsThePropertiesOnTheHeadset_data() { protocols(); }
+    void okSetsThePropertiesOnTheHeadset()
+    {
+        QFETCH(Protocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(openHeadset(bed, protocol));
+        QString battery;
+        answerDialog(bed, "okButton", &battery, [](oculusDialog* dialog) {
+            dialog->setFovInText(" 45");
+            dialog->setFovUpText("5; setprop debug.oculus.owned 1");
+            dialog->setResolutionIndex(3);
+            dialog->setRefreshIndex(2);
+            dialog->setPowerIndex(4);
+            dialog->setFoveation1Index(1);
+            dialog->setFoveation2Index(3);
+        });
+
+        bed.window->actionOculus_VR->trigger();
+
+        QCOMPARE(battery, QString("Batteries: Headset:87%  Controllers: L 65% R 80%"));
+        QCOMPARE(commandsAfterQueries(bed.device),
+                 (QStringList{"setprop debug.oculus.eyeFovInward '45'", "setprop debug.oculus.capture.width 1920",
+                              "setprop debug.oculus.capture.height 1080", "svc power stayon ac",
+                              "setprop debug.oculus.refreshrate 90", "setprop debug.oculus.foveation.dynamic 1",
+                              "setprop debug.oculus.foveation.dynamic 0",
+                              "setprop debug.oculus.foveation.level 2"}));
+        QCOMPARE(bed.device.prop("debug.oculus.eyeFovInward"), QString("45"));
+        QCOMPARE(bed.device.prop("debug.oculus.capture.width"), QString("1920"));
+        QCOMPARE(bed.device.prop("debug.oculus.capture.height"), QString("1080"));
+        QCOMPARE(bed.device.prop("debug.oculus.refreshrate"), QString("90"));
+        QCOMPARE(bed.device.prop("debug.oculus.foveation.dynamic"), QString("0"));
+        QCOMPARE(bed.device.prop("debug.oculus.foveation.level"), QString("2"));
+        QVERIFY(bed.device.prop("debug.oculus.eyeFovUp").isEmpty());
+        QVERIFY(bed.device.prop("debug.oculus.owned").isEmpty());
+        QVERIFY(bed.device.stateFile("svc").contains("power stayon ac"));
+        QCOMPARE(bed.prompt->texts(),
+                 (QStringList{"oculusDialog", "Values adjusted.\n\nThese changes are not persistent. Reboot headset "
+                                              "to return values to default."}));
+        const QStringList log = bed.env->logLines();
+        const int at = log.indexOf(QRegularExpression(".* shell setprop debug\\.oculus\\.eyeFovInward \"'45'\"$"));
+        QVERIFY2(at >= 0, qPrintable(log.join('\n')));
+    }
+
+    void saveSendsNothing()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(openHeadset(bed, Protocol::V2));
+        QString battery;
+        answerDialog(bed, "saveButton", &battery, [](oculusDialog* dialog) {
+            dialog->setRefreshIndex(3);
+            dialog->setFovInText("50");
+        });
+
+        bed.window->actionOculus_VR->trigger();
+
+        QCOMPARE(commandsAfterQueries(bed.device), QStringList());
+        QVERIFY(bed.device.prop("debug.oculus.refreshrate").isEmpty());
+        QCOMPARE(bed.prompt->texts(), QStringList{"oculusDialog"});
+        QFile file(bed.env->dataDir() + "quest.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(saved.value("refresh").toInt(), 3);
+        QCOMPARE(saved.value("fovin").toString(), QString("50"));
+    }
+
+    // The missing service is told on standard error; the runner merges it.
+    void aDeviceWithoutTheCompanionServiceIsAsked_data() { protocols(); }
+    void aDeviceWithoutTheCompanionServiceIsAsked()
+    {
+        QFETCH(Protocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(openHeadset(bed, protocol, false));
+        bed.prompt->queueButton(Prompt::No);
+
+        bed.window->actionOculus_VR->trigger();
+
+        QCOMPARE(bed.prompt->texts(), QStringList{"Not a Quest device. Proceed?"});
+        QCOMPARE(commandsAfterQueries(bed.device), QStringList{"(no controller query)"});
+    }
+};
+
+QTEST_MAIN(QuestEndToEndTest)
+#include "tst_quest_e2e.moc"

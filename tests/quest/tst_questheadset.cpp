@@ -1,0 +1,340 @@
+#include "windowbed.h"
+
+#include "quest/oculusdialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+// The "Oculus Headset" action against the adb stand-in. The headset is
+// "Quest" at 192.168.1.50:5555, connected and selected.
+class QuestHeadsetTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    const QString serial = QStringLiteral("192.168.1.50:5555");
+    const QStringList companionCall{"shell", "dumpsys", "CompanionService", "|", "grep", "Battery"};
+    const QStringList controllerCall{"shell", "dumpsys", "OVRRemoteService", "|", "grep", "Battery"};
+    const QString adjusted = QStringLiteral(
+        "Values adjusted.\n\nThese changes are not persistent. Reboot headset to return values to default.");
+
+    // What the dialog showed when it opened.
+    struct Seen {
+        QString title;
+        QString battery;
+        int power = -2;
+        QString fovUp;
+    };
+
+    static QString labelText(QDialog* dialog, const char* name)
+    {
+        auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("(no label)");
+    }
+    template <typename T>
+    static T* child(QDialog* dialog, const char* name)
+    {
+        return dialog->findChild<T*>(QLatin1String(name));
+    }
+
+    // Scripts a Quest (or, with an empty companion answer, a device without
+    // the companion service), opens the window and selects the headset.
+    static void openQuest(WindowBed& bed, const QString& companion = QStringLiteral("  Battery: 85\n"),
+                          const QString& controllers = QStringLiteral("  Right Controller Battery: 70%\n"
+                                                                      "  Left Controller Battery: 60%\n"))
+    {
+        bed.scenario().addRegex("^-s \\S+ shell dumpsys CompanionService \\| grep Battery$",
+                                companion.isEmpty() ? QStringLiteral("Can't find service: CompanionService\n")
+                                                    : companion);
+        bed.scenario().addRegex("^-s \\S+ shell dumpsys OVRRemoteService \\| grep Battery$", controllers);
+        bed.scenario().addRegex("^-s \\S+ shell (setprop|am|svc) ", "answer to %ARGS%\n");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Quest", "192.168.1.50"));
+    }
+
+    // Shows the dialog as exec() would, lets change work on it, then ends it
+    // through the named button (or "escape", "close").
+    static void answerDialog(WindowBed& bed, const QString& how, Seen* seen,
+                             const std::function<void(oculusDialog*)>& change = {})
+    {
+        bed.prompt().queueDialog([how, seen, change](QDialog* dialog) {
+            auto* quest = qobject_cast<oculusDialog*>(dialog);
+            if (!quest)
+                return int(QDialog::Rejected);
+            seen->title = labelText(dialog, "title");
+            seen->battery = labelText(dialog, "battery1Label");
+            seen->power = quest->powerIndex();
+            seen->fovUp = quest->fovUpText();
+            dialog->show();
+            if (change)
+                change(quest);
+            if (how == "escape")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (how == "close")
+                dialog->close();
+            else
+                child<QPushButton>(dialog, how.toLatin1().constData())->click();
+            return dialog->result();
+        });
+    }
+
+    static QByteArray questFile(WindowBed& bed)
+    {
+        QFile file(bed.env().dataDir() + "quest.json");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    static bool writeQuestFile(WindowBed& bed, const QByteArray& bytes)
+    {
+        QFile file(bed.env().dataDir() + "quest.json");
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QJsonObject questObject(WindowBed& bed) { return QJsonDocument::fromJson(questFile(bed)).object(); }
+
+    static QStringList kinds(const RecordingPrompt& prompt)
+    {
+        QStringList result;
+        for (const RecordingPrompt::Shown& entry : prompt.shown)
+            result << entry.kind;
+        return result;
+    }
+
+private slots:
+    void initTestCase() { processEnv_.reset(new TestEnv); }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void okSendsTheChosenOverridesInOrderAndLogsEach()
+    {
+        WindowBed bed;
+        openQuest(bed);
+        Seen seen;
+        answerDialog(bed, "okButton", &seen, [](oculusDialog* dialog) {
+            dialog->setRefreshIndex(2);
+            dialog->setFoveation2Index(3);
+            dialog->setTextureIndex(1);
+            QLineEdit* fovin = dialog->findChild<QLineEdit*>("fovin");
+            QTest::mouseClick(fovin, Qt::LeftButton);
+            QTest::keyClicks(fovin, " 45");
+            QLineEdit* bitrate = dialog->findChild<QLineEdit*>("captureBitrate");
+            QTest::mouseClick(bitrate, Qt::LeftButton);
+            QTest::keyClicks(bitrate, "5; reboot");
+        });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(seen.title, QString("Quest Headset"));
+        QCOMPARE(seen.battery, QString("Batteries: Headset:85%  Controllers: L 60% R 70%"));
+        const QList<QStringList> sent{
+            companionCall,
+            controllerCall,
+            {"shell", "setprop", "debug.oculus.eyeFovInward", "'45'"},
+            {"shell", "setprop", "debug.oculus.textureWidth", "1536"},
+            {"shell", "setprop", "debug.oculus.textureHeight", "1690"},
+            {"shell", "setprop", "debug.oculus.refreshrate", "90"},
+            {"shell", "setprop", "debug.oculus.foveation.dynamic", "0"},
+            {"shell", "setprop", "debug.oculus.foveation.level", "2"},
+        };
+        QCOMPARE(bed.deviceCalls(serial), sent);
+        QCOMPARE(bed.calls().size(), sent.size());
+
+        // Each command line, then adb's answer to it.
+        const QStringList log = bed.logLines();
+        for (int i = 2; i < sent.size(); ++i) {
+            const QString args = "-s " + serial + " " + sent.at(i).join(' ');
+            int at = -1;
+            for (int l = 0; l < log.size() && at < 0; ++l) {
+                if (log.at(l).contains(" -s \"" + serial + "\" " + sent.at(i).mid(0, 3).join(' ')))
+                    at = l;
+            }
+            QVERIFY2(at >= 0 && at + 1 < log.size(), qPrintable(args));
+            QCOMPARE(log.at(at + 1), "answer to " + args);
+        }
+
+        QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "information"}));
+        QCOMPARE(bed.prompt().shown.last().title, QString());
+        QCOMPARE(bed.prompt().shown.last().text, adjusted);
+        const QJsonObject saved = questObject(bed);
+        QCOMPARE(saved.size(), 22);
+        QCOMPARE(saved.value("refresh").toInt(), 2);
+        QCOMPARE(saved.value("dynamicfov").toInt(), 3);
+        QCOMPARE(saved.value("fovlevel").toInt(), 0);
+        QCOMPARE(saved.value("texture").toInt(), 1);
+        QCOMPARE(saved.value("fovin").toString(), QString(" 45"));
+        QCOMPARE(saved.value("custombitrate").toString(), QString("5; reboot"));
+    }
+
+    void saveKeepsTheChoicesAndSendsNothing()
+    {
+        WindowBed bed;
+        openQuest(bed);
+        QVERIFY(writeQuestFile(bed, R"({"power": 3, "fovup": "20", "cpu": 2, "note": "mine"})"));
+        Seen seen;
+        answerDialog(bed, "saveButton", &seen, [](oculusDialog* dialog) { dialog->setGuardianIndex(2); });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(seen.power, 3);
+        QCOMPARE(seen.fovUp, QString("20"));
+        QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{companionCall, controllerCall}));
+        QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
+        const QJsonObject saved = questObject(bed);
+        QCOMPARE(saved.size(), 22);
+        QVERIFY(!saved.contains("note"));
+        QCOMPARE(saved.value("power").toInt(), 3);
+        QCOMPARE(saved.value("cpu").toInt(), 2);
+        QCOMPARE(saved.value("guardian").toInt(), 2);
+        QCOMPARE(saved.value("fovup").toString(), QString("20"));
+    }
+
+    void closingWithoutOkOrSaveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancelButton";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window's close button") << "close";
+    }
+    void closingWithoutOkOrSaveChangesNothing()
+    {
+        QFETCH(QString, how);
+        WindowBed bed;
+        openQuest(bed);
+        const QByteArray before = R"({"power": 3, "note": "mine"})";
+        QVERIFY(writeQuestFile(bed, before));
+        Seen seen;
+        answerDialog(bed, how, &seen, [](oculusDialog* dialog) { dialog->setRefreshIndex(1); });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(seen.power, 3);
+        QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{companionCall, controllerCall}));
+        QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
+        QCOMPARE(questFile(bed), before);
+    }
+
+    void okWithNothingChosenSendsNothingAndSaves()
+    {
+        WindowBed bed;
+        openQuest(bed);
+        QVERIFY(writeQuestFile(bed, R"({"power": 3, "fovdown": "abc"})"));
+        Seen seen;
+        answerDialog(bed, "okButton", &seen, [](oculusDialog* dialog) { dialog->setPowerIndex(0); });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{companionCall, controllerCall}));
+        QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
+        const QJsonObject saved = questObject(bed);
+        QCOMPARE(saved.value("power").toInt(), 0);
+        QCOMPARE(saved.value("fovdown").toString(), QString("abc"));
+    }
+
+    void notAQuest_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("how"); // empty: no dialog
+        QTest::newRow("No") << int(Prompt::No) << "";
+        QTest::newRow("Yes then Cancel") << int(Prompt::Yes) << "cancelButton";
+        QTest::newRow("Yes then Save") << int(Prompt::Yes) << "saveButton";
+    }
+    void notAQuest()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, how);
+        WindowBed bed;
+        openQuest(bed, QString());
+        bed.prompt().queueButton(answer);
+        Seen seen;
+        if (!how.isEmpty())
+            answerDialog(bed, how, &seen, [](oculusDialog* dialog) { dialog->setGuardianIndex(1); });
+
+        bed.window().actionOculus_VR->trigger();
+
+        const RecordingPrompt::Shown question = bed.prompt().shown.value(0);
+        QCOMPARE(question.kind, QString("question"));
+        QCOMPARE(question.title, QString("Quest"));
+        QCOMPARE(question.text, QString("Not a Quest device. Proceed?"));
+        QCOMPARE(question.buttons, Prompt::Yes | Prompt::No);
+        if (how.isEmpty()) {
+            QCOMPARE(kinds(bed.prompt()), QStringList{"question"});
+            QCOMPARE(bed.deviceCalls(serial), QList<QStringList>{companionCall});
+            QVERIFY(!QFile::exists(bed.env().dataDir() + "quest.json"));
+            return;
+        }
+        QCOMPARE(kinds(bed.prompt()), (QStringList{"question", "dialog"}));
+        QCOMPARE(seen.title, QString("Unknown device"));
+        QCOMPARE(seen.battery, QString("Battery levels not found"));
+        QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{companionCall, controllerCall}));
+        // Created with the defaults before the dialog opened; Save then keeps the choice.
+        const QJsonObject saved = questObject(bed);
+        QCOMPARE(saved.size(), 22);
+        QCOMPARE(saved.value("guardian").toInt(), how == "saveButton" ? 1 : 0);
+    }
+
+    void aBrokenQuestFileIsKept()
+    {
+        WindowBed bed;
+        openQuest(bed);
+        const QByteArray broken = "{\"power\": 3, \"fovin\": \"4";
+        QVERIFY(writeQuestFile(bed, broken));
+        Seen seen;
+        answerDialog(bed, "okButton", &seen, [](oculusDialog* dialog) { dialog->setRefreshIndex(3); });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(kinds(bed.prompt()), (QStringList{"warning", "dialog", "information"}));
+        QCOMPARE(bed.prompt().shown.first().title, QString("Quest"));
+        QVERIFY(bed.prompt().shown.first().text.contains(bed.env().dataDir() + "quest.json"));
+        QCOMPARE(seen.power, 0);
+        QCOMPARE(bed.deviceCalls(serial).value(2), (QStringList{"shell", "setprop", "debug.oculus.refreshrate", "120"}));
+        QCOMPARE(questFile(bed), broken);
+        QVERIFY(!QFile::exists(bed.env().dataDir() + "quest.json.tmp"));
+        QVERIFY(bed.env().logText().contains("quest.json cannot be read as a JSON object; it is kept as it is"));
+        QVERIFY(bed.logLines().contains("Quest choices not saved: quest.json is kept as it is"));
+    }
+
+    void aFailedSaveIsShown()
+    {
+        WindowBed bed;
+        openQuest(bed);
+        QVERIFY(writeQuestFile(bed, R"({"power": 3})"));
+        QVERIFY(QDir().mkpath(bed.env().dataDir() + "quest.json.tmp"));
+        Seen seen;
+        answerDialog(bed, "saveButton", &seen);
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "warning"}));
+        QVERIFY(bed.prompt().shown.last().text.startsWith("Your choices could not be saved to "));
+        QCOMPARE(questFile(bed), QByteArray(R"({"power": 3})"));
+    }
+
+    void commandsStayWithTheHeadsetTheActionStartedOn()
+    {
+        WindowBed bed;
+        openQuest(bed);
+        QVERIFY(bed.addDevice("Box", "192.168.1.60"));
+        bed.setStatus("Box", "Connected");
+        bed.setStatus("Quest", "Connected");
+        bed.select("Quest");
+        Seen seen;
+        answerDialog(bed, "okButton", &seen, [&bed](oculusDialog* dialog) {
+            bed.select("Box");
+            dialog->setCpuLevelIndex(4);
+        });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(bed.deviceCalls(serial).value(2), (QStringList{"shell", "setprop", "debug.oculus.cpuLevel", "3"}));
+        QVERIFY(bed.deviceCalls("192.168.1.60:5555").isEmpty());
+    }
+};
+
+QTEST_MAIN(QuestHeadsetTest)
+#include "tst_questheadset.moc"
