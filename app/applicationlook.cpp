@@ -1,5 +1,7 @@
 #include "app/applicationlook.h"
 
+#include "core/startuptrace.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -21,4 +23,5 @@ void applyApplicationLook()
         qApp->setStyleSheet(QString::fromLatin1(bytes.constData()));
         styleSheet.close();
     }
+    StartupTrace::mark("font, style and style sheet");
 }

@@ -32,7 +32,14 @@ bool StartupBench::runChild(const QString& kind, Round* round)
     }
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError()).trimmed();
-    const QStringList fields = out.trimmed().split(QLatin1Char(' '));
+    QStringList fields;
+    QList<QPair<qint64, QString>> marks;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("PHASE ")))
+            marks.append({line.section(QLatin1Char(' '), 1, 1).toLongLong(), line.section(QLatin1Char(' '), 2)});
+        else
+            fields = line.trimmed().split(QLatin1Char(' '));
+    }
     if (child.exitCode() != 0 || fields.isEmpty()) {
         m_error = QStringLiteral("start-up child '%1' failed (exit %2): %3 %4")
                       .arg(kind).arg(child.exitCode()).arg(out.trimmed(), err);
@@ -57,6 +64,13 @@ bool StartupBench::runChild(const QString& kind, Round* round)
         m_error = QStringLiteral("start-up child '%1' reported its frame before any paint").arg(kind);
         return false;
     }
+    round->phases.emplace_back(QStringLiteral("process start to main()"), double(enteredNs - spawnNs) / 1e6);
+    qint64 previous = enteredNs;
+    for (const auto& mark : qAsConst(marks)) {
+        round->phases.emplace_back(mark.second, double(mark.first - previous) / 1e6);
+        previous = mark.first;
+    }
+    round->phases.emplace_back(QStringLiteral("show and first paint"), double(frameNs - previous) / 1e6);
     return true;
 }
 
@@ -79,6 +93,8 @@ bool StartupBench::run()
         // Alternating keeps a drift of the machine from favouring one side.
         if (!runChild(QStringLiteral("program"), &program) || !runChild(QStringLiteral("bare"), &bare))
             return false;
+        m_programPhases.add(program);
+        m_barePhases.add(bare);
         m_programSpawn.push_back(program.spawnToFrameMs);
         m_programMain.push_back(program.mainToFrameMs);
         m_bareSpawn.push_back(bare.spawnToFrameMs);
@@ -103,9 +119,31 @@ void StartupBench::print() const
                 ratio(median(m_programSpawn), median(m_bareSpawn)), ratio(median(m_programMain), median(m_bareMain)));
     std::printf("   spread spawn->frame: MainWindow %.1f..%.1f ms, bare %.1f..%.1f ms\n", smallest(m_programSpawn),
                 largest(m_programSpawn), smallest(m_bareSpawn), largest(m_bareSpawn));
+    m_programPhases.print("MainWindow");
+    m_barePhases.print("QMainWindow+QTableWidget");
     if (m_prompts > 0)
         std::printf("   NOTE: MainWindow showed %d message(s) at start\n", m_prompts);
     std::fflush(stdout);
+}
+
+void StartupBench::Phases::add(const Round& round)
+{
+    for (const auto& phase : round.phases) {
+        int at = names.indexOf(phase.first);
+        if (at < 0) {
+            at = names.size();
+            names.append(phase.first);
+            lengths.emplace_back();
+        }
+        lengths[size_t(at)].push_back(phase.second);
+    }
+}
+
+void StartupBench::Phases::print(const char* title) const
+{
+    std::printf("   phases of %s (median ms):\n", title);
+    for (int i = 0; i < names.size(); ++i)
+        std::printf("     %-32s %8.1f\n", qPrintable(names[i]), median(lengths[size_t(i)]));
 }
 
 QString StartupBench::summary() const

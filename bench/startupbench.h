@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // Figure 1: start-up to the first shown frame, MainWindow against a bare
@@ -27,6 +28,16 @@ private:
         double mainToFrameMs = 0;
         QSize size;
         int prompts = 0;
+        // Phase names in order with their lengths: loading before main(),
+        // each phase the child marked, and show to the first frame.
+        std::vector<std::pair<QString, double>> phases;
+    };
+    // The phases of all rounds of one kind, in the order first seen.
+    struct Phases {
+        QStringList names;
+        std::vector<std::vector<double>> lengths;
+        void add(const Round& round);
+        void print(const char* title) const;
     };
     bool runChild(const QString& kind, Round* round);
 
@@ -34,6 +45,7 @@ private:
     QSize m_programSize;
     std::vector<double> m_programSpawn, m_programMain, m_bareSpawn, m_bareMain;
     QSize m_bareSize;
+    Phases m_programPhases, m_barePhases;
     int m_prompts = 0;
     QString m_error;
 };

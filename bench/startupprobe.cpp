@@ -4,6 +4,7 @@
 
 #include "app/applicationlook.h"
 #include "app/resources.h"
+#include "core/startuptrace.h"
 #include "mainwindow/mainwindow.h"
 #include "recordingprompt.h"
 
@@ -97,10 +98,12 @@ int StartupProbe::run(Kind kind, qint64 enteredNs, const QSize& bareSize, int& a
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     }
     QApplication app(argc, argv);
+    StartupTrace::mark("application object");
     std::unique_ptr<RecordingPrompt> prompt;
     std::unique_ptr<QWidget> window;
     if (kind == Kind::Bare) {
         window = bareWindow(bareSize);
+        StartupTrace::mark("window");
     } else {
         setUpLikeTheProgram();
         // Records what the program would show; nothing blocks.
@@ -145,6 +148,8 @@ void StartupProbe::report()
 {
     const qint64 frameNs = BenchClock::monotonicNs();
     const auto* prompt = dynamic_cast<RecordingPrompt*>(&Prompt::instance());
+    for (const StartupTrace::Mark& mark : StartupTrace::marks())
+        std::printf("PHASE %lld %s\n", static_cast<long long>(mark.ns), mark.phase);
     std::printf("FRAME %lld %lld %d %d %d %d\n", static_cast<long long>(m_enteredNs),
                 static_cast<long long>(frameNs), m_window->width(), m_window->height(),
                 prompt ? int(prompt->shown.size()) : 0, m_paints);

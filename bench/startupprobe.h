@@ -6,6 +6,7 @@
 
 // The child side of the start-up benchmark: a fresh process builds one
 // window, shows it and prints when its first frame is out, then quits.
+//   "PHASE <ns> <name>" for each phase of the start-up as it ended (StartupTrace), then
 //   "FRAME <main entry ns> <first frame ns> <width> <height> <prompts shown> <paints>"
 // paints: paint events the window itself had by then (0 would mean no frame).
 // Both stamps are on the machine's monotonic clock.

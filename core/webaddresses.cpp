@@ -1,6 +1,7 @@
 #include "core/webaddresses.h"
 
 #include <QByteArray>
+#include <QUrl>
 #include <QtGlobal>
 
 namespace {
@@ -11,6 +12,8 @@ QString address(const char* variable, const char* fallback)
     return value.isEmpty() ? QString::fromLatin1(fallback) : QString::fromUtf8(value);
 }
 
+// The maker's site is not known to this build: its addresses are
+// placeholders under a name reserved for examples.
 const char makerSite[] = "https://morvane.example.net/";
 
 } // namespace
@@ -60,6 +63,18 @@ QString launcherReleaseApi()
 QString launcherReleasesPage()
 {
     return address("MORVANE_LAUNCHER_RELEASES_URL", "https://github.com/spocky/miproja1/releases");
+}
+
+bool isPlaceholder(const QString& address)
+{
+    // The names that RFC 2606 keeps for examples and tests, which no site can have.
+    const QString host = QUrl(address).host().toLower();
+    for (const char* reserved : {"example.com", "example.net", "example.org", "example", "invalid", "test"}) {
+        const QString name = QString::fromLatin1(reserved);
+        if (host == name || host.endsWith(QLatin1Char('.') + name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace WebAddresses

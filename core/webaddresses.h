@@ -16,4 +16,8 @@ QString kodiMirror();           // MORVANE_KODI_MIRROR_URL
 QString kodiDownloadPage();     // MORVANE_KODI_DOWNLOAD_PAGE_URL
 QString launcherReleaseApi();   // MORVANE_LAUNCHER_RELEASE_API_URL
 QString launcherReleasesPage(); // MORVANE_LAUNCHER_RELEASES_URL
+
+// Whether the address is one of the placeholders that stand for the maker's
+// site in this build (names reserved for examples, where no site answers).
+bool isPlaceholder(const QString& address);
 } // namespace WebAddresses

@@ -3,6 +3,7 @@
 #include "ui_recordeditordialog.h"
 
 #include "core/prompt.h"
+#include "dialogs/dialogkeys.h"
 
 #include <QDir>
 #include <QSignalBlocker>
@@ -34,6 +35,10 @@ preferencesDialog::preferencesDialog(QWidget* parent, bool kodiView)
                                                 ui->filepathButton, ui->kodi2, ui->kodi3};
     for (QWidget* widget : mediaCenterWidgets)
         widget->setVisible(kodiView);
+    makeEnterButton(ui->saveButton);
+    // The OS type, Disable root, the media-center choice, SS Override, WSA
+    // and the root list lie below the fixed height; they keep their values.
+    keepTabInside(this);
     on_isusb_clicked(ui->isusb->isChecked());
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/programlog.h"
 #include "core/prompt.h"
+#include "dialogs/dialogkeys.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -42,6 +43,7 @@ adblogDialog::adblogDialog(QWidget* parent)
 {
     ui->setupUi(this);
     connect(ui->quitButton, &QPushButton::clicked, this, &QDialog::close);
+    makeEnterButton(ui->quitButton);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     showCurrentLog = true;
     loadProgramLog();

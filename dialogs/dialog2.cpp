@@ -2,6 +2,7 @@
 
 #include "core/prompt.h"
 #include "core/webaddresses.h"
+#include "dialogs/dialogkeys.h"
 
 #include <QFont>
 #include <QIcon>
@@ -17,7 +18,9 @@ Dialog2::Dialog2(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(QStringLiteral("About"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(300, 250);
+    // The rows below need 280 px: at 250 the labels overlap and Close
+    // touches the donation line.
+    setFixedSize(300, 280);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 20, 10, 20);
@@ -69,6 +72,7 @@ Dialog2::Dialog2(QWidget* parent)
     layout->addWidget(closeButton, 0, Qt::AlignHCenter);
     layout->addStretch();
 
+    makeEnterButton(closeButton);
     connect(donateButton, &QPushButton::clicked, this, &Dialog2::on_donate_clicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }

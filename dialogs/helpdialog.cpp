@@ -2,6 +2,8 @@
 
 #include "ui_helpdialog.h"
 
+#include "dialogs/dialogkeys.h"
+
 #include <QUrl>
 
 helpDialog::helpDialog(QWidget* parent)
@@ -10,6 +12,7 @@ helpDialog::helpDialog(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    makeEnterButton(ui->pushButton);
     ui->textBrowser->setSource(QUrl(QStringLiteral("qrc:/assets/menu.html")));
 }
 

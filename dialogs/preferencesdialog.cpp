@@ -3,6 +3,7 @@
 #include "core/appinfo.h"
 #include "core/prompt.h"
 #include "core/webaddresses.h"
+#include "dialogs/dialogkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,8 @@ void adbprefDialog::buildUi()
     buttons->addWidget(okButton);
     layout->addLayout(buttons);
 
+    // Enter is OK, not the first folder button.
+    makeEnterButton(okButton);
     connect(checkButton, &QPushButton::clicked, this, &adbprefDialog::on_checkButton_clicked);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -209,6 +212,7 @@ void adbprefDialog::onRequestCompleted()
     no->setObjectName(QStringLiteral("noButton"));
     changelog->setObjectName(QStringLiteral("changelogButton"));
     layout->addWidget(buttons);
+    makeEnterButton(yes);
     connect(yes, &QPushButton::clicked, &offer, [&offer] {
         Prompt::instance().openUrl(QUrl(WebAddresses::homePage()));
         offer.accept();

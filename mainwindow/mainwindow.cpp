@@ -8,6 +8,7 @@
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
+#include "core/startuptrace.h"
 #include "core/webaddresses.h"
 #include "devices/devicedatabase.h"
 #include "devices/nohscrolltablewidget.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     rotate_logfile();
     writeStartupHeader();
+    StartupTrace::mark("window shell and log");
     openDatabase();
 }
 
@@ -179,10 +181,15 @@ void MainWindow::openDatabase()
     deviceTable = new NoHScrollTableWidget(this);
     deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     createTables();
+    StartupTrace::mark("database");
     createjson();
+    StartupTrace::mark("settings");
     setupMenus();
+    StartupTrace::mark("menus");
     setWindowSize();
+    StartupTrace::mark("body");
     do_versioncheck();
+    StartupTrace::mark("version check");
 }
 
 void MainWindow::on_actionQuit_triggered()

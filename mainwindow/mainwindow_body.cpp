@@ -85,6 +85,9 @@ void setPointSize(QWidget* widget, int pointSize)
 QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSize)
 {
     auto* button = new QPushButton;
+    // The style sheet gives the body's buttons less padding than others: at
+    // their fixed sizes the common padding would cut "Uninstall APK".
+    button->setProperty("windowBody", true);
     button->setFixedSize(size);
     setPointSize(button, pointSize);
     button->setText(QString::fromLatin1(entry.text));
@@ -197,14 +200,19 @@ void MainWindow::setupUI()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
 
+    // The band takes up to 180 px, and less where the window leaves the page
+    // buttons less than their four rows (Small and Medium): its lowest part
+    // is empty, the buttons' lower edge is not.
     topWidget = new QWidget;
-    topWidget->setFixedHeight(180);
+    topWidget->setMaximumHeight(180);
     topLayout = new QHBoxLayout(topWidget);
     topLayout->setSpacing(0);
     topLayout->setContentsMargins(28, 0, 0, 0);
     topLayout->setAlignment(Qt::AlignTop);
 
-    deviceTable->setFixedSize(450, 150);
+    // Three columns of 150 and the table's frame: a 450 px table would show a
+    // horizontal scroll bar over its rows.
+    deviceTable->setFixedSize(452, 150);
     deviceTable->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QHeaderView* header = deviceTable->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
@@ -248,35 +256,34 @@ void MainWindow::setupUI()
         deviceButtonLayout->addWidget(deviceBoxButtons[i], i / 2, i % 2);
     }
     deviceBoxLayout->addWidget(deviceButtonGrid);
-    adhocSpacer = new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    adhocSpacer = new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed);
     deviceBoxLayout->addItem(adhocSpacer);
 
+    // The label stands above the field, so that the field has the box's
+    // whole width: a full address with a port ("255.255.255.255:65535")
+    // would not fit beside the label in the smaller sizes.
+    auto* adhocLabel = new QLabel(QStringLiteral("Ad hoc IP:"));
+    adhocLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setPointSize(adhocLabel, pointSize);
+    deviceBoxLayout->addWidget(adhocLabel);
     auto* adhocRow = new QHBoxLayout;
     adhocRow->setSpacing(6);
     adhocRow->setContentsMargins(0, 0, 0, 0);
     adhocRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    auto* adhocLabel = new QLabel(QStringLiteral("Ad hoc IP:"));
-    adhocLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setPointSize(adhocLabel, pointSize);
-    adhocRow->addWidget(adhocLabel);
     adhocIpEdit = new QLineEdit;
     adhocIpEdit->setPlaceholderText(QStringLiteral("IP Address:port"));
     adhocIpEdit->setToolTip(
         QStringLiteral("Ad hoc IP: enter IP address then press connect. Add optional port if required."));
     adhocIpEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // The row may be no wider than the two button columns above it: in the
-    // smaller sizes a wider field would push the box over the device table.
-    const int rowWidth = 2 * deviceButtonSize.width() + deviceButtonLayout->spacing();
-    adhocLabel->ensurePolished();
-    adhocIpEdit->ensurePolished();
-    adhocIpEdit->setFixedWidth(
-        qMin(adhocIpEdit->sizeHint().width(), rowWidth - adhocLabel->sizeHint().width() - adhocRow->spacing()));
+    // As wide as the two button columns above it: a wider field would push
+    // the box over the device table.
+    adhocIpEdit->setFixedWidth(2 * deviceButtonSize.width() + deviceButtonLayout->spacing());
     adhocRow->addWidget(adhocIpEdit);
     adhocRow->addStretch();
     deviceBoxLayout->addLayout(adhocRow);
 
     topLayout->addWidget(deviceBox);
-    mainLayout->addWidget(topWidget);
+    mainLayout->addWidget(topWidget, 1);
 
     buttonStack = new QStackedWidget;
     mainLayout->addWidget(buttonStack);

@@ -45,6 +45,7 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
     QFont font = table->font();
     font.setPointSize(modeFontSize());
     table->setFont(font);
+    table->horizontalHeader()->setFont(font); // it keeps a font of its own otherwise
 
     QSqlQuery query(QSqlDatabase::database());
     if (!query.exec(QStringLiteral("SELECT id, description, daddr, isusb FROM device"))) {
@@ -107,7 +108,9 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The columns fill the table; with the vertical bar shown the last one
+    // lies partly under it, and a horizontal bar would take 14 of its 150 px.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QSettings store(QStringLiteral("YourCompany"), QStringLiteral("YourApp"));
     const int column = store.value(QStringLiteral("DeviceTableSortColumn"), 0).toInt();

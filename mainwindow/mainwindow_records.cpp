@@ -15,6 +15,7 @@
 #include "devices/recordeditordialog.h"
 #include "dialogs/preferencesdialog.h"
 #include "dialogs/dialog2.h"
+#include "dialogs/dialogkeys.h"
 #include "dialogs/helpdialog.h"
 
 #include <QAction>
@@ -291,6 +292,12 @@ void MainWindow::do_versioncheck()
 
     if (!checkversion)
         return;
+    // With no site behind the address every start would end in an error box
+    // that the user can do nothing about.
+    if (WebAddresses::isPlaceholder(versionUrl)) {
+        logfile(QStringLiteral("Version check skipped: no version address is configured (set MORVANE_VERSION_URL)"));
+        return;
+    }
     const QUrl url(versionUrl);
     if (!url.isValid()) {
         Prompt::critical(this, QString(), QStringLiteral("Invalid URL for version check"), Prompt::Cancel);
@@ -331,6 +338,7 @@ void MainWindow::onReqCompleted()
         buttons->addWidget(no);
         buttons->addWidget(changelog);
         layout->addLayout(buttons);
+        makeEnterButton(yes);
         connect(yes, &QPushButton::clicked, &offer, [&offer] {
             Prompt::instance().openUrl(QUrl(WebAddresses::homePage()));
             offer.accept();

@@ -220,7 +220,8 @@ private slots:
         const QRect box = w.deviceBox->geometry();
         QVERIFY2(box.left() > table.right(), qPrintable(QString("box at %1, table ends at %2").arg(box.left()).arg(table.right())));
         QVERIFY(box.right() < w.topWidget->width());
-        QCOMPARE(table.size(), QSize(450, 150));
+        QCOMPARE(table.size(), QSize(452, 150)); // three columns of 150 and the frame
+        QVERIFY(w.deviceBox->geometry().bottom() < w.topWidget->height());
         const QRect edit = w.adhocIpEdit->geometry();
         QVERIFY(edit.right() <= w.deviceButtonGrid->geometry().right());
     }
@@ -231,8 +232,8 @@ private slots:
         openStub(env);
         RecordingPrompt prompt;
         MainWindow w;
-        QCOMPARE(w.deviceTable->size(), QSize(450, 150));
-        QCOMPARE(w.topWidget->height(), 180);
+        QCOMPARE(w.deviceTable->size(), QSize(452, 150));
+        QCOMPARE(w.topWidget->maximumHeight(), 180);
         for (int column = 0; column < 3; ++column)
             QCOMPARE(w.deviceTable->columnWidth(column), 150);
         QCOMPARE(w.deviceTable->parentWidget(), w.topWidget);

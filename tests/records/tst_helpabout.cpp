@@ -135,7 +135,7 @@ void HelpAboutTest::about()
     });
     window.on_actionAbout_triggered();
     QCOMPARE(title, QStringLiteral("About"));
-    QCOMPARE(size, QSize(300, 250));
+    QCOMPARE(size, QSize(300, 280)); // what its rows need
     QCOMPARE(modality, Qt::WindowModal);
     QVERIFY(!contextHelp);
     QCOMPARE(version, QStringLiteral("morvane 7.2DEZO"));

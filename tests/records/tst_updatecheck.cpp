@@ -79,6 +79,10 @@ private slots:
     void atStart_data();
     void atStart();
     void noCheckWhenOff();
+    void placeholderAddress_data();
+    void placeholderAddress();
+    void startCheckNeedsAnAddress_data();
+    void startCheckNeedsAnAddress();
     void invalidAddress();
     void offerButtons();
     void startView_data();
@@ -176,6 +180,67 @@ void UpdateCheckTest::noCheckWhenOff()
     QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
     QVERIFY(!finished.wait(500));
     QVERIFY(server.requestedPaths().isEmpty());
+    QVERIFY(prompt.shown.isEmpty());
+}
+
+void UpdateCheckTest::placeholderAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("placeholder");
+    QTest::newRow("built-in version file") << WebAddresses::versionFile() << true;
+    QTest::newRow("example.com") << "https://example.com/version.txt" << true;
+    QTest::newRow("upper case") << "https://WWW.EXAMPLE.ORG/v" << true;
+    QTest::newRow(".test") << "http://site.test/version.txt" << true;
+    QTest::newRow(".invalid") << "http://a.invalid/" << true;
+    QTest::newRow("loopback") << "http://127.0.0.1:8080/version.txt" << false;
+    QTest::newRow("a name that only ends alike") << "https://notexample.net/version.txt" << false;
+    QTest::newRow("example as a label inside") << "https://example.net.maker.org/version.txt" << false;
+    QTest::newRow("real site") << "https://downloads.maker.org/version.txt" << false;
+}
+
+void UpdateCheckTest::placeholderAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, placeholder);
+    if (QTest::currentDataTag() == QLatin1String("built-in version file"))
+        QVERIFY(!qEnvironmentVariableIsSet("MORVANE_VERSION_URL"));
+    QCOMPARE(WebAddresses::isPlaceholder(address), placeholder);
+}
+
+// With the built-in placeholder address the check at start stays quiet and
+// says so in the log; with an address it asks as before.
+void UpdateCheckTest::startCheckNeedsAnAddress_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::newRow("no address configured") << false;
+    QTest::newRow("MORVANE_VERSION_URL at a local server") << true;
+}
+
+void UpdateCheckTest::startCheckNeedsAnAddress()
+{
+    QFETCH(bool, configured);
+    const QString skipped =
+        QStringLiteral("Version check skipped: no version address is configured (set MORVANE_VERSION_URL)");
+    TestEnv env;
+    env.installAdbStub();
+    env.writeSettings({{"checkversion", true}});
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer(200, "7.2DEZO");
+    if (configured)
+        env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+    else
+        env.unsetVariable("MORVANE_VERSION_URL");
+
+    RecordingPrompt prompt;
+    MainWindow window;
+    // A request in flight is a reply held by the network manager.
+    QCOMPARE(window.networkManager->findChildren<QNetworkReply*>().size(), configured ? 1 : 0);
+    QCOMPARE(env.logLines().count(skipped), configured ? 0 : 1);
+    if (configured) {
+        QVERIFY(QTest::qWaitFor([&] { return !server.requestedPaths.isEmpty(); }, 10000));
+        QCOMPARE(server.requestedPaths, QStringList{"/version.txt"});
+    }
     QVERIFY(prompt.shown.isEmpty());
 }
 

@@ -44,6 +44,12 @@ void TestEnv::setVariable(const char* name, const QByteArray& value)
     qputenv(name, value);
 }
 
+void TestEnv::unsetVariable(const char* name)
+{
+    setVariable(name, QByteArray());
+    qunsetenv(name);
+}
+
 QString TestEnv::home() const
 {
     return root_.path() + QStringLiteral("/home");

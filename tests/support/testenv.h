@@ -39,6 +39,9 @@ public:
     QJsonObject readSettings() const;
 
     void setVariable(const char* name, const QByteArray& value);
+    // Unset until the environment is destroyed, like the program sees it on
+    // a user's machine (the built-in web addresses, for example).
+    void unsetVariable(const char* name);
 
     // A gate of the stand-in (AdbStubScenario::Rule::gate): the path to hold
     // a rule on, and the call that lets it answer.

@@ -1,0 +1,169 @@
+// Every text of the main window and of each dialog is whole, in each of the
+// three window sizes, in the font that CI installs (Roboto); nothing sticks
+// out or overlaps, and Tab reaches nothing outside a window. One row per
+// window or dialog and size: a new dialog is one more entry in windows().
+#include "app/applicationlook.h"
+#include "app/resources.h"
+#include "cuttext.h"
+#include "localhttpserver.h"
+#include "windowbed.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Opens one window on a bed whose main window is built, and returns what is
+// wrong with it.
+using Walk = std::function<QStringList(WindowBed&)>;
+
+QStringList problems(QWidget* window, TypedText typedText = TypedText::Skip)
+{
+    QStringList all;
+    const QString font = fontInUseProblem(window);
+    if (!font.isEmpty())
+        all << font;
+    return all + cutTextReport(window, typedText) + focusOutsideReport(window);
+}
+
+// A dialog that a slot runs through the prompt: walked while it is open.
+Walk dialogOf(std::function<void(WindowBed&)> open)
+{
+    return [open](WindowBed& bed) {
+        QStringList found;
+        bool opened = false;
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            opened = true;
+            found = problems(dialog);
+            return int(QDialog::Rejected);
+        });
+        open(bed);
+        if (!opened)
+            found << QStringLiteral("the dialog did not open");
+        return found;
+    };
+}
+
+// The update offer that follows a version file naming another version; the
+// Preferences dialog asks for it through its "Updates" button when fromPreferences.
+Walk updateOffer(bool fromPreferences)
+{
+    return [fromPreferences](WindowBed& bed) {
+        LocalHttpServer server;
+        if (!server.start())
+            return QStringList{QStringLiteral("no local HTTP server")};
+        server.answer(200, "7.3");
+        bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+        QStringList found;
+        bool opened = false;
+        const auto walkOffer = [&](QDialog* offer) {
+            opened = true;
+            found = problems(offer);
+            return int(QDialog::Rejected);
+        };
+        if (fromPreferences) {
+            bed.prompt().queueDialog([&](QDialog* preferences) {
+                preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
+                opened = QTest::qWaitFor([&] { return opened; }, 10000);
+                return int(QDialog::Rejected);
+            });
+            bed.prompt().queueDialog(walkOffer);
+            bed.window().on_actionPreferences_triggered();
+        } else {
+            bed.prompt().queueDialog(walkOffer);
+            bed.env().writeSettings({{"checkversion", true}});
+            bed.window().versionUrl = server.url(QStringLiteral("/version.txt"));
+            bed.window().do_versioncheck();
+            opened = QTest::qWaitFor([&] { return opened; }, 10000);
+        }
+        if (!opened)
+            found << QStringLiteral("the offer did not open");
+        return found;
+    };
+}
+
+struct WindowRow {
+    const char* name;
+    bool kodiView;
+    Walk walk;
+};
+
+const QString fullAddress = QStringLiteral("255.255.255.255");
+
+QList<WindowRow> windows()
+{
+    return {
+        {"main window, Kodi page", true, [](WindowBed& bed) { return problems(&bed.window()); }},
+        {"main window, general page", false, [](WindowBed& bed) { return problems(&bed.window()); }},
+        {"main window, full addresses", true,
+         [](WindowBed& bed) {
+             bed.addDevice(QStringLiteral("Living room"), fullAddress);
+             bed.window().adhocIpEdit->setText(fullAddress + QStringLiteral(":65535"));
+             return problems(&bed.window(), TypedText::Measure);
+         }},
+        {"Device Record, new, Kodi view", true, dialogOf([](WindowBed& bed) { bed.window().dataentry(true); })},
+        {"Device Record, new, general view", false, dialogOf([](WindowBed& bed) { bed.window().dataentry(true); })},
+        {"Device Record, edit", true, dialogOf([](WindowBed& bed) {
+             bed.addDevice(QStringLiteral("Living room"), fullAddress, QStringLiteral("65535"));
+             bed.select(QStringLiteral("Living room"));
+             bed.window().dataentry(false);
+         })},
+        {"Preferences", true, dialogOf([](WindowBed& bed) { bed.window().on_actionPreferences_triggered(); })},
+        {"About", true, dialogOf([](WindowBed& bed) {
+             bed.env().unsetVariable("MORVANE_HOMEPAGE_URL"); // the link shows the built-in address
+             bed.window().on_actionAbout_triggered();
+         })},
+        {"Help", true, dialogOf([](WindowBed& bed) { bed.window().on_actionHelp_triggered(); })},
+        {"program log", true, dialogOf([](WindowBed& bed) { bed.window().on_actionView_Morvane_Log_triggered(); })},
+        {"update offer at start", true, updateOffer(false)},
+        {"update offer of Preferences", true, updateOffer(true)},
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Walk)
+
+class CutTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initMorvaneResources();
+        applyApplicationLook();
+    }
+    void walk_data();
+    void walk();
+};
+
+void CutTextTest::walk_data()
+{
+    QTest::addColumn<int>("sizeMode");
+    QTest::addColumn<bool>("kodiView");
+    QTest::addColumn<Walk>("walk");
+    const char* const sizes[] = {"Small", "Medium", "Large"};
+    for (const WindowRow& row : windows()) {
+        for (int mode = 0; mode < 3; ++mode)
+            QTest::addRow("%s, %s", row.name, sizes[mode]) << mode << row.kodiView << row.walk;
+    }
+}
+
+void CutTextTest::walk()
+{
+    QFETCH(int, sizeMode);
+    QFETCH(bool, kodiView);
+    QFETCH(Walk, walk);
+    WindowBed bed;
+    bed.env().writeSettings({{"defaultwindow", sizeMode}, {"startview", kodiView}});
+    bed.open();
+    const QStringList found = walk(bed);
+    QVERIFY2(found.isEmpty(), qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(CutTextTest)
+#include "tst_cuttext.moc"
