@@ -215,15 +215,19 @@ void MainWindow::setupUI()
     deviceTable->setFixedSize(452, 150);
     deviceTable->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QHeaderView* header = deviceTable->horizontalHeader();
+    // The IP column takes two pixels of the Device column: at the Large
+    // size "192.168.100.200" is 143.06 px wide, one more than a column of
+    // 150 leaves beside the cell's margins and grid line.
+    const int columnWidths[3] = {148, 152, 150};
     header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setMinimumSectionSize(150);
-    header->setMaximumSectionSize(150);
+    header->setMinimumSectionSize(148);
+    header->setMaximumSectionSize(152);
     header->show();
     deviceTable->verticalHeader()->hide();
     if (deviceTable->columnCount() < 3)
         deviceTable->setColumnCount(3);
     for (int column = 0; column < 3; ++column)
-        deviceTable->setColumnWidth(column, 150);
+        deviceTable->setColumnWidth(column, columnWidths[column]);
     deviceTable->setSelectionMode(QAbstractItemView::SingleSelection);
     deviceTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     deviceTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

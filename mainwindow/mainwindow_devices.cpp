@@ -45,7 +45,10 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
     QFont font = table->font();
     font.setPointSize(modeFontSize());
     table->setFont(font);
-    table->horizontalHeader()->setFont(font); // it keeps a font of its own otherwise
+    // The header paints on a viewport of its own; both keep the font they
+    // were first given unless told.
+    table->horizontalHeader()->setFont(font);
+    table->horizontalHeader()->viewport()->setFont(font);
 
     QSqlQuery query(QSqlDatabase::database());
     if (!query.exec(QStringLiteral("SELECT id, description, daddr, isusb FROM device"))) {

@@ -234,8 +234,9 @@ private slots:
         MainWindow w;
         QCOMPARE(w.deviceTable->size(), QSize(452, 150));
         QCOMPARE(w.topWidget->maximumHeight(), 180);
-        for (int column = 0; column < 3; ++column)
-            QCOMPARE(w.deviceTable->columnWidth(column), 150);
+        QCOMPARE(w.deviceTable->columnWidth(0), 148);
+        QCOMPARE(w.deviceTable->columnWidth(1), 152); // holds "192.168.100.200" in the Large size
+        QCOMPARE(w.deviceTable->columnWidth(2), 150);
         QCOMPARE(w.deviceTable->parentWidget(), w.topWidget);
         QCOMPARE(w.centralWidget(), w.mainWidget);
         QCOMPARE(w.adhocIpEdit->placeholderText(), QString("IP Address:port"));

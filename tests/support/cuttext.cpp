@@ -149,9 +149,10 @@ public:
         const QRect room = styleRoom & visible;
         const QFontMetrics metrics(font);
         const QStringList lines = text.split(QLatin1Char('\n'));
+        // In fractions of a pixel: a text 143.06 px wide is elided in 143.
         int width = 0;
         for (const QString& line : lines)
-            width = qMax(width, metrics.horizontalAdvance(line));
+            width = qMax(width, qCeil(QFontMetricsF(font).horizontalAdvance(line)));
         const int boxHeight = metrics.height() + (lines.size() - 1) * metrics.lineSpacing();
         qreal boxTop = (room.height() - boxHeight) / 2.0;
         if (align & Qt::AlignTop)
@@ -419,7 +420,9 @@ public:
                 option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
                                                                                           : QStyleOptionHeader::SortUp;
             const QVariant sectionFont = model->headerData(section, header->orientation(), Qt::FontRole);
-            const QFont font = sectionFont.canConvert<QFont>() ? sectionFont.value<QFont>() : header->font();
+            // A header paints on its viewport, in the viewport's font.
+            const QFont font =
+                sectionFont.canConvert<QFont>() ? sectionFont.value<QFont>() : header->viewport()->font();
             const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
             text(header, option.text, font, room, visible);
         }

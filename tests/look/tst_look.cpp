@@ -1,0 +1,165 @@
+// What the user sees and presses besides the texts: the menus mark their
+// current item and stand out from the window, Enter accepts a dialog through
+// its OK or Save button, and the device table's header and columns follow
+// the window size without a horizontal scroll bar.
+#include "app/applicationlook.h"
+#include "app/resources.h"
+#include "windowbed.h"
+
+#include "devices/nohscrolltablewidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+QColor colourAt(const QImage& image, const QRect& item)
+{
+    // Left of the text, inside the item.
+    return image.pixelColor(item.left() + 3, item.center().y());
+}
+
+// Shows the dialog, presses Enter where the focus is, and returns how the
+// dialog ended.
+int pressEnter(QDialog* dialog)
+{
+    dialog->show();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+        return -1;
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+    QTest::keyClick(target, Qt::Key_Return);
+    return dialog->isVisible() ? -1 : dialog->result();
+}
+
+} // namespace
+
+class LookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initMorvaneResources();
+        applyApplicationLook();
+    }
+    void menuMarksItsCurrentItem();
+    void menuBarMarksTheItemUnderTheMouse();
+    void enterAcceptsPreferences();
+    void enterSavesTheRecord();
+    void tableFollowsTheSize_data();
+    void tableFollowsTheSize();
+};
+
+void LookTest::menuMarksItsCurrentItem()
+{
+    WindowBed bed;
+    MainWindow& window = bed.open();
+    window.show();
+    QMenu* menu = window.fileMenu;
+    menu->popup(window.mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QList<QAction*> actions = menu->actions();
+    menu->setActiveAction(actions.at(1)); // as the Down key does
+    const QImage image = menu->grab().toImage();
+    const QColor marked = colourAt(image, menu->actionGeometry(actions.at(1)));
+    const QColor plain = colourAt(image, menu->actionGeometry(actions.at(0)));
+    QVERIFY2(marked != plain, qPrintable(marked.name()));
+    // A border of its own, and a face unlike the window's under it.
+    QVERIFY2(image.pixelColor(0, image.height() / 2) != plain, qPrintable(plain.name()));
+    QVERIFY(plain != window.grab().toImage().pixelColor(5, window.height() / 2));
+    menu->hide();
+}
+
+void LookTest::menuBarMarksTheItemUnderTheMouse()
+{
+    WindowBed bed;
+    MainWindow& window = bed.open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMenuBar* bar = window.menuBar();
+    const QRect file = bar->actionGeometry(window.fileMenu->menuAction());
+    const QRect help = bar->actionGeometry(window.helpMenu->menuAction());
+    QMouseEvent move(QEvent::MouseMove, help.center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QCOMPARE(bar->activeAction(), window.helpMenu->menuAction());
+    const QImage image = bar->grab().toImage();
+    QVERIFY(colourAt(image, help) != colourAt(image, file));
+}
+
+void LookTest::enterAcceptsPreferences()
+{
+    WindowBed bed;
+    MainWindow& window = bed.open();
+    int result = -1;
+    bed.prompt().queueDialog([&](QDialog* dialog) { return result = pressEnter(dialog); });
+    window.on_actionPreferences_triggered();
+    QCOMPARE(result, int(QDialog::Accepted));
+    for (const RecordingPrompt::Shown& shown : qAsConst(bed.prompt().shown))
+        QVERIFY2(!shown.kind.contains(QLatin1String("Directory")), qPrintable(shown.title));
+}
+
+void LookTest::enterSavesTheRecord()
+{
+    WindowBed bed;
+    MainWindow& window = bed.open();
+    int result = -1;
+    bed.prompt().queueDialog([&](QDialog* dialog) {
+        auto* description = dialog->findChild<QLineEdit*>(QStringLiteral("description"));
+        description->setText(QStringLiteral("Living room"));
+        description->setFocus();
+        return result = pressEnter(dialog);
+    });
+    window.dataentry(true);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM device WHERE description = 'Living room'")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+}
+
+void LookTest::tableFollowsTheSize_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Small, empty") << 0 << 0;
+    QTest::newRow("Medium, empty") << 1 << 0;
+    QTest::newRow("Large, empty") << 2 << 0;
+    QTest::newRow("Small, more rows than it shows") << 0 << 12;
+    QTest::newRow("Large, more rows than it shows") << 2 << 12;
+}
+
+void LookTest::tableFollowsTheSize()
+{
+    QFETCH(int, mode);
+    QFETCH(int, rows);
+    WindowBed bed;
+    bed.env().writeSettings({{"defaultwindow", mode}});
+    MainWindow& window = bed.open();
+    for (int i = 0; i < rows; ++i)
+        QVERIFY(bed.addDevice(QStringLiteral("Box %1").arg(i), QStringLiteral("192.168.100.%1").arg(100 + i)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NoHScrollTableWidget* table = window.deviceTable;
+    const int pointSize = mode == 0 ? window.smallFontSize : mode == 1 ? window.mediumFontSize : window.largeFontSize;
+    QCOMPARE(table->horizontalHeader()->viewport()->font().pointSize(), pointSize); // where it paints
+    QCOMPARE(table->font().pointSize(), pointSize);
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QCOMPARE(table->verticalScrollBar()->isVisible(), rows > 0);
+    // The three columns fill the viewport as far as the vertical bar leaves it.
+    QCOMPARE(table->horizontalHeader()->length(), 450);
+    QCOMPARE(table->viewport()->width(), 450 - (rows > 0 ? table->verticalScrollBar()->width() : 0));
+}
+
+QTEST_MAIN(LookTest)
+#include "tst_look.moc"
