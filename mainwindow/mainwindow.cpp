@@ -39,7 +39,6 @@
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    networkManager = new QNetworkAccessManager(this);
     versionUrl = WebAddresses::versionFile();
     deviceWorkDir = deviceWorkFolder;
 
@@ -94,6 +93,13 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+QNetworkAccessManager* MainWindow::network()
+{
+    if (!networkManager)
+        networkManager = new QNetworkAccessManager(this);
+    return networkManager;
+}
 
 void MainWindow::createShortcuts()
 {

@@ -56,7 +56,7 @@ public:
     QString dataFolder() const override { return dataDir; }
     QString scriptsFolder() const override { return scriptsDir; }
     QString adbFilesFolder() const override { return adbFilesDir; }
-    QNetworkAccessManager* network() override { return networkManager; }
+    QNetworkAccessManager* network() override;
 
     // The shared device helpers on a device that an action resolved.
     DeviceHelpers& helpers() { return deviceHelpers; }
@@ -227,6 +227,8 @@ private:
     DeviceHelpers deviceHelpers{*this};
 
 public:
+    // Made by network() on first use: it loads the network plugins, which
+    // the start-up does without unless the version check runs. Use network().
     QNetworkAccessManager* networkManager = nullptr;
     usbfileDialog* fileManagerDialog = nullptr;
     QStringList runningLabels;

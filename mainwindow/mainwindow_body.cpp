@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -82,9 +83,9 @@ void setPointSize(QWidget* widget, int pointSize)
     widget->setFont(font);
 }
 
-QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSize)
+QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSize, QWidget* parent)
 {
-    auto* button = new QPushButton;
+    auto* button = new QPushButton(parent);
     // The style sheet gives the body's buttons less padding than others: at
     // their fixed sizes the common padding would cut "Uninstall APK".
     button->setProperty("windowBody", true);
@@ -150,7 +151,11 @@ void MainWindow::showKodiMenus(bool visible)
 QPushButton* MainWindow::setupDonateButton(QWidget* parent)
 {
     donateButton = new QPushButton(parent);
-    const QPixmap image(QStringLiteral(":/assets/donatel.png"));
+    // Read as the PNG it is: finding the format would first load every
+    // image plugin, a cost paid before the first frame.
+    QImageReader reader(QStringLiteral(":/assets/donatel.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap image = QPixmap::fromImage(reader.read());
     if (image.isNull()) {
         donateButton->setText(QStringLiteral("Donate"));
     } else {
@@ -256,7 +261,7 @@ void MainWindow::setupUI()
     deviceButtonLayout->setSpacing(6);
     deviceButtonLayout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 6; ++i) {
-        deviceBoxButtons[i] = makeButton(deviceBoxEntries[i], deviceButtonSize, pointSize);
+        deviceBoxButtons[i] = makeButton(deviceBoxEntries[i], deviceButtonSize, pointSize, deviceButtonGrid);
         deviceButtonLayout->addWidget(deviceBoxButtons[i], i / 2, i % 2);
     }
     deviceBoxLayout->addWidget(deviceButtonGrid);
@@ -297,7 +302,7 @@ void MainWindow::setupUI()
     kodiPageLayout->setSpacing(0);
     kodiPageLayout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 16; ++i) {
-        kodiPageButtons[i] = makeButton(kodiPageEntries[i], pageButtonSize, pointSize);
+        kodiPageButtons[i] = makeButton(kodiPageEntries[i], pageButtonSize, pointSize, kodiPage);
         kodiPageLayout->addWidget(kodiPageButtons[i], i / 4, i % 4);
     }
     buttonStack->addWidget(kodiPage);
@@ -307,7 +312,7 @@ void MainWindow::setupUI()
     generalPageLayout->setSpacing(0);
     generalPageLayout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 12; ++i) {
-        generalPageButtons[i] = makeButton(generalPageEntries[i], pageButtonSize, pointSize);
+        generalPageButtons[i] = makeButton(generalPageEntries[i], pageButtonSize, pointSize, generalPage);
         generalPageLayout->addWidget(generalPageButtons[i], i / 4, i % 4);
     }
     buttonStack->addWidget(generalPage);

@@ -303,7 +303,7 @@ void MainWindow::do_versioncheck()
         Prompt::critical(this, QString(), QStringLiteral("Invalid URL for version check"), Prompt::Cancel);
         return;
     }
-    QNetworkReply* reply = networkManager->get(QNetworkRequest(url));
+    QNetworkReply* reply = network()->get(QNetworkRequest(url));
     connect(reply, &QNetworkReply::finished, this, &MainWindow::onReqCompleted);
 }
 

@@ -56,7 +56,7 @@ Walk updateOffer(bool fromPreferences)
         LocalHttpServer server;
         if (!server.start())
             return QStringList{QStringLiteral("no local HTTP server")};
-        server.answer(200, "7.3");
+        server.answer(QStringLiteral("/version.txt"), 200, "7.3");
         bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
         QStringList found;
         bool opened = false;

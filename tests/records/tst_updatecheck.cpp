@@ -143,7 +143,7 @@ void UpdateCheckTest::atStart()
     prompt.queueDialog(readOffer(seen));
     MainWindow window;
     QCOMPARE(window.versionUrl, address);
-    QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
+    QSignalSpy finished(window.network(), &QNetworkAccessManager::finished);
     QVERIFY(finished.wait(10000));
 
     if (!unreachable)
@@ -177,8 +177,8 @@ void UpdateCheckTest::noCheckWhenOff()
     env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
     RecordingPrompt prompt;
     MainWindow window;
-    QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
-    QVERIFY(!finished.wait(500));
+    // A request in flight is a reply held by the network manager.
+    QVERIFY(!window.networkManager || window.networkManager->findChildren<QNetworkReply*>().isEmpty());
     QVERIFY(server.requestedPaths().isEmpty());
     QVERIFY(prompt.shown.isEmpty());
 }
@@ -226,7 +226,7 @@ void UpdateCheckTest::startCheckNeedsAnAddress()
     env.writeSettings({{"checkversion", true}});
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(200, "7.2DEZO");
+    server.answer(QStringLiteral("/version.txt"), 200, "7.2DEZO");
     if (configured)
         env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
     else
@@ -234,12 +234,12 @@ void UpdateCheckTest::startCheckNeedsAnAddress()
 
     RecordingPrompt prompt;
     MainWindow window;
-    // A request in flight is a reply held by the network manager.
-    QCOMPARE(window.networkManager->findChildren<QNetworkReply*>().size(), configured ? 1 : 0);
+    const int requests = window.networkManager ? window.networkManager->findChildren<QNetworkReply*>().size() : 0;
+    QCOMPARE(requests, configured ? 1 : 0);
     QCOMPARE(env.logLines().count(skipped), configured ? 0 : 1);
     if (configured) {
-        QVERIFY(QTest::qWaitFor([&] { return !server.requestedPaths.isEmpty(); }, 10000));
-        QCOMPARE(server.requestedPaths, QStringList{"/version.txt"});
+        QVERIFY(QTest::qWaitFor([&] { return !server.requestedPaths().isEmpty(); }, 10000));
+        QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
     }
     QVERIFY(prompt.shown.isEmpty());
 }
@@ -282,7 +282,7 @@ void UpdateCheckTest::offerButtons()
         return dialog->result();
     });
     MainWindow window;
-    QSignalSpy finished(window.networkManager, &QNetworkAccessManager::finished);
+    QSignalSpy finished(window.network(), &QNetworkAccessManager::finished);
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(finishedAfterChangelog, 0); // the offer stays open
