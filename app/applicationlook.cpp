@@ -6,11 +6,27 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStyleFactory>
+
+namespace {
+
+// The font straight from the program's resources: stored uncompressed, it is
+// read in place rather than copied, which a start would otherwise pay for.
+int addResourceFont(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), int(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
+
+} // namespace
 
 void applyApplicationLook()
 {
-    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/DejaVuSans.ttf"));
+    const int fontId = addResourceFont(QStringLiteral(":/assets/DejaVuSans.ttf"));
     if (fontId != -1) {
         QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
         font.setPointSize(12);

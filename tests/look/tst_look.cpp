@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +54,7 @@ private slots:
         initMorvaneResources();
         applyApplicationLook();
     }
+    void applicationFont();
     void menuMarksItsCurrentItem();
     void menuBarMarksTheItemUnderTheMouse();
     void enterAcceptsPreferences();
@@ -60,6 +62,15 @@ private slots:
     void tableFollowsTheSize_data();
     void tableFollowsTheSize();
 };
+
+// The resource font is the application's font at 12 points; the style
+// sheet's families then draw the texts in Roboto where it is installed.
+void LookTest::applicationFont()
+{
+    QCOMPARE(QApplication::font().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QApplication::font().pointSize(), 12);
+    QVERIFY(QFontDatabase::applicationFontFamilies(0).contains(QStringLiteral("DejaVu Sans")));
+}
 
 void LookTest::menuMarksItsCurrentItem()
 {
