@@ -8,6 +8,10 @@
 #include "localhttpserver.h"
 #include "windowbed.h"
 
+#include "quest/oculusdialog.h"
+#include "tools/forcequitdialog.h"
+#include "tools/uninstalldialog.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +90,16 @@ Walk updateOffer(bool fromPreferences)
     };
 }
 
+// A dialog built as its action builds it, walked before it would run.
+template <typename Build>
+Walk built(Build build)
+{
+    return [build](WindowBed& bed) {
+        QScopedPointer<QDialog> dialog(build(bed.window()));
+        return problems(dialog.data());
+    };
+}
+
 struct WindowRow {
     const char* name;
     bool kodiView;
@@ -121,6 +135,14 @@ QList<WindowRow> windows()
         {"program log", true, dialogOf([](WindowBed& bed) { bed.window().on_actionView_Morvane_Log_triggered(); })},
         {"update offer at start", true, updateOffer(false)},
         {"update offer of Preferences", true, updateOffer(true)},
+        {"Start App", true, built([](MainWindow& w) {
+             return new forcequitDialog(1, QStringLiteral("org.xbmc.kodi/org.xbmc.kodi.Splash"), &w);
+         })},
+        {"Stop App", true, built([](MainWindow& w) { return new forcequitDialog(0, QStringLiteral("org.xbmc.kodi"), &w); })},
+        {"Uninstall APK", true, built([](MainWindow& w) {
+             return new uninstallDialog(QStringLiteral("192.168.100.200"), QStringLiteral("5555"), &w);
+         })},
+        {"Quest settings", true, built([](MainWindow& w) { return new oculusDialog(&w); })},
     };
 }
 
