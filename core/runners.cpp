@@ -5,14 +5,12 @@
 #include "core/commandline.h"
 #include "core/processkill.h"
 #include "core/programlog.h"
+#include "core/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -310,11 +308,7 @@ QString adbExecutablePath()
 
 QString localAdbPath()
 {
-    QFile file(QDir::cleanPath(dataDirectory()) + QStringLiteral("/morvane.json"));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QString folder = document.object().value(QStringLiteral("localadb")).toString();
+    const QString folder = settingString(readSettingsFile(dataDirectory()), QStringLiteral("localadb"));
     if (folder.isEmpty())
         return QString();
     const QString candidate = QDir::cleanPath(folder) + QLatin1Char('/') + adbExecutableName();

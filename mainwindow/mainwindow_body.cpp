@@ -7,12 +7,10 @@
 #include "devices/nohscrolltablewidget.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,18 +413,11 @@ void MainWindow::setupMenus()
 
 void MainWindow::setWindowSize()
 {
-    int mode = 0;
-    QFile file(settingsFilePath(dataDir));
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool opened = false;
+    const QJsonObject settings = readSettingsFile(dataDir, nullptr, &opened);
+    if (!opened)
         logfile(QStringLiteral("Failed to read morvane.json"));
-    } else {
-        const QJsonValue value = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("defaultwindow"));
-        if (value.isDouble() && value.toDouble() == 1)
-            mode = 1;
-        else if (value.isDouble() && value.toDouble() == 2)
-            mode = 2;
-    }
-    applySizeMode(mode);
+    applySizeMode(windowSizeMode(settings));
     setupUI();
 }
 
