@@ -16,6 +16,7 @@
 #include "devices/nohscrolltablewidget.h"
 #include "devices/recordeditordialog.h"
 #include "dialogs/preferencesdialog.h"
+#include "dialogs/updateofferdialog.h"
 #include "dialogs/dialog2.h"
 #include "dialogs/helpdialog.h"
 
@@ -24,17 +25,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -231,31 +228,7 @@ void MainWindow::onReqCompleted()
     }
     const QString latest = QString::fromUtf8(reply->readAll()).trimmed();
     if (latest != programVersion) {
-        QDialog offer(this);
-        auto* layout = new QVBoxLayout(&offer);
-        // The version text comes from the web: shown as it is, never as markup.
-        auto* label = new QLabel(QStringLiteral("morvane version ") + latest + QStringLiteral(" is ready. Download?"),
-                                 &offer);
-        label->setObjectName(QStringLiteral("offerLabel"));
-        label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label);
-        auto* buttons = new QHBoxLayout;
-        auto* yes = new QPushButton(QStringLiteral("Yes"), &offer);
-        yes->setObjectName(QStringLiteral("yesButton"));
-        auto* no = new QPushButton(QStringLiteral("No"), &offer);
-        no->setObjectName(QStringLiteral("noButton"));
-        auto* changelog = new QPushButton(QStringLiteral("Changelog"), &offer);
-        changelog->setObjectName(QStringLiteral("changelogButton"));
-        buttons->addWidget(yes);
-        buttons->addWidget(no);
-        buttons->addWidget(changelog);
-        layout->addLayout(buttons);
-        connect(yes, &QPushButton::clicked, &offer, [&offer] {
-            Prompt::instance().openUrl(QUrl(WebAddresses::homePage()));
-            offer.accept();
-        });
-        connect(no, &QPushButton::clicked, &offer, &QDialog::reject);
-        connect(changelog, &QPushButton::clicked, this, &MainWindow::on_actionView_Changelog_triggered);
+        UpdateOfferDialog offer(this, latest, UpdateOfferDialog::Kind::AtStart);
         Prompt::instance().execDialog(&offer);
     }
     reply->deleteLater();
