@@ -18,6 +18,7 @@
 namespace {
 
 int waitsInProgress = 0;
+RunnerTimings timings;
 
 // Waits for the child to end while the application keeps processing events.
 // A local event loop that the child's end quits: no core is kept busy, timers
@@ -78,10 +79,20 @@ bool startAdb(QProcess& process, const QString& commandLine)
         return false;
     tokens.removeFirst();
     process.start(adb, tokens, QIODevice::ReadWrite);
-    return process.waitForStarted(processStartTimeout);
+    return process.waitForStarted(timings.start);
 }
 
 } // namespace
+
+RunnerTimings runnerTimings()
+{
+    return timings;
+}
+
+void setRunnerTimings(const RunnerTimings& newTimings)
+{
+    timings = newTimings;
+}
 
 EventWait::EventWait()
 {
@@ -150,7 +161,7 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs)
     if (!waitWhileProcessingEvents(process, timeoutMs)) {
         run.timedOut = true;
         process.kill();
-        process.waitForFinished(processFinishTimeout);
+        process.waitForFinished(timings.finish);
     }
     run.output = decodeOutput(process.readAllStandardOutput());
     run.errorOutput = decodeOutput(process.readAllStandardError());
@@ -167,7 +178,7 @@ bool runCommandOk(const QString& commandLine)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, tokens);
-    if (!process.waitForStarted(processStartTimeout))
+    if (!process.waitForStarted(timings.start))
         return false;
     waitWhileProcessingEvents(process);
     process.readAll();
@@ -183,7 +194,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(processStartTimeout)) {
+    if (!process.waitForStarted(timings.start)) {
         logfile(QStringLiteral("Failed to start the process."));
         logfile(QStringLiteral("PATH: ") + QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
         logfile(QStringLiteral("QProcess error: ") + process.errorString());
@@ -203,7 +214,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
             logfile(QStringLiteral("Failed to open process handle for termination."));
         loop.quit();
     });
-    watchdog.start(connectWatchdogTimeout);
+    watchdog.start(timings.connectWatchdog);
     if (process.state() != QProcess::NotRunning) {
         const EventWait waiting;
         loop.exec();
@@ -214,7 +225,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
 
     if (process.state() != QProcess::NotRunning) {
         process.terminate();
-        process.waitForFinished(processFinishTimeout);
+        process.waitForFinished(timings.finish);
     }
     return decodeOutput(process.readAll());
 }
@@ -232,16 +243,16 @@ BlockingRun runBlocking(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(processStartTimeout)) {
+    if (!process.waitForStarted(timings.start)) {
         run.output = QStringLiteral("Error: process failed to start: ") + process.errorString();
         logfile(run.output);
         return run;
     }
-    if (!process.waitForFinished(processFinishTimeout)) {
+    if (!process.waitForFinished(timings.finish)) {
         run.output = QStringLiteral("Error: process did not finish");
         logfile(run.output);
         process.kill();
-        process.waitForFinished(processFinishTimeout);
+        process.waitForFinished(timings.finish);
         return run;
     }
     run.output = decodeOutput(process.readAll());
@@ -267,7 +278,7 @@ QString runProgramOutput(const QString& program, const QStringList& arguments)
 }
 
 // Runs prefix + " " + arguments (the first token being the program) and
-// blocks, without processing events, for at most 5000 ms. The answer is the
+// blocks, without processing events, for at most the probe time. The answer is the
 // error text when there is one, else the output; empty after a time-out or
 // when the program did not start.
 QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
@@ -279,11 +290,11 @@ QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
     const QString program = tokens.takeFirst();
     QProcess process;
     process.start(program, tokens);
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(timings.probe)) {
         logfile(QStringLiteral("Issue: ADB command timed out: ") + command);
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(processFinishTimeout);
+            process.waitForFinished(timings.finish);
         }
         return QString();
     }

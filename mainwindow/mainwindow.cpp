@@ -337,7 +337,7 @@ QString MainWindow::RunLongProcess(QString cstring, QString jobname)
     statusLabel->setText(runningLabels.size() <= 1 ? jobname : QStringLiteral("parallel processes running"));
 
     auto* timer = new QTimer(this);
-    timer->setInterval(4000);
+    timer->setInterval(runnerTimings().longJobTick);
     connect(timer, &QTimer::timeout, this, &MainWindow::TimerEvent);
     timer->start();
 

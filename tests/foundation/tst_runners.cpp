@@ -2,6 +2,7 @@
 #include "core/runners.h"
 #include "mainwindow/mainwindow.h"
 #include "recordingprompt.h"
+#include "runnertimings.h"
 #include "testenv.h"
 
 #include <QLabel>
@@ -38,6 +39,7 @@ private slots:
     {
         delete env;
         env = nullptr;
+        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
     }
 
     void locatesTheLocalAdb()
@@ -105,21 +107,29 @@ private slots:
 
     void nestedCallsReturnInReverseOrder()
     {
-        env->scenario().addExact({"shell", "slow"}, "slow", 0, 1500);
-        env->scenario().addExact({"shell", "fast"}, "fast", 0, 200);
+        env->scenario().addExact({"shell", "slow"}, "slow").gate(env->gatePath("slow"));
+        env->scenario().addExact({"shell", "fast"}, "fast");
         env->writeScenario();
         QStringList returned;
-        QTimer::singleShot(300, [&returned] { returned << runAdbCommand("null shell fast"); });
+        // Once the slow command waits, a second one starts inside its wait;
+        // the slow one may answer only when the fast one has.
+        QTimer::singleShot(0, [&] {
+            returned << runAdbCommand("null shell fast");
+            env->openGate("slow");
+        });
         returned << runAdbCommand("null shell slow");
         QCOMPARE(returned, (QStringList{"fast", "slow"}));
     }
 
     void waitingDoesNotSpin()
     {
-        env->scenario().addExact({"shell", "sleep"}, "done", 0, 2000);
+        env->scenario().addExact({"shell", "sleep"}, "done").gate(env->gatePath("sleep"));
         env->writeScenario();
         bool timerFired = false;
-        QTimer::singleShot(500, [&timerFired] { timerFired = true; });
+        QTimer::singleShot(500, [&] {
+            timerFired = true;
+            env->openGate("sleep");
+        });
         const double before = cpuSeconds();
         QCOMPARE(runAdbCommand("null shell sleep"), QStringLiteral("done"));
         const double used = cpuSeconds() - before;
@@ -154,15 +164,45 @@ private slots:
 
     void connectWatchdogEndsAHangingChild()
     {
-        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 30000);
+        RunnerTimings shorter;
+        shorter.connectWatchdog = 300;
+        const ScopedRunnerTimings timings(shorter);
+        // The gate never opens: only the watchdog ends the child.
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected").gate(env->gatePath("never"));
         env->writeScenario();
         QElapsedTimer timer;
         timer.start();
         const QString output = runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"});
-        QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 12000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() >= 290 && timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(output, QString());
         QCOMPARE(env->logLines(), (QStringList{"Starting connection process", "Executable: " + adbExecutablePath(),
                                                "Arguments: connect 10.1.1.1:5555", "Connection process terminated."}));
+    }
+
+    // The check that each cleanup() makes sees a child that still runs.
+    void childCheckSeesARunningChild()
+    {
+        env->scenario().addExact({"shell", "hold"}, "").gate(env->gatePath("hold"));
+        env->writeScenario();
+        QProcess child;
+        child.start(adbExecutablePath(), {"shell", "hold"});
+        QVERIFY(child.waitForStarted());
+        const QString pid = QString::number(child.processId());
+        QVERIFY2(TestEnv::runningChildren().filter(QRegularExpression("^" + pid + " ")).size() == 1,
+                 qPrintable(TestEnv::runningChildren().join(", ")));
+        env->openGate("hold");
+        QVERIFY(child.waitForFinished());
+        QVERIFY(TestEnv::runningChildren().isEmpty());
+    }
+
+    void theProgramsOwnWaits()
+    {
+        const RunnerTimings timings = runnerTimings();
+        QCOMPARE(timings.start, 30000);
+        QCOMPARE(timings.finish, 30000);
+        QCOMPARE(timings.connectWatchdog, 5000);
+        QCOMPARE(timings.probe, 5000);
+        QCOMPARE(timings.longJobTick, 4000);
     }
 
     void connectReturnsTheOutput()
@@ -199,15 +239,19 @@ private slots:
         QCOMPARE(runProgramOutput(adbExecutablePath(), {"pull", "a", "b"}), QStringLiteral("3 files pulled\n"));
     }
 
-    void runProgramOkGivesUpAfterThirtySeconds()
+    void runProgramOkGivesUpWhenTheWaitRunsOut()
     {
-        env->scenario().addExact({"shell", "hang"}, "", 0, 45000);
+        RunnerTimings shorter;
+        shorter.finish = 400;
+        const ScopedRunnerTimings timings(shorter);
+        env->scenario().addExact({"shell", "hang"}, "").gate(env->gatePath("never"));
         env->writeScenario();
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!runProgramOk(adbExecutablePath(), {"shell", "hang"}));
-        QVERIFY(timer.elapsed() >= 29000 && timer.elapsed() < 40000);
+        QVERIFY2(timer.elapsed() >= 390 && timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(env->logLines().last(), QStringLiteral("Error: process did not finish"));
+        QCOMPARE(runProgramOutput(adbExecutablePath(), {"shell", "hang"}), QStringLiteral("Error: process did not finish"));
         QVERIFY(runProgramOutput("/nonexistent/program", {}).startsWith("Error: process failed to start: "));
     }
 };
@@ -234,8 +278,8 @@ private slots:
     {
         TestEnv env;
         env.installAdbStub();
-        env.scenario().addExact({"shell", "first"}, "1", 0, 1500);
-        env.scenario().addExact({"shell", "second"}, "2", 0, 300);
+        env.scenario().addExact({"shell", "first"}, "1").gate(env.gatePath("first"));
+        env.scenario().addExact({"shell", "second"}, "2").gate(env.gatePath("second"));
         env.scenario().addExact({"devices"}, "List of devices attached\n");
         env.writeScenario();
         RecordingPrompt prompt;
@@ -252,12 +296,18 @@ private slots:
         QList<Seen> seen;
         auto look = [&] { seen << Seen{!window.progressBar->isHidden(), window.donateContainer->isHidden(),
                                        window.statusLabel->text()}; };
-        QTimer::singleShot(150, [&] {
+        // While the first job waits: a look, then a second job; a look while
+        // both run; a look after the second has ended; then the first ends.
+        QTimer::singleShot(0, [&] {
             look();
+            QTimer::singleShot(0, [&] {
+                look();
+                env.openGate("second");
+            });
             QCOMPARE(runLong(window, "null shell second", "Second job"), QStringLiteral("2"));
             look();
+            env.openGate("first");
         });
-        QTimer::singleShot(250, look);
         QCOMPARE(runLong(window, "null shell first", "First job"), QStringLiteral("1"));
         look();
 
@@ -279,16 +329,17 @@ private slots:
     {
         TestEnv env;
         env.installAdbStub();
-        env.scenario().addExact({"shell", "first"}, "1", 0, 1000);
-        env.scenario().addExact({"shell", "second"}, "2", 0, 100);
+        env.scenario().addExact({"shell", "first"}, "1").gate(env.gatePath("first"));
+        env.scenario().addExact({"shell", "second"}, "2");
         env.scenario().addExact({"devices"}, "");
         env.writeScenario();
         RecordingPrompt prompt;
         MainWindow window;
         QStringList labelsAfterInner;
-        QTimer::singleShot(100, [&] {
+        QTimer::singleShot(0, [&] {
             runLong(window, "null shell second", "Copy");
             labelsAfterInner = window.runningLabels;
+            env.openGate("first");
         });
         runLong(window, "null shell first", "Copy");
         QVERIFY(labelsAfterInner.isEmpty());
@@ -297,9 +348,12 @@ private slots:
 
     void progressTicks()
     {
+        RunnerTimings shorter;
+        shorter.longJobTick = 50;
+        const ScopedRunnerTimings timings(shorter);
         TestEnv env;
         env.installAdbStub();
-        env.scenario().addExact({"shell", "long"}, "", 0, 5500);
+        env.scenario().addExact({"shell", "long"}, "").gate(env.gatePath("long"));
         env.scenario().addExact({"devices"}, "");
         env.writeScenario();
         RecordingPrompt prompt;
@@ -313,15 +367,27 @@ private slots:
         tick(window);
         QCOMPARE(window.progressBar->value(), 2);
 
-        // Record every value the bar takes while the job runs: the job starts
-        // the bar at 0 and the four-second tick moves it to 1 before the end.
+        // Every value the bar takes while the job runs: the job starts the bar
+        // at 0, the tick moves it on one at a time, and the end puts it back.
         QList<int> duringJob;
-        auto record = connect(window.progressBar, &QProgressBar::valueChanged,
-                              [&](int value) { duringJob.append(value); });
+        auto record = connect(window.progressBar, &QProgressBar::valueChanged, [&](int value) {
+            duringJob.append(value);
+            if (value == 3)
+                env.openGate("long");
+        });
         runLong(window, "null shell long", "Long");
         disconnect(record);
-        QCOMPARE(duringJob, (QList<int>{0, 1, 0}));
+        QVERIFY(duringJob.size() >= 5);
+        QCOMPARE(duringJob.mid(0, 4), (QList<int>{0, 1, 2, 3}));
+        for (int i = 1; i + 1 < duringJob.size(); ++i)
+            QCOMPARE(duringJob.at(i), i);
+        QCOMPARE(duringJob.last(), 0);
         QCOMPARE(window.progressBar->value(), 0);
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
     }
 };
 

@@ -47,6 +47,12 @@ public:
 
     static int freePort();
 
+    // The child processes of this test process that still run ("pid
+    // (name)"), read from /proc; exited children waiting to be reaped do
+    // not count. A test's cleanup() checks it is empty:
+    //   QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
+    static QStringList runningChildren();
+
 private:
     QTemporaryDir root_;
     AdbStubScenario scenario_;
