@@ -25,52 +25,56 @@
 
 namespace {
 
+// The object name of a button comes from its slot, so that tests and
+// other code find it with findChild; a name shared by the two pages is
+// told apart by its page ("kodiPage", "generalPage").
 struct ButtonEntry {
+    const char* name;
     const char* text;
     const char* tooltip;
 };
 
 const ButtonEntry deviceBoxEntries[6] = {
-    {"Connect", "Connect selected device (Ctrl+D)"},
-    {"Disconnect", "Disconnect selected device (Ctrl+E)"},
-    {"New", "Add new device (Ctrl+G)"},
-    {"Edit", "Edit selected device (Ctrl+W)"},
-    {"Delete", "Delete selected device (Ctrl+I)"},
-    {"Clear", "Clear ad hoc IP field (Ctrl+J)"},
+    {"connButton", "Connect", "Connect selected device (Ctrl+D)"},
+    {"disButton", "Disconnect", "Disconnect selected device (Ctrl+E)"},
+    {"newButton", "New", "Add new device (Ctrl+G)"},
+    {"editButton", "Edit", "Edit selected device (Ctrl+W)"},
+    {"delRecordButton", "Delete", "Delete selected device (Ctrl+I)"},
+    {"clearAdhocButton", "Clear", "Clear ad hoc IP field (Ctrl+J)"},
 };
 
 const ButtonEntry kodiPageEntries[16] = {
-    {"File Manager", "Open the file manager (Ctrl+F)"},
-    {"ADB Shell", "Open an ADB shell (Ctrl+A)"},
-    {"Backup", "Backup device data (Ctrl+B)"},
-    {"Restore", "Restore device data (Ctrl+R)"},
-    {"Install APK", "Install an APK file (Ctrl+V)"},
-    {"Uninstall APK", "Uninstall an APK (Ctrl+U)"},
-    {"Move Kodi", "Move Kodi data to another location"},
-    {"Edit Timers", "Edit device timers"},
-    {"Screencap", "Capture the device screen (Ctrl+C)"},
-    {"Reset ADB", "Reset the ADB server"},
-    {"Scrcpy", "Mirror and control device screen (Ctrl+S)"},
-    {"Edit Cache", "Manage device cache"},
-    {"Console", "Open the console (Ctrl+N)"},
-    {"Keypad", "Access virtual keypad (Ctrl+K)"},
-    {"Start App", "Launch an application (Ctrl+O)"},
-    {"Stop App", "Stop a running application (Ctrl+P)"},
+    {"fmButton", "File Manager", "Open the file manager (Ctrl+F)"},
+    {"adbshellButton", "ADB Shell", "Open an ADB shell (Ctrl+A)"},
+    {"backupButton", "Backup", "Backup device data (Ctrl+B)"},
+    {"restoreButton", "Restore", "Restore device data (Ctrl+R)"},
+    {"sideload_Button", "Install APK", "Install an APK file (Ctrl+V)"},
+    {"uninstall_Button", "Uninstall APK", "Uninstall an APK (Ctrl+U)"},
+    {"mvdataButton", "Move Kodi", "Move Kodi data to another location"},
+    {"pushTimersButton", "Edit Timers", "Edit device timers"},
+    {"screenCapButton", "Screencap", "Capture the device screen (Ctrl+C)"},
+    {"killServerButton", "Reset ADB", "Reset the ADB server"},
+    {"scpyButton", "Scrcpy", "Mirror and control device screen (Ctrl+S)"},
+    {"cacheButton", "Edit Cache", "Manage device cache"},
+    {"doConsoleButton", "Console", "Open the console (Ctrl+N)"},
+    {"keypadButton", "Keypad", "Access virtual keypad (Ctrl+K)"},
+    {"startappButton", "Start App", "Launch an application (Ctrl+O)"},
+    {"stopappButton", "Stop App", "Stop a running application (Ctrl+P)"},
 };
 
 const ButtonEntry generalPageEntries[12] = {
-    {"File Manager", "Open the file manager (Ctrl+F)"},
-    {"Install APK", "Install an APK file (Ctrl+V)"},
-    {"Uninstall APK", "Uninstall an APK (Ctrl+U)"},
-    {"System Info", "Display system information"},
-    {"Screencap", "Capture the device screen (Ctrl+C)"},
-    {"Reset ADB", "Reset the ADB server"},
-    {"Start App", "Launch an application (Ctrl+O)"},
-    {"Stop App", "Stop a running application (Ctrl+P)"},
-    {"ADB Shell", "Open an ADB shell (Ctrl+A)"},
-    {"Console", "Open the console (Ctrl+N)"},
-    {"Send Text", "Send text to the device (Ctrl+T)"},
-    {"ScrCpy", "Mirror and control device screen (Ctrl+S)"},
+    {"fmButton", "File Manager", "Open the file manager (Ctrl+F)"},
+    {"sideload_Button", "Install APK", "Install an APK file (Ctrl+V)"},
+    {"uninstall_Button", "Uninstall APK", "Uninstall an APK (Ctrl+U)"},
+    {"infoArchitectureButton", "System Info", "Display system information"},
+    {"screenCapButton", "Screencap", "Capture the device screen (Ctrl+C)"},
+    {"killServerButton", "Reset ADB", "Reset the ADB server"},
+    {"startappButton", "Start App", "Launch an application (Ctrl+O)"},
+    {"stopappButton", "Stop App", "Stop a running application (Ctrl+P)"},
+    {"adbshellButton", "ADB Shell", "Open an ADB shell (Ctrl+A)"},
+    {"doConsoleButton", "Console", "Open the console (Ctrl+N)"},
+    {"sendTextButton", "Send Text", "Send text to the device (Ctrl+T)"},
+    {"scpyButton", "ScrCpy", "Mirror and control device screen (Ctrl+S)"},
 };
 
 void setPointSize(QWidget* widget, int pointSize)
@@ -83,6 +87,7 @@ void setPointSize(QWidget* widget, int pointSize)
 QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSize)
 {
     auto* button = new QPushButton;
+    button->setObjectName(QString::fromLatin1(entry.name));
     button->setFixedSize(size);
     setPointSize(button, pointSize);
     button->setText(QString::fromLatin1(entry.text));
@@ -230,6 +235,7 @@ void MainWindow::setupUI()
     topLayout->addItem(topSpacer);
 
     deviceBox = new QWidget;
+    deviceBox->setObjectName(QStringLiteral("deviceBox"));
     deviceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deviceBoxLayout = new QVBoxLayout(deviceBox);
     deviceBoxLayout->setSpacing(0);
@@ -237,6 +243,7 @@ void MainWindow::setupUI()
     deviceBoxLayout->setAlignment(Qt::AlignTop);
 
     deviceButtonGrid = new QWidget;
+    deviceButtonGrid->setObjectName(QStringLiteral("deviceButtonGrid"));
     deviceButtonGrid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deviceButtonLayout = new QGridLayout(deviceButtonGrid);
     deviceButtonLayout->setSpacing(6);
@@ -258,6 +265,7 @@ void MainWindow::setupUI()
     setPointSize(adhocLabel, pointSize);
     adhocRow->addWidget(adhocLabel);
     adhocIpEdit = new QLineEdit;
+    adhocIpEdit->setObjectName(QStringLiteral("adhocIpEdit"));
     adhocIpEdit->setPlaceholderText(QStringLiteral("IP Address:port"));
     adhocIpEdit->setToolTip(
         QStringLiteral("Ad hoc IP: enter IP address then press connect. Add optional port if required."));
@@ -277,9 +285,11 @@ void MainWindow::setupUI()
     mainLayout->addWidget(topWidget);
 
     buttonStack = new QStackedWidget;
+    buttonStack->setObjectName(QStringLiteral("buttonStack"));
     mainLayout->addWidget(buttonStack);
 
     kodiPage = new QWidget;
+    kodiPage->setObjectName(QStringLiteral("kodiPage"));
     kodiPageLayout = new QGridLayout(kodiPage);
     kodiPageLayout->setSpacing(0);
     kodiPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -290,6 +300,7 @@ void MainWindow::setupUI()
     buttonStack->addWidget(kodiPage);
 
     generalPage = new QWidget;
+    generalPage->setObjectName(QStringLiteral("generalPage"));
     generalPageLayout = new QGridLayout(generalPage);
     generalPageLayout->setSpacing(0);
     generalPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -358,47 +369,72 @@ void MainWindow::setupMenus()
     aboutMenu = new QMenu(QStringLiteral("About"), this);
     helpMenu = new QMenu(QStringLiteral("Help"), this);
 
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    kodiMenu->setObjectName(QStringLiteral("kodiMenu"));
+    utilityMenu->setObjectName(QStringLiteral("utilityMenu"));
+    aboutMenu->setObjectName(QStringLiteral("aboutMenu"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+
+    // Each action's object name is the name of its member.
     using Slot = void (MainWindow::*)();
-    const auto item = [this](QMenu* menu, QAction*& action, const char* text, Slot slot) {
+    const auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* text, Slot slot) {
         action = new QAction(QString::fromLatin1(text), this);
+        action->setObjectName(QString::fromLatin1(name));
         menu->addAction(action);
         if (slot)
             connect(action, &QAction::triggered, this, slot);
     };
 
-    item(fileMenu, actionPreferences, "Preferences", &MainWindow::on_actionPreferences_triggered);
-    item(fileMenu, actionView_Morvane_Log, "View morvane Log", &MainWindow::on_actionView_Morvane_Log_triggered);
+    item(fileMenu, actionPreferences, "actionPreferences", "Preferences",
+         &MainWindow::on_actionPreferences_triggered);
+    item(fileMenu, actionView_Morvane_Log, "actionView_Morvane_Log", "View morvane Log",
+         &MainWindow::on_actionView_Morvane_Log_triggered);
     fileMenu->addSeparator();
-    item(fileMenu, actionQuit, "Quit", &MainWindow::on_actionQuit_triggered);
+    item(fileMenu, actionQuit, "actionQuit", "Quit", &MainWindow::on_actionQuit_triggered);
 
-    item(kodiMenu, actionView_Kodi_Log, "View Kodi Log", &MainWindow::on_actionView_Kodi_Log_triggered);
-    item(kodiMenu, actionEdit_XML, "Edit XML", &MainWindow::on_actionEdit_XML_triggered);
-    item(kodiMenu, actionSplash_Screen, "Splash Screen", &MainWindow::on_actionSplash_Screen_triggered);
-    item(kodiMenu, actiondelthumb, "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered);
-    item(kodiMenu, actionPush_remote, "Push remote", &MainWindow::on_actionPush_remote_triggered);
-    item(kodiMenu, actionDownload_Kodi, "Download Kodi", &MainWindow::on_actionDownload_Kodi_triggered);
-    item(kodiMenu, actionKodi_version, "Check Kodi version", &MainWindow::on_actionKodi_version);
-    item(kodiMenu, actionKodi_data_usage, "Kodi data size", &MainWindow::on_actionKodi_data_usage_triggered);
-    item(kodiMenu, actionCreate_kodi_data, "Create kodi_data", &MainWindow::on_actionCreate_kodi_data_triggered);
+    item(kodiMenu, actionView_Kodi_Log, "actionView_Kodi_Log", "View Kodi Log",
+         &MainWindow::on_actionView_Kodi_Log_triggered);
+    item(kodiMenu, actionEdit_XML, "actionEdit_XML", "Edit XML", &MainWindow::on_actionEdit_XML_triggered);
+    item(kodiMenu, actionSplash_Screen, "actionSplash_Screen", "Splash Screen",
+         &MainWindow::on_actionSplash_Screen_triggered);
+    item(kodiMenu, actiondelthumb, "actiondelthumb", "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered);
+    item(kodiMenu, actionPush_remote, "actionPush_remote", "Push remote",
+         &MainWindow::on_actionPush_remote_triggered);
+    item(kodiMenu, actionDownload_Kodi, "actionDownload_Kodi", "Download Kodi",
+         &MainWindow::on_actionDownload_Kodi_triggered);
+    item(kodiMenu, actionKodi_version, "actionKodi_version", "Check Kodi version",
+         &MainWindow::on_actionKodi_version);
+    item(kodiMenu, actionKodi_data_usage, "actionKodi_data_usage", "Kodi data size",
+         &MainWindow::on_actionKodi_data_usage_triggered);
+    item(kodiMenu, actionCreate_kodi_data, "actionCreate_kodi_data", "Create kodi_data",
+         &MainWindow::on_actionCreate_kodi_data_triggered);
 
-    item(utilityMenu, actionSwitch_View, "Switch View", &MainWindow::on_actionSwitch_View_triggered);
-    item(utilityMenu, actionReinstall_Busybox, "Reinstall Busybox", nullptr);
+    item(utilityMenu, actionSwitch_View, "actionSwitch_View", "Switch View",
+         &MainWindow::on_actionSwitch_View_triggered);
+    item(utilityMenu, actionReinstall_Busybox, "actionReinstall_Busybox", "Reinstall Busybox", nullptr);
     connect(actionReinstall_Busybox, &QAction::triggered, this,
             [this] { on_actionReiinstall_Busybox_triggered(QStringLiteral("Your message here")); });
-    item(utilityMenu, actionInfoArchitecture, "System information", &MainWindow::on_infoArchitecture_triggered);
-    item(utilityMenu, actionOculus_VR, "Oculus Headset", &MainWindow::on_actionOculus_VR_triggered);
-    item(utilityMenu, actionProjectivy, "Projectivy Launcher", &MainWindow::projectivyAccess);
-    item(utilityMenu, actionErase_Morvane, "Initialize morvane", &MainWindow::on_Erase_Morvane_database_triggered);
-    item(utilityMenu, actionSend_text, "Send text to device", &MainWindow::on_actionSend_text_triggered);
-    item(utilityMenu, actionGet_UID_from_APK_file, "Get package name",
+    item(utilityMenu, actionInfoArchitecture, "actionInfoArchitecture", "System information",
+         &MainWindow::on_infoArchitecture_triggered);
+    item(utilityMenu, actionOculus_VR, "actionOculus_VR", "Oculus Headset",
+         &MainWindow::on_actionOculus_VR_triggered);
+    item(utilityMenu, actionProjectivy, "actionProjectivy", "Projectivy Launcher", &MainWindow::projectivyAccess);
+    item(utilityMenu, actionErase_Morvane, "actionErase_Morvane", "Initialize morvane",
+         &MainWindow::on_Erase_Morvane_database_triggered);
+    item(utilityMenu, actionSend_text, "actionSend_text", "Send text to device",
+         &MainWindow::on_actionSend_text_triggered);
+    item(utilityMenu, actionGet_UID_from_APK_file, "actionGet_UID_from_APK_file", "Get package name",
          &MainWindow::on_actionGet_UID_from_APK_file_triggered);
-    item(utilityMenu, actionReload_devices, "Reload devices", &MainWindow::on_actionReload_devices_triggered);
-    item(utilityMenu, actionView_Changelog, "View changelog", &MainWindow::on_View_Changelog_triggered);
-    item(utilityMenu, actionWireless_ADBD, "Wireless ADBD", &MainWindow::on_actionWireless_ADBD_triggered);
-    item(utilityMenu, actionReboot, "Reboot device", &MainWindow::on_actionReboot_triggered);
+    item(utilityMenu, actionReload_devices, "actionReload_devices", "Reload devices",
+         &MainWindow::on_actionReload_devices_triggered);
+    item(utilityMenu, actionView_Changelog, "actionView_Changelog", "View changelog",
+         &MainWindow::on_View_Changelog_triggered);
+    item(utilityMenu, actionWireless_ADBD, "actionWireless_ADBD", "Wireless ADBD",
+         &MainWindow::on_actionWireless_ADBD_triggered);
+    item(utilityMenu, actionReboot, "actionReboot", "Reboot device", &MainWindow::on_actionReboot_triggered);
 
-    item(aboutMenu, actionAbout, "About", &MainWindow::on_actionAbout_triggered);
-    item(helpMenu, actionHelp, "Help", &MainWindow::on_actionHelp_triggered);
+    item(aboutMenu, actionAbout, "actionAbout", "About", &MainWindow::on_actionAbout_triggered);
+    item(helpMenu, actionHelp, "actionHelp", "Help", &MainWindow::on_actionHelp_triggered);
 
     mainMenuBar->addMenu(fileMenu);
     mainMenuBar->addMenu(kodiMenu);

@@ -2,6 +2,8 @@
 
 #include "devices/nohscrolltablewidget.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -43,7 +45,7 @@ MainWindow& WindowBed::open()
 void WindowBed::rescript()
 {
     if (!m_deviceListScripted) {
-        m_env.scenario().addExact({QStringLiteral("devices")}, QStringLiteral("List of devices attached\n\n"));
+        m_env.scenario().addDeviceList();
         m_deviceListScripted = true;
     }
     m_env.writeScenario();
@@ -106,4 +108,36 @@ QList<QStringList> WindowBed::deviceCalls(const QString& serial) const
             named << call.mid(2);
     }
     return named;
+}
+
+QList<QStringList> WindowBed::callsStartingWith(const QString& first) const
+{
+    QList<QStringList> calls;
+    for (const QStringList& call : m_env.recordedCalls()) {
+        if (!call.isEmpty() && call.first() == first)
+            calls << call;
+    }
+    return calls;
+}
+
+QPushButton* WindowBed::button(const QString& name, const QString& page) const
+{
+    // The current body only: one that a size change replaced may still be
+    // waiting to go, with buttons of the same names.
+    const QObject* within = m_window->centralWidget();
+    if (within && !page.isEmpty())
+        within = within->findChild<QWidget*>(page);
+    return within ? within->findChild<QPushButton*>(name) : nullptr;
+}
+
+QAction* WindowBed::action(const QString& name) const
+{
+    return m_window->findChild<QAction*>(name);
+}
+
+QString WindowBed::selectedDescription() const
+{
+    QTableWidget* table = m_window->deviceTable;
+    const int row = table->currentRow();
+    return row >= 0 && table->item(row, 0) ? table->item(row, 0)->text() : QString();
 }

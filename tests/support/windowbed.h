@@ -21,6 +21,9 @@
 //   bed.addConnectedDevice("Box", "192.168.1.50");
 //   w.uninstall_Button_clicked();
 //   QCOMPARE(bed.deviceCalls("192.168.1.50:5555").first(), (QStringList{"shell", "pm", ...}));
+class QAction;
+class QPushButton;
+
 class WindowBed
 {
 public:
@@ -56,6 +59,17 @@ public:
     QList<QStringList> calls() const { return m_env.recordedCalls(); }
     QList<QStringList> deviceCalls(const QString& serial) const;
     QStringList logLines() const { return m_env.logLines(); }
+    // The calls whose first argument is first ("connect", "disconnect", ...).
+    QList<QStringList> callsStartingWith(const QString& first) const;
+
+    // The window's widgets by object name: a button of the current body's
+    // device box or pages (a name on both pages: give the page, "kodiPage"
+    // or "generalPage"), a menu action. Null when there is none.
+    QPushButton* button(const QString& name, const QString& page = QString()) const;
+    QAction* action(const QString& name) const;
+
+    // The description in the table's current row, empty when none.
+    QString selectedDescription() const;
 
 private:
     TestEnv m_env;
