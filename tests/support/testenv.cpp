@@ -130,6 +130,11 @@ void TestEnv::openGate(const QString& name)
     gate.open(QIODevice::WriteOnly);
 }
 
+void TestEnv::closeGate(const QString& name)
+{
+    QFile::remove(gatePath(name));
+}
+
 int TestEnv::freePort()
 {
     QTcpServer server;

@@ -44,6 +44,8 @@ public:
     // a rule on, and the call that lets it answer.
     QString gatePath(const QString& name) const;
     void openGate(const QString& name);
+    // Shuts an open gate again: the rules on it wait from now on.
+    void closeGate(const QString& name);
 
     static int freePort();
 

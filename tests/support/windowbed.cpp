@@ -42,6 +42,11 @@ MainWindow& WindowBed::open()
     return *m_window;
 }
 
+void WindowBed::close()
+{
+    m_window.reset();
+}
+
 void WindowBed::rescript()
 {
     if (!m_deviceListScripted) {
@@ -51,7 +56,7 @@ void WindowBed::rescript()
     m_env.writeScenario();
 }
 
-bool WindowBed::addDevice(const QString& description, const QString& daddr, const QString& port, bool isusb)
+bool WindowBed::insertDevice(const QString& description, const QString& daddr, const QString& port, bool isusb)
 {
     QSqlQuery query(QSqlDatabase::database());
     query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, data_root, xbmcpackage, "
@@ -61,7 +66,12 @@ bool WindowBed::addDevice(const QString& description, const QString& daddr, cons
     query.addBindValue(daddr);
     query.addBindValue(port);
     query.addBindValue(isusb ? 1 : 0);
-    if (!query.exec())
+    return query.exec();
+}
+
+bool WindowBed::addDevice(const QString& description, const QString& daddr, const QString& port, bool isusb)
+{
+    if (!insertDevice(description, daddr, port, isusb))
         return false;
     m_window->loadDeviceTableX(m_window->deviceTable);
     return rowOf(m_window->deviceTable, description) >= 0;

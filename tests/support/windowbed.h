@@ -5,7 +5,9 @@
 
 #include "mainwindow/mainwindow.h"
 
+#include <QAction>
 #include <QList>
+#include <QPushButton>
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
@@ -21,9 +23,6 @@
 //   bed.addConnectedDevice("Box", "192.168.1.50");
 //   w.uninstall_Button_clicked();
 //   QCOMPARE(bed.deviceCalls("192.168.1.50:5555").first(), (QStringList{"shell", "pm", ...}));
-class QAction;
-class QPushButton;
-
 class WindowBed
 {
 public:
@@ -40,10 +39,17 @@ public:
     // test's own rules answer first) and builds the window.
     MainWindow& open();
     MainWindow& window() { return *m_window; }
+    // Destroys the window (the program ending); open() builds a new one on
+    // the same HOME, database and settings.
+    void close();
     // Writes the scenario again after the window exists. Rules added now come
     // after the empty device list, so script "devices" before open().
     void rescript();
 
+    // A record in the database only (reload the table yourself: a USB row
+    // costs an adb call on every reload).
+    bool insertDevice(const QString& description, const QString& daddr, const QString& port = QString(),
+                      bool isusb = false);
     // A record in the database, and the table reloaded.
     bool addDevice(const QString& description, const QString& daddr, const QString& port = QString(),
                    bool isusb = false);
