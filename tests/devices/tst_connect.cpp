@@ -61,9 +61,11 @@ private slots:
         QFETCH(bool, disconnectFollows);
         QFETCH(QString, listed);
 
-        RunnerTimings shorter;
-        shorter.connectWatchdog = 300;
-        const ScopedRunnerTimings timings(shorter);
+        // A hanging connect is ended by the watchdog: a short one here.
+        RunnerTimings timings = runnerTimings();
+        if (hangs)
+            timings.connectWatchdog = 500;
+        const ScopedRunnerTimings shorter(timings);
         WindowBed bed;
         bed.scenario().addDeviceList(listed.isEmpty() ? QStringList() : QStringList{"192.168.1.50:5556\t" + listed});
         AdbStubScenario::Rule& connect = bed.scenario().addExact({"connect", "192.168.1.50:5556"}, output);

@@ -70,6 +70,7 @@ class DevicesEndToEndTest : public QObject {
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

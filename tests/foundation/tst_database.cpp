@@ -38,6 +38,7 @@ private slots:
         QSqlDatabase::database().close();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         delete env;
+        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
     }
 
     void createsTheTableOnceAndLogsEachStep()

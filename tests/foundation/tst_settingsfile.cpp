@@ -22,6 +22,7 @@ private:
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void freshStartWritesTheDefaults()
     {
         TestEnv env;
