@@ -4,6 +4,7 @@
 #include "recordingprompt.h"
 #include "runnertimings.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -79,7 +80,7 @@ private slots:
 
     void firstTokenIsDropped()
     {
-        env->scenario().addExact({"devices"}, "List of devices attached\n");
+        env->scenario().addDeviceList();
         env->writeScenario();
         QCOMPARE(runAdbCommand("null devices"), runAdbCommand(quotedAdb() + " devices"));
         QCOMPARE(env->recordedCalls(), (QList<QStringList>{{"devices"}, {"devices"}}));
@@ -276,14 +277,10 @@ private:
 private slots:
     void displayStatesAcrossNestedJobs()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"shell", "first"}, "1").gate(env.gatePath("first"));
-        env.scenario().addExact({"shell", "second"}, "2").gate(env.gatePath("second"));
-        env.scenario().addExact({"devices"}, "List of devices attached\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow window;
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "first"}, "1").gate(bed.env().gatePath("first"));
+        bed.scenario().addExact({"shell", "second"}, "2").gate(bed.env().gatePath("second"));
+        MainWindow& window = bed.open();
 
         QVERIFY(window.progressBar->isHidden());
         QVERIFY(!window.donateContainer->isHidden());
@@ -302,11 +299,11 @@ private slots:
             look();
             QTimer::singleShot(0, [&] {
                 look();
-                env.openGate("second");
+                bed.env().openGate("second");
             });
             QCOMPARE(runLong(window, "null shell second", "Second job"), QStringLiteral("2"));
             look();
-            env.openGate("first");
+            bed.env().openGate("first");
         });
         QCOMPARE(runLong(window, "null shell first", "First job"), QStringLiteral("1"));
         look();
@@ -322,24 +319,20 @@ private slots:
         QCOMPARE(seen[3].label, QString());
         QVERIFY(window.runningLabels.isEmpty());
         // Each job ends with a "devices" call.
-        QCOMPARE(env.recordedCalls().count({"devices"}), 2);
+        QCOMPARE(bed.env().recordedCalls().count({"devices"}), 2);
     }
 
     void sameJobNameEndsBoth()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"shell", "first"}, "1").gate(env.gatePath("first"));
-        env.scenario().addExact({"shell", "second"}, "2");
-        env.scenario().addExact({"devices"}, "");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow window;
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "first"}, "1").gate(bed.env().gatePath("first"));
+        bed.scenario().addExact({"shell", "second"}, "2");
+        MainWindow& window = bed.open();
         QStringList labelsAfterInner;
         QTimer::singleShot(0, [&] {
             runLong(window, "null shell second", "Copy");
             labelsAfterInner = window.runningLabels;
-            env.openGate("first");
+            bed.env().openGate("first");
         });
         runLong(window, "null shell first", "Copy");
         QVERIFY(labelsAfterInner.isEmpty());
@@ -351,13 +344,9 @@ private slots:
         RunnerTimings shorter;
         shorter.longJobTick = 50;
         const ScopedRunnerTimings timings(shorter);
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"shell", "long"}, "").gate(env.gatePath("long"));
-        env.scenario().addExact({"devices"}, "");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow window;
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "long"}, "").gate(bed.env().gatePath("long"));
+        MainWindow& window = bed.open();
 
         window.progressBar->setValue(99);
         tick(window);
@@ -373,7 +362,7 @@ private slots:
         auto record = connect(window.progressBar, &QProgressBar::valueChanged, [&](int value) {
             duringJob.append(value);
             if (value == 3)
-                env.openGate("long");
+                bed.env().openGate("long");
         });
         runLong(window, "null shell long", "Long");
         disconnect(record);

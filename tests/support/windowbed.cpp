@@ -22,9 +22,13 @@ int rowOf(QTableWidget* table, const QString& description)
 
 } // namespace
 
-WindowBed::WindowBed()
+WindowBed::WindowBed(Adb adb)
+    : m_adb(adb)
 {
-    m_env.installAdbStub();
+    if (adb == Adb::Stub)
+        m_env.installAdbStub();
+    else
+        m_env.writeSettings({{QStringLiteral("checkversion"), false}});
     // The sort order of the device table lives in the platform's store,
     // which the private HOME keeps apart; start from no stored order.
     QSettings(QStringLiteral("YourCompany"), QStringLiteral("YourApp")).clear();
@@ -49,6 +53,8 @@ void WindowBed::close()
 
 void WindowBed::rescript()
 {
+    if (m_adb == Adb::Bundled)
+        return;
     if (!m_deviceListScripted) {
         m_env.scenario().addDeviceList();
         m_deviceListScripted = true;

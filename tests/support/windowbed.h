@@ -26,7 +26,11 @@
 class WindowBed
 {
 public:
-    WindowBed();
+    // Which adb the window runs: the stand-in (scripted through scenario()),
+    // or the program's own adb from adbfiles/ (end-to-end tests, with a
+    // private adb server of their own).
+    enum class Adb { Stub, Bundled };
+    explicit WindowBed(Adb adb = Adb::Stub);
     ~WindowBed();
     WindowBed(const WindowBed&) = delete;
     WindowBed& operator=(const WindowBed&) = delete;
@@ -82,4 +86,5 @@ private:
     RecordingPrompt m_prompt;
     QScopedPointer<MainWindow> m_window;
     bool m_deviceListScripted = false;
+    Adb m_adb = Adb::Stub;
 };
