@@ -277,13 +277,19 @@ QString runProgramOutput(const QString& program, const QStringList& arguments)
     return runBlocking(program, arguments).output;
 }
 
-// Runs prefix + " " + arguments (the first token being the program) and
-// blocks, without processing events, for at most the probe time. The answer is the
-// error text when there is one, else the output; empty after a time-out or
-// when the program did not start.
 QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
 {
-    const QString command = prefix + QLatin1Char(' ') + arguments;
+    return runCommandWithTimeout(AdbLine(prefix).arg(arguments));
+}
+
+// Blocks, without processing events, for at most the probe time. The answer
+// is the error text when there is one, else the output; empty after a
+// time-out or when the program did not start.
+QString runCommandWithTimeout(const AdbLine& line)
+{
+    if (!isRunnableLine(line))
+        return QString();
+    const QString command = line.text();
     QStringList tokens = splitCommandLine(command);
     if (tokens.isEmpty())
         return QString();
