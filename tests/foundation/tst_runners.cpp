@@ -10,7 +10,11 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 namespace {
 double cpuSeconds()
@@ -142,23 +146,40 @@ private slots:
     // event loop started before it has returned ends at once too.
     void quitLetsRunningCommandsFinish()
     {
-        env->scenario().addExact({"shell", "slow"}, "slow done", 0, 1500);
+        env->scenario().addExact({"shell", "slow"}, "slow done").gate(env->gatePath("slow"));
         env->scenario().addExact({"shell", "after"}, "after done");
-        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 1000);
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected").gate(env->gatePath("connect"));
         env->writeScenario();
+        // Once quit has ended every event loop, no timer of this thread runs
+        // again: a helper thread lets each command answer once the program
+        // has shown that it waits for it.
+        std::atomic<bool> stop{false};
+        std::thread opener([this, &stop] {
+            const auto waitFor = [&stop](const std::function<bool()>& seen) {
+                while (!stop && !seen())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            waitFor([this] { return env->logLines().contains("Quitting: waiting for the running command to finish"); });
+            env->openGate("slow");
+            waitFor([this] { return env->recordedCalls().contains({"connect", "10.1.1.1:5555"}); });
+            env->openGate("connect");
+        });
         QStringList outputs;
-        qint64 elapsed = 0;
         QTimer::singleShot(0, [&] {
-            QElapsedTimer timer;
-            timer.start();
             outputs << runAdbCommand("null shell slow") << runAdbCommand("null shell after")
                     << runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"});
-            elapsed = timer.elapsed();
         });
-        QTimer::singleShot(300, qApp, &QCoreApplication::quit);
+        // Quit while the first command waits.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, qApp, [&] {
+            if (env->recordedCalls().contains({"shell", "slow"}))
+                QCoreApplication::quit();
+        });
+        watch.start(10);
         QCoreApplication::exec();
+        stop = true;
+        opener.join();
         QCOMPARE(outputs, (QStringList{"slow done", "after done", "connected"}));
-        QVERIFY2(elapsed >= 2400, qPrintable(QString::number(elapsed)));
         QVERIFY(env->logLines().contains("Quitting: waiting for the running command to finish"));
         QVERIFY(!env->logLines().contains("Connection process terminated."));
     }
