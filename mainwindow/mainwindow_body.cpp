@@ -106,6 +106,69 @@ void storeSetting(const QString& dataDir, const QString& key, const QJsonValue& 
         logfile(QStringLiteral("Failed to write to morvane.json"));
 }
 
+// The menu items in their menus' order; the object name of an action is the
+// name of its member. An entry without an action is a separator.
+struct MenuEntry {
+    QMenu* MainWindow::*menu;
+    QAction* MainWindow::*action;
+    const char* name;
+    const char* text;
+    void (MainWindow::*slot)();
+};
+
+const MenuEntry menuEntries[] = {
+    {&MainWindow::fileMenu, &MainWindow::actionPreferences, "actionPreferences", "Preferences",
+     &MainWindow::on_actionPreferences_triggered},
+    {&MainWindow::fileMenu, &MainWindow::actionView_Morvane_Log, "actionView_Morvane_Log", "View morvane Log",
+     &MainWindow::on_actionView_Morvane_Log_triggered},
+    {&MainWindow::fileMenu, nullptr, nullptr, nullptr, nullptr}, // separator
+    {&MainWindow::fileMenu, &MainWindow::actionQuit, "actionQuit", "Quit", &MainWindow::on_actionQuit_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionView_Kodi_Log, "actionView_Kodi_Log", "View Kodi Log",
+     &MainWindow::on_actionView_Kodi_Log_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionEdit_XML, "actionEdit_XML", "Edit XML",
+     &MainWindow::on_actionEdit_XML_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionSplash_Screen, "actionSplash_Screen", "Splash Screen",
+     &MainWindow::on_actionSplash_Screen_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actiondelthumb, "actiondelthumb", "Delete thumbnails",
+     &MainWindow::on_actiondelthumb_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionPush_remote, "actionPush_remote", "Push remote",
+     &MainWindow::on_actionPush_remote_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionDownload_Kodi, "actionDownload_Kodi", "Download Kodi",
+     &MainWindow::on_actionDownload_Kodi_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionKodi_version, "actionKodi_version", "Check Kodi version",
+     &MainWindow::on_actionKodi_version},
+    {&MainWindow::kodiMenu, &MainWindow::actionKodi_data_usage, "actionKodi_data_usage", "Kodi data size",
+     &MainWindow::on_actionKodi_data_usage_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionCreate_kodi_data, "actionCreate_kodi_data", "Create kodi_data",
+     &MainWindow::on_actionCreate_kodi_data_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionSwitch_View, "actionSwitch_View", "Switch View",
+     &MainWindow::on_actionSwitch_View_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionReinstall_Busybox, "actionReinstall_Busybox", "Reinstall Busybox",
+     nullptr},
+    {&MainWindow::utilityMenu, &MainWindow::actionInfoArchitecture, "actionInfoArchitecture", "System information",
+     &MainWindow::on_infoArchitecture_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionOculus_VR, "actionOculus_VR", "Oculus Headset",
+     &MainWindow::on_actionOculus_VR_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionProjectivy, "actionProjectivy", "Projectivy Launcher",
+     &MainWindow::projectivyAccess},
+    {&MainWindow::utilityMenu, &MainWindow::actionErase_Morvane, "actionErase_Morvane", "Initialize morvane",
+     &MainWindow::on_Erase_Morvane_database_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionSend_text, "actionSend_text", "Send text to device",
+     &MainWindow::on_actionSend_text_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionGet_UID_from_APK_file, "actionGet_UID_from_APK_file", "Get package name",
+     &MainWindow::on_actionGet_UID_from_APK_file_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionReload_devices, "actionReload_devices", "Reload devices",
+     &MainWindow::on_actionReload_devices_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionView_Changelog, "actionView_Changelog", "View changelog",
+     &MainWindow::on_View_Changelog_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionWireless_ADBD, "actionWireless_ADBD", "Wireless ADBD",
+     &MainWindow::on_actionWireless_ADBD_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionReboot, "actionReboot", "Reboot device",
+     &MainWindow::on_actionReboot_triggered},
+    {&MainWindow::aboutMenu, &MainWindow::actionAbout, "actionAbout", "About", &MainWindow::on_actionAbout_triggered},
+    {&MainWindow::helpMenu, &MainWindow::actionHelp, "actionHelp", "Help", &MainWindow::on_actionHelp_triggered},
+};
+
 } // namespace
 
 int MainWindow::modeFontSize() const
@@ -375,66 +438,21 @@ void MainWindow::setupMenus()
     aboutMenu->setObjectName(QStringLiteral("aboutMenu"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
 
-    // Each action's object name is the name of its member.
-    using Slot = void (MainWindow::*)();
-    const auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* text, Slot slot) {
-        action = new QAction(QString::fromLatin1(text), this);
-        action->setObjectName(QString::fromLatin1(name));
+    for (const MenuEntry& entry : menuEntries) {
+        QMenu* menu = this->*entry.menu;
+        if (!entry.action) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction*& action = this->*entry.action;
+        action = new QAction(QString::fromLatin1(entry.text), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
         menu->addAction(action);
-        if (slot)
-            connect(action, &QAction::triggered, this, slot);
-    };
-
-    item(fileMenu, actionPreferences, "actionPreferences", "Preferences",
-         &MainWindow::on_actionPreferences_triggered);
-    item(fileMenu, actionView_Morvane_Log, "actionView_Morvane_Log", "View morvane Log",
-         &MainWindow::on_actionView_Morvane_Log_triggered);
-    fileMenu->addSeparator();
-    item(fileMenu, actionQuit, "actionQuit", "Quit", &MainWindow::on_actionQuit_triggered);
-
-    item(kodiMenu, actionView_Kodi_Log, "actionView_Kodi_Log", "View Kodi Log",
-         &MainWindow::on_actionView_Kodi_Log_triggered);
-    item(kodiMenu, actionEdit_XML, "actionEdit_XML", "Edit XML", &MainWindow::on_actionEdit_XML_triggered);
-    item(kodiMenu, actionSplash_Screen, "actionSplash_Screen", "Splash Screen",
-         &MainWindow::on_actionSplash_Screen_triggered);
-    item(kodiMenu, actiondelthumb, "actiondelthumb", "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered);
-    item(kodiMenu, actionPush_remote, "actionPush_remote", "Push remote",
-         &MainWindow::on_actionPush_remote_triggered);
-    item(kodiMenu, actionDownload_Kodi, "actionDownload_Kodi", "Download Kodi",
-         &MainWindow::on_actionDownload_Kodi_triggered);
-    item(kodiMenu, actionKodi_version, "actionKodi_version", "Check Kodi version",
-         &MainWindow::on_actionKodi_version);
-    item(kodiMenu, actionKodi_data_usage, "actionKodi_data_usage", "Kodi data size",
-         &MainWindow::on_actionKodi_data_usage_triggered);
-    item(kodiMenu, actionCreate_kodi_data, "actionCreate_kodi_data", "Create kodi_data",
-         &MainWindow::on_actionCreate_kodi_data_triggered);
-
-    item(utilityMenu, actionSwitch_View, "actionSwitch_View", "Switch View",
-         &MainWindow::on_actionSwitch_View_triggered);
-    item(utilityMenu, actionReinstall_Busybox, "actionReinstall_Busybox", "Reinstall Busybox", nullptr);
+        if (entry.slot)
+            connect(action, &QAction::triggered, this, entry.slot);
+    }
     connect(actionReinstall_Busybox, &QAction::triggered, this,
             [this] { on_actionReiinstall_Busybox_triggered(QStringLiteral("Your message here")); });
-    item(utilityMenu, actionInfoArchitecture, "actionInfoArchitecture", "System information",
-         &MainWindow::on_infoArchitecture_triggered);
-    item(utilityMenu, actionOculus_VR, "actionOculus_VR", "Oculus Headset",
-         &MainWindow::on_actionOculus_VR_triggered);
-    item(utilityMenu, actionProjectivy, "actionProjectivy", "Projectivy Launcher", &MainWindow::projectivyAccess);
-    item(utilityMenu, actionErase_Morvane, "actionErase_Morvane", "Initialize morvane",
-         &MainWindow::on_Erase_Morvane_database_triggered);
-    item(utilityMenu, actionSend_text, "actionSend_text", "Send text to device",
-         &MainWindow::on_actionSend_text_triggered);
-    item(utilityMenu, actionGet_UID_from_APK_file, "actionGet_UID_from_APK_file", "Get package name",
-         &MainWindow::on_actionGet_UID_from_APK_file_triggered);
-    item(utilityMenu, actionReload_devices, "actionReload_devices", "Reload devices",
-         &MainWindow::on_actionReload_devices_triggered);
-    item(utilityMenu, actionView_Changelog, "actionView_Changelog", "View changelog",
-         &MainWindow::on_View_Changelog_triggered);
-    item(utilityMenu, actionWireless_ADBD, "actionWireless_ADBD", "Wireless ADBD",
-         &MainWindow::on_actionWireless_ADBD_triggered);
-    item(utilityMenu, actionReboot, "actionReboot", "Reboot device", &MainWindow::on_actionReboot_triggered);
-
-    item(aboutMenu, actionAbout, "actionAbout", "About", &MainWindow::on_actionAbout_triggered);
-    item(helpMenu, actionHelp, "actionHelp", "Help", &MainWindow::on_actionHelp_triggered);
 
     mainMenuBar->addMenu(fileMenu);
     mainMenuBar->addMenu(kodiMenu);
