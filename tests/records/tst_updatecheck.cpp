@@ -287,7 +287,7 @@ void UpdateCheckTest::preferencesCheck()
 
     QVERIFY(answered);
     QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
-    const RecordingPrompt::Shown last = prompt.shown.last();
+    const RecordingPrompt::Shown last = bed.prompt().shown.last();
     QCOMPARE(last.kind, kind);
     if (kind == QLatin1String("dialog")) {
         QCOMPARE(seen.label, text);
