@@ -122,12 +122,13 @@ private slots:
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
-    // A probe that hangs is ended after five seconds and read as an empty
+    // A probe that hangs is ended after the probe time and read as an empty
     // answer, so the write counts as done.
     void scopedProbeTimesOut()
     {
         RunnerTimings shorter;
-        shorter.probe = 300;
+        // Short, yet long enough for the probes that do answer.
+        shorter.probe = 2000;
         const ScopedRunnerTimings timings(shorter);
         WindowBed bed;
         bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "30\n");
@@ -140,7 +141,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(bed.window().isScoped());
-        QVERIFY2(timer.elapsed() >= 290 && timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() >= 1990 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
         const QStringList log = bed.logLines();
         const auto timedOut = std::find_if(log.begin(), log.end(), [](const QString& line) {
             return line.startsWith("Issue: ADB command timed out: ") && line.contains(" shell touch /sdcard/Android/data/");
