@@ -64,7 +64,7 @@ private slots:
         // A hanging connect is ended by the watchdog: a short one here.
         RunnerTimings timings = runnerTimings();
         if (hangs)
-            timings.connectWatchdog = 500;
+            timings.connectWatchdog = 2000; // the disconnect after it must still start in time
         const ScopedRunnerTimings shorter(timings);
         WindowBed bed;
         bed.scenario().addDeviceList(listed.isEmpty() ? QStringList() : QStringList{"192.168.1.50:5556\t" + listed});
