@@ -14,6 +14,16 @@ ConnectOutcome connectOutcome(const QString& output)
     return ConnectOutcome::Failed;
 }
 
+ConnectOutcome listedConnectOutcome(const QString& devicesOutput, const QString& target)
+{
+    const QString state = deviceStateInList(devicesOutput, target);
+    if (state == QLatin1String("offline"))
+        return ConnectOutcome::Offline;
+    if (state == QLatin1String("unauthorized"))
+        return ConnectOutcome::Unauthorized;
+    return ConnectOutcome::Failed;
+}
+
 QString connectStatusText(ConnectOutcome outcome)
 {
     switch (outcome) {

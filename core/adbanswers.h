@@ -12,6 +12,13 @@ enum class ConnectOutcome { Unauthorized, Offline, Connected, Failed };
 // else, an empty answer included, failed.
 ConnectOutcome connectOutcome(const QString& output);
 
+// What a failed connect turns out to be by the list of "adb devices": adb
+// waits longer for an offline device's handshake than the connect's
+// watchdog lets it, and then answers without naming the state, but the list
+// still tells. Offline or Unauthorized when the list shows the target so,
+// else Failed.
+ConnectOutcome listedConnectOutcome(const QString& devicesOutput, const QString& target);
+
 // The status text of the device table for an outcome.
 QString connectStatusText(ConnectOutcome outcome);
 

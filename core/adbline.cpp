@@ -19,6 +19,11 @@ AdbLine AdbLine::forAddress(const QString& address)
     return withoutDevice().arg(QStringLiteral("-s")).token(address);
 }
 
+AdbLine AdbLine::forProgram(const QString& adbPath)
+{
+    return AdbLine(oneToken(adbPath));
+}
+
 AdbLine& AdbLine::arg(const QString& fixedText)
 {
     if (!fixedText.isEmpty())

@@ -12,6 +12,18 @@ bool isValidDeviceAddress(const QString& text)
     return pattern.match(text.trimmed()).hasMatch();
 }
 
+bool isPortNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 5)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int value = text.toInt();
+    return value >= 1 && value <= 65535;
+}
+
 AdhocAddress parseAdhocAddress(const QString& text)
 {
     AdhocAddress result;
@@ -24,13 +36,6 @@ AdhocAddress parseAdhocAddress(const QString& text)
         result.address = trimmed;
         result.port = QStringLiteral("5555");
     }
-    // Digits only: toInt() alone would let "+5556" or " 5556" through, and
-    // adb reads the port text itself.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (digits.match(result.port).hasMatch()) {
-        bool ok = false;
-        const int port = result.port.toInt(&ok, 10);
-        result.portValid = ok && port >= 1 && port <= 65535;
-    }
+    result.portValid = isPortNumber(result.port);
     return result;
 }

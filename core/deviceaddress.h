@@ -9,6 +9,11 @@
 // letter case ignored. A port, a name without a dot and IPv6 are refused.
 bool isValidDeviceAddress(const QString& text);
 
+// A port as adb reads it: one to five decimal digits (leading zeros
+// allowed within the five) with a value from 1 to 65535. No sign, blank or
+// other digit forms: adb reads the port text itself.
+bool isPortNumber(const QString& text);
+
 struct AdhocAddress {
     QString address; // trimmed
     QString port;    // trimmed, as typed; "5555" when the text has no ":"
@@ -16,5 +21,5 @@ struct AdhocAddress {
 };
 
 // Splits the ad hoc text at its first ":" (both parts trimmed). The port is
-// valid when it is made of decimal digits only and lies from 1 to 65535.
+// valid when it is a port number (isPortNumber).
 AdhocAddress parseAdhocAddress(const QString& text);

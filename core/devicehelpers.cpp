@@ -123,9 +123,9 @@ bool DeviceHelpers::isScoped(const TargetDevice& device)
 {
     if (!device.isValid())
         return false;
-    const QString prefix = device.prefix;
-    return decideScopedStorage([&prefix](const QString& arguments) { return runCommandWithTimeout(prefix, arguments); },
-                               [](const QString& line) { logfile(line); });
+    return decideScopedStorage(
+        [&device](const QString& arguments) { return runCommandWithTimeout(device.line().arg(arguments)); },
+        [](const QString& line) { logfile(line); });
 }
 
 bool DeviceHelpers::installAPK(const TargetDevice& device, const QString& filename)

@@ -10,3 +10,12 @@ QString deviceSerial(const DeviceRecord& record)
     const QString port = record.port.trimmed();
     return address + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5555") : port);
 }
+
+QString connectTarget(const DeviceRecord& record)
+{
+    if (record.daddr.trimmed().isEmpty())
+        return QString();
+    DeviceRecord network = record;
+    network.isusb = false;
+    return deviceSerial(network);
+}

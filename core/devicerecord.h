@@ -26,3 +26,8 @@ struct DeviceRecord {
 // The value of adb's -s option: the address of a USB device, address:port of
 // a network device ("5555" when the port is empty).
 QString deviceSerial(const DeviceRecord& record);
+
+// The address:port that "adb connect" and "adb disconnect" name: the serial
+// of the record as a network device, also when it is marked USB. Empty when
+// the record has no address.
+QString connectTarget(const DeviceRecord& record);

@@ -1,17 +1,10 @@
 #include "core/recordfields.h"
 
+#include "core/deviceaddress.h"
+
 bool isValidPort(const QString& port)
 {
-    if (port.isEmpty())
-        return true;
-    if (port.size() > 5)
-        return false;
-    for (const QChar c : port) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    const int value = port.toInt();
-    return value >= 1 && value <= 65535;
+    return port.isEmpty() || isPortNumber(port);
 }
 
 bool isPlainAddress(const QString& address)

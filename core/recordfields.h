@@ -6,7 +6,7 @@
 // end up in adb command lines (after -s, and in "connect"), so each must stay
 // a single plain word that adb reads as a value, never as an option.
 
-// Empty, or digits only with a value from 1 to 65535.
+// Empty, or a port number (isPortNumber).
 bool isValidPort(const QString& port);
 
 // Empty, or one word without white space or double quotes that does not

@@ -5,14 +5,12 @@
 #include "core/commandline.h"
 #include "core/processkill.h"
 #include "core/programlog.h"
+#include "core/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -20,6 +18,7 @@
 namespace {
 
 int waitsInProgress = 0;
+RunnerTimings timings;
 
 // Waits for the child to end while the application keeps processing events.
 // A local event loop that the child's end quits: no core is kept busy, timers
@@ -80,10 +79,20 @@ bool startAdb(QProcess& process, const QString& commandLine)
         return false;
     tokens.removeFirst();
     process.start(adb, tokens, QIODevice::ReadWrite);
-    return process.waitForStarted(processStartTimeout);
+    return process.waitForStarted(timings.start);
 }
 
 } // namespace
+
+RunnerTimings runnerTimings()
+{
+    return timings;
+}
+
+void setRunnerTimings(const RunnerTimings& newTimings)
+{
+    timings = newTimings;
+}
 
 EventWait::EventWait()
 {
@@ -152,7 +161,7 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs)
     if (!waitWhileProcessingEvents(process, timeoutMs)) {
         run.timedOut = true;
         process.kill();
-        process.waitForFinished(processFinishTimeout);
+        process.waitForFinished(timings.finish);
     }
     run.output = decodeOutput(process.readAllStandardOutput());
     run.errorOutput = decodeOutput(process.readAllStandardError());
@@ -169,7 +178,7 @@ bool runCommandOk(const QString& commandLine)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, tokens);
-    if (!process.waitForStarted(processStartTimeout))
+    if (!process.waitForStarted(timings.start))
         return false;
     waitWhileProcessingEvents(process);
     process.readAll();
@@ -185,7 +194,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(processStartTimeout)) {
+    if (!process.waitForStarted(timings.start)) {
         logfile(QStringLiteral("Failed to start the process."));
         logfile(QStringLiteral("PATH: ") + QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
         logfile(QStringLiteral("QProcess error: ") + process.errorString());
@@ -205,7 +214,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
             logfile(QStringLiteral("Failed to open process handle for termination."));
         loop.quit();
     });
-    watchdog.start(connectWatchdogTimeout);
+    watchdog.start(timings.connectWatchdog);
     if (process.state() != QProcess::NotRunning) {
         const EventWait waiting;
         loop.exec();
@@ -216,7 +225,7 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
 
     if (process.state() != QProcess::NotRunning) {
         process.terminate();
-        process.waitForFinished(processFinishTimeout);
+        process.waitForFinished(timings.finish);
     }
     return decodeOutput(process.readAll());
 }
@@ -234,16 +243,16 @@ BlockingRun runBlocking(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(processStartTimeout)) {
+    if (!process.waitForStarted(timings.start)) {
         run.output = QStringLiteral("Error: process failed to start: ") + process.errorString();
         logfile(run.output);
         return run;
     }
-    if (!process.waitForFinished(processFinishTimeout)) {
+    if (!process.waitForFinished(timings.finish)) {
         run.output = QStringLiteral("Error: process did not finish");
         logfile(run.output);
         process.kill();
-        process.waitForFinished(processFinishTimeout);
+        process.waitForFinished(timings.finish);
         return run;
     }
     run.output = decodeOutput(process.readAll());
@@ -268,24 +277,30 @@ QString runProgramOutput(const QString& program, const QStringList& arguments)
     return runBlocking(program, arguments).output;
 }
 
-// Runs prefix + " " + arguments (the first token being the program) and
-// blocks, without processing events, for at most 5000 ms. The answer is the
-// error text when there is one, else the output; empty after a time-out or
-// when the program did not start.
 QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
 {
-    const QString command = prefix + QLatin1Char(' ') + arguments;
+    return runCommandWithTimeout(AdbLine(prefix).arg(arguments));
+}
+
+// Blocks, without processing events, for at most the probe time. The answer
+// is the error text when there is one, else the output; empty after a
+// time-out or when the program did not start.
+QString runCommandWithTimeout(const AdbLine& line)
+{
+    if (!isRunnableLine(line))
+        return QString();
+    const QString command = line.text();
     QStringList tokens = splitCommandLine(command);
     if (tokens.isEmpty())
         return QString();
     const QString program = tokens.takeFirst();
     QProcess process;
     process.start(program, tokens);
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(timings.probe)) {
         logfile(QStringLiteral("Issue: ADB command timed out: ") + command);
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(processFinishTimeout);
+            process.waitForFinished(timings.finish);
         }
         return QString();
     }
@@ -310,11 +325,7 @@ QString adbExecutablePath()
 
 QString localAdbPath()
 {
-    QFile file(QDir::cleanPath(dataDirectory()) + QStringLiteral("/morvane.json"));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QString folder = document.object().value(QStringLiteral("localadb")).toString();
+    const QString folder = settingString(readSettingsFile(dataDirectory()), QStringLiteral("localadb"));
     if (folder.isEmpty())
         return QString();
     const QString candidate = QDir::cleanPath(folder) + QLatin1Char('/') + adbExecutableName();

@@ -38,18 +38,19 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs);
 bool runCommandOk(const QString& commandLine);
 bool runCommandOk(const AdbLine& line);
 
-// adb connect / disconnect with a 5000 ms watchdog that ends the child.
+// adb connect / disconnect with a watchdog (5000 ms) that ends the child.
 QString runConnectProcess(const QString& program, const QStringList& arguments);
 
-// Blocking runs (no event processing), each wait bounded by 30000 ms.
+// Blocking runs (no event processing), each wait bounded (30000 ms).
 bool runProgramOk(const QString& program, const QStringList& arguments);
 QString runProgramOutput(const QString& program, const QStringList& arguments);
 
 // Runs prefix + " " + arguments (the first token of prefix being the
-// program) and blocks, without processing events, for at most 5000 ms: the
+// program) and blocks, without processing events, for at most the probe time: the
 // probes of the scoped-storage check. The answer is the error text when there
 // is one, else the output; empty after a time-out or a failed start.
 QString runCommandWithTimeout(const QString& prefix, const QString& arguments);
+QString runCommandWithTimeout(const AdbLine& line);
 
 // The adb executable: the one in the "localadb" folder when there is one,
 // else the one in adbfiles/ beside the program.
@@ -73,7 +74,22 @@ int eventWaitsInProgress();
 // Output bytes as text: UTF-8 up to the first NUL byte.
 QString decodeOutput(const QByteArray& bytes);
 
-// Timeouts, in milliseconds.
+// Timeouts, in milliseconds: the program's own values.
 constexpr int processStartTimeout = 30000;
 constexpr int processFinishTimeout = 30000;
 constexpr int connectWatchdogTimeout = 5000;
+constexpr int probeTimeout = 5000;
+constexpr int longJobTickInterval = 4000;
+
+// The waits that the runners and the long-job display use. They stay at the
+// values above in the program; a test that must see a wait run out shortens
+// them for its own run.
+struct RunnerTimings {
+    int start = processStartTimeout;        // for a child to start
+    int finish = processFinishTimeout;      // for a blocking run's child to end
+    int connectWatchdog = connectWatchdogTimeout;
+    int probe = probeTimeout;               // one probe of runCommandWithTimeout
+    int longJobTick = longJobTickInterval;  // one step of the long-job progress bar
+};
+RunnerTimings runnerTimings();
+void setRunnerTimings(const RunnerTimings& timings);

@@ -135,12 +135,15 @@ QJsonObject createSettingsFile(const QString& dataDir)
     return merged;
 }
 
-QJsonObject readSettingsFile(const QString& dataDir, bool* ok)
+QJsonObject readSettingsFile(const QString& dataDir, bool* ok, bool* opened)
 {
     if (ok)
         *ok = false;
     QFile file(settingsFilePath(dataDir));
-    if (!file.open(QIODevice::ReadOnly))
+    const bool isOpen = file.open(QIODevice::ReadOnly);
+    if (opened)
+        *opened = isOpen;
+    if (!isOpen)
         return QJsonObject();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
@@ -184,6 +187,16 @@ int settingInt(const QJsonObject& settings, const QString& key)
 QString settingString(const QJsonObject& settings, const QString& key)
 {
     return settings.value(key).toString();
+}
+
+int windowSizeMode(const QJsonObject& settings)
+{
+    const QJsonValue value = settings.value(QStringLiteral("defaultwindow"));
+    if (value.isDouble() && value.toDouble() == 1)
+        return 1;
+    if (value.isDouble() && value.toDouble() == 2)
+        return 2;
+    return 0;
 }
 
 namespace {

@@ -31,8 +31,10 @@ QJsonObject createSettingsFile(const QString& dataDir);
 bool writeJsonFile(QFile& file, const QJsonObject& object);
 
 // The file's object. ok is false when the file is missing, unreadable or not
-// a JSON object (the object is then empty).
-QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr);
+// a JSON object (the object is then empty); opened tells whether the file
+// could be opened at all. Logs nothing: the adb lookup reads it on every
+// command.
+QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr, bool* opened = nullptr);
 
 // Sets the given keys and rewrites the file whole, keeping every other key.
 // A missing file is created with just these keys. A file that exists but
@@ -44,6 +46,10 @@ bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes);
 bool settingBool(const QJsonObject& settings, const QString& key, bool fallback);
 int settingInt(const QJsonObject& settings, const QString& key);
 QString settingString(const QJsonObject& settings, const QString& key);
+
+// The window-size mode stored under "defaultwindow": the JSON number 1
+// gives 1 (Medium), 2 gives 2 (Large), anything else 0 (Small).
+int windowSizeMode(const QJsonObject& settings);
 
 // Point sizes of the window body's fonts by index (0 to 3; other indexes give
 // the size of index 1).

@@ -107,6 +107,121 @@ void deleteRecord(const QString& description)
     query.exec();
 }
 
+bool descriptionExists(const QString& description)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM device WHERE description = ?"));
+    query.addBindValue(description);
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+namespace {
+
+const QString insertStatement = QStringLiteral(
+    "INSERT INTO device (description, daddr, port, isusb, ostype, data_root, xbmcpackage, pulldir, disableroot, "
+    "filepath, flag5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString updateStatement = QStringLiteral(
+    "UPDATE device SET description = ?, daddr = ?, port = ?, isusb = ?, ostype = ?, data_root = ?, "
+    "xbmcpackage = ?, pulldir = ?, disableroot = ?, filepath = ?, flag5 = ? WHERE description = ?");
+const QString adhocStatement = QStringLiteral(
+    "INSERT OR REPLACE INTO device (description, daddr, port, isusb, data_root, xbmcpackage, filepath) "
+    "VALUES (:description, :daddr, :port, :isusb, :data_root, :xbmcpackage, :filepath)");
+
+WriteResult run(QSqlQuery& query, const QString& statement)
+{
+    WriteResult result;
+    result.statement = statement;
+    result.ok = query.exec();
+    if (!result.ok)
+        result.error = query.lastError().text();
+    return result;
+}
+
+WriteResult writeEdited(const QString& statement, const DeviceRecord& record, const QString* oldDescription)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(statement);
+    query.addBindValue(record.description);
+    query.addBindValue(record.daddr);
+    query.addBindValue(record.port);
+    query.addBindValue(record.isusb);
+    query.addBindValue(record.ostype);
+    query.addBindValue(record.data_root);
+    query.addBindValue(record.xbmcpackage);
+    query.addBindValue(record.pulldir);
+    query.addBindValue(record.disableroot ? 1 : 0);
+    query.addBindValue(record.filepath);
+    query.addBindValue(record.flag5);
+    if (oldDescription)
+        query.addBindValue(*oldDescription);
+    return run(query, statement);
+}
+
+} // namespace
+
+WriteResult insertRecord(const DeviceRecord& record)
+{
+    return writeEdited(insertStatement, record, nullptr);
+}
+
+WriteResult updateRecord(const QString& oldDescription, const DeviceRecord& record)
+{
+    return writeEdited(updateStatement, record, &oldDescription);
+}
+
+WriteResult storeAdhocRecord(const QString& address, const QString& port)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(adhocStatement);
+    query.bindValue(QStringLiteral(":description"), QStringLiteral("Ad hoc"));
+    query.bindValue(QStringLiteral(":daddr"), address);
+    query.bindValue(QStringLiteral(":port"), port);
+    query.bindValue(QStringLiteral(":isusb"), 0);
+    query.bindValue(QStringLiteral(":data_root"), QStringLiteral("/sdcard/"));
+    query.bindValue(QStringLiteral(":xbmcpackage"), QStringLiteral("org.xbmc.kodi"));
+    query.bindValue(QStringLiteral(":filepath"), QStringLiteral("/files/.kodi"));
+    return run(query, adhocStatement);
+}
+
+QVector<TableRow> tableRows(bool* ok, QString* error)
+{
+    QVector<TableRow> rows;
+    QSqlQuery query(QSqlDatabase::database());
+    const bool ran = query.exec(QStringLiteral("SELECT id, description, daddr, isusb FROM device"));
+    if (ok)
+        *ok = ran;
+    if (!ran) {
+        if (error)
+            *error = query.lastError().text();
+        return rows;
+    }
+    while (query.next()) {
+        TableRow row;
+        row.id = query.value(0).toString();
+        row.description = query.value(1).toString();
+        row.daddr = query.value(2).toString();
+        row.isusb = query.value(3).toBool();
+        rows.append(row);
+    }
+    return rows;
+}
+
+void closeAllConnections()
+{
+    const QStringList connections = QSqlDatabase::connectionNames();
+    for (const QString& name : connections) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) {
+                db.transaction();
+                db.commit();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
 bool renameColumn(const QString& oldColumnName, const QString& newColumnName)
 {
     QSqlDatabase db = QSqlDatabase::database();

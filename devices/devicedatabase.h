@@ -3,6 +3,7 @@
 #include "core/devicerecord.h"
 
 #include <QString>
+#include <QVector>
 
 // Access to the table "device" of the default database connection. A row is
 // identified by its description; every value goes in as a bound value.
@@ -18,6 +19,42 @@ void createTables(const QString& dbPath);
 DeviceRecord queryDeviceRecord(const QString& description);
 
 void deleteRecord(const QString& description);
+
+// Whether a row with exactly this description exists.
+bool descriptionExists(const QString& description);
+
+// What a write reports: the statement that ran and, when it failed, the
+// database's error text.
+struct WriteResult {
+    bool ok = false;
+    QString statement;
+    QString error;
+};
+
+// The eleven columns that the device-record editor edits: description,
+// daddr, port, isusb, ostype, data_root, xbmcpackage, pulldir, disableroot,
+// filepath and flag5. The update rewrites the row whose description is
+// oldDescription, which keeps its Id.
+WriteResult insertRecord(const DeviceRecord& record);
+WriteResult updateRecord(const QString& oldDescription, const DeviceRecord& record);
+
+// The row "Ad hoc" at this address and port, made or replaced.
+WriteResult storeAdhocRecord(const QString& address, const QString& port);
+
+// What the device table shows of a row.
+struct TableRow {
+    QString id;
+    QString description;
+    QString daddr;
+    bool isusb = false;
+};
+// Every row, in the database's order. ok is false (and error set) when the
+// query failed.
+QVector<TableRow> tableRows(bool* ok, QString* error);
+
+// Commits and closes every open connection and removes them all, so that
+// the database file can go.
+void closeAllConnections();
 
 // Renames a column when the old name exists and the new one does not.
 bool renameColumn(const QString& oldColumnName, const QString& newColumnName);

@@ -47,6 +47,38 @@ preferencesDialog::~preferencesDialog()
     delete ui;
 }
 
+void preferencesDialog::setRecord(const DeviceRecord& record)
+{
+    setPackageName(record.xbmcpackage);
+    setPullDir(record.pulldir);
+    setFilePath(record.filepath);
+    setScrcpyArg(record.flag5);
+    setDataRoot(record.data_root);
+    setOsType(record.ostype);
+    setDescription(record.description);
+    setDisableRoot(record.disableroot);
+    setPort(record.isusb ? QString() : record.port);
+    setDaddr(record.daddr);
+    setUsb(record.isusb);
+}
+
+DeviceRecord preferencesDialog::editedRecord() const
+{
+    DeviceRecord record;
+    record.description = description();
+    record.daddr = daddr();
+    record.port = port();
+    record.isusb = isUsb();
+    record.ostype = osType();
+    record.data_root = dataRoot();
+    record.xbmcpackage = packageName();
+    record.pulldir = pullDir();
+    record.disableroot = disableRoot();
+    record.filepath = filePath();
+    record.flag5 = scrcpyArg();
+    return record;
+}
+
 void preferencesDialog::setDescription(const QString& text)
 {
     ui->description->setText(text);

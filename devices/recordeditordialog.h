@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/devicerecord.h"
+
 #include <QDialog>
 #include <QModelIndex>
 #include <QString>
@@ -18,6 +20,12 @@ class preferencesDialog : public QDialog {
 public:
     preferencesDialog(QWidget* parent, bool kodiView);
     ~preferencesDialog() override;
+
+    // The eleven fields the editor shows, through the setters below: a USB
+    // record shows an empty port. No preset runs.
+    void setRecord(const DeviceRecord& record);
+    // The eleven fields as the user left them, untrimmed.
+    DeviceRecord editedRecord() const;
 
     void setDescription(const QString& text);
     QString description() const;

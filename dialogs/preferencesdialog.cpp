@@ -4,10 +4,10 @@
 #include "core/prompt.h"
 #include "core/webaddresses.h"
 #include "dialogs/dialogkeys.h"
+#include "dialogs/updateofferdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -198,30 +198,7 @@ void adbprefDialog::onRequestCompleted()
         return;
     }
 
-    QDialog offer(this);
-    auto* layout = new QVBoxLayout(&offer);
-    auto* label = new QLabel(QStringLiteral("morvane version ") + latest + QStringLiteral(" is ready. Download?"), &offer);
-    label->setObjectName(QStringLiteral("offerLabel"));
-    label->setTextFormat(Qt::PlainText);
-    layout->addWidget(label);
-    auto* buttons = new QDialogButtonBox(&offer);
-    QPushButton* yes = buttons->addButton(QStringLiteral("Yes"), QDialogButtonBox::AcceptRole);
-    QPushButton* no = buttons->addButton(QStringLiteral("No"), QDialogButtonBox::RejectRole);
-    QPushButton* changelog = buttons->addButton(QStringLiteral("Changelog"), QDialogButtonBox::ActionRole);
-    yes->setObjectName(QStringLiteral("yesButton"));
-    no->setObjectName(QStringLiteral("noButton"));
-    changelog->setObjectName(QStringLiteral("changelogButton"));
-    layout->addWidget(buttons);
-    makeEnterButton(yes);
-    connect(yes, &QPushButton::clicked, &offer, [&offer] {
-        Prompt::instance().openUrl(QUrl(WebAddresses::homePage()));
-        offer.accept();
-    });
-    connect(no, &QPushButton::clicked, &offer, &QDialog::reject);
-    connect(changelog, &QPushButton::clicked, &offer, [&offer] {
-        Prompt::instance().openUrl(QUrl(WebAddresses::changelog()));
-        offer.reject(); // closing the offer is its rejection
-    });
+    UpdateOfferDialog offer(this, latest, UpdateOfferDialog::Kind::Preferences);
     Prompt::instance().execDialog(&offer);
 }
 

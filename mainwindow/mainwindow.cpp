@@ -2,8 +2,10 @@
 // the settings and database slots.
 #include "mainwindow/mainwindow.h"
 
+#include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/commandline.h"
+#include "core/deviceinfo.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -11,6 +13,7 @@
 #include "core/startuptrace.h"
 #include "core/webaddresses.h"
 #include "devices/devicedatabase.h"
+#include "devices/devicetablerows.h"
 #include "devices/nohscrolltablewidget.h"
 #include "dialogs/adblogdialog.h"
 
@@ -235,26 +238,7 @@ void MainWindow::infolog()
 
 void MainWindow::infolog(const TargetDevice& device)
 {
-    const QString architecture = deviceHelpers.architecture(device);
-    const QString android = QString::number(deviceHelpers.getandroid(device));
-    const QString name = deviceHelpers.devicename(device);
-    const QString release = deviceHelpers.devicerelease(device);
-    const QString maker = deviceHelpers.manufacturer(device);
-    const QString scoped = deviceHelpers.isScoped(device) ? QStringLiteral("true") : QStringLiteral("false");
-    const QString level = deviceHelpers.battery(device);
-
-    const QString rule(24, QLatin1Char('-'));
-    logfile(QStringLiteral(" "));
-    logfile(QStringLiteral("Device: ") + device.record.description);
-    logfile(rule);
-    logfile(QStringLiteral("Architecture:    ") + architecture.trimmed());
-    logfile(QStringLiteral("Android version: ") + android.trimmed());
-    logfile(QStringLiteral("Device name:     ") + name.trimmed());
-    logfile(QStringLiteral("Device release:  ") + release.trimmed());
-    logfile(QStringLiteral("Manufacturer:   ") + maker.trimmed());
-    logfile(QStringLiteral("Battery level:   ") + level.trimmed());
-    logfile(QStringLiteral("Scoped storage:  ") + scoped.trimmed());
-    logfile(rule);
+    logDeviceInfo(deviceHelpers, device);
 }
 
 void MainWindow::on_actionView_Morvane_Log_triggered()
@@ -268,7 +252,7 @@ void MainWindow::on_actionView_Morvane_Log_triggered()
 
 void MainWindow::onApplicationQuit()
 {
-    runAdbCommand(QStringLiteral("null kill-server"));
+    runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("kill-server")));
     const QFileInfoList files = QDir(scriptsDir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden);
     for (const QFileInfo& file : files)
         QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -276,7 +260,7 @@ void MainWindow::onApplicationQuit()
 
 void MainWindow::serverlabel()
 {
-    runAdbCommand(QStringLiteral("null devices"));
+    runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices")));
 }
 
 QString MainWindow::getadb()
@@ -287,11 +271,7 @@ QString MainWindow::getadb()
 
 QTableWidgetItem* MainWindow::selectedNameItem(const QString& boxTitle)
 {
-    const int row = deviceTable ? deviceTable->currentRow() : -1;
-    QTableWidgetItem* item = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-    if (!item)
-        Prompt::critical(this, boxTitle, QStringLiteral("No device selected in table"));
-    return item;
+    return DeviceTableRows::selectedNameItem(deviceTable, this, boxTitle);
 }
 
 TargetDevice MainWindow::currentRowDevice()
@@ -370,7 +350,7 @@ QString MainWindow::RunLongProcess(QString cstring, QString jobname)
     statusLabel->setText(runningLabels.size() <= 1 ? jobname : QStringLiteral("parallel processes running"));
 
     auto* timer = new QTimer(this);
-    timer->setInterval(4000);
+    timer->setInterval(runnerTimings().longJobTick);
     connect(timer, &QTimer::timeout, this, &MainWindow::TimerEvent);
     timer->start();
 
@@ -407,20 +387,20 @@ QString MainWindow::strip(QString str)
 
 void MainWindow::kill_server()
 {
-    runAdbCommand(oneToken(adbExecutablePath()) + QStringLiteral(" kill-server"));
+    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg(QStringLiteral("kill-server")));
     logfile(QStringLiteral("server stopped"));
 }
 
 bool MainWindow::start_server()
 {
-    const QString adb = oneToken(adbExecutablePath());
-    runAdbCommand(adb + QStringLiteral(" kill-server"));
-    const QString startLine = adb + QStringLiteral(" start-server");
+    const QString adb = adbExecutablePath();
+    runAdbCommand(AdbLine::forProgram(adb).arg(QStringLiteral("kill-server")));
+    const AdbLine startLine = AdbLine::forProgram(adb).arg(QStringLiteral("start-server"));
     const QString output = runAdbCommand(startLine);
     if (output.contains(QLatin1String("daemon started successfully")))
         return true;
     logfile(QStringLiteral("start-server failed!"));
-    logfile(startLine);
+    logfile(startLine.text());
     logfile(output);
     return false;
 }

@@ -7,13 +7,11 @@
 #include "devices/nohscrolltablewidget.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,52 +26,56 @@
 
 namespace {
 
+// The object name of a button comes from its slot, so that tests and
+// other code find it with findChild; a name shared by the two pages is
+// told apart by its page ("kodiPage", "generalPage").
 struct ButtonEntry {
+    const char* name;
     const char* text;
     const char* tooltip;
 };
 
 const ButtonEntry deviceBoxEntries[6] = {
-    {"Connect", "Connect selected device (Ctrl+D)"},
-    {"Disconnect", "Disconnect selected device (Ctrl+E)"},
-    {"New", "Add new device (Ctrl+G)"},
-    {"Edit", "Edit selected device (Ctrl+W)"},
-    {"Delete", "Delete selected device (Ctrl+I)"},
-    {"Clear", "Clear ad hoc IP field (Ctrl+J)"},
+    {"connButton", "Connect", "Connect selected device (Ctrl+D)"},
+    {"disButton", "Disconnect", "Disconnect selected device (Ctrl+E)"},
+    {"newButton", "New", "Add new device (Ctrl+G)"},
+    {"editButton", "Edit", "Edit selected device (Ctrl+W)"},
+    {"delRecordButton", "Delete", "Delete selected device (Ctrl+I)"},
+    {"clearAdhocButton", "Clear", "Clear ad hoc IP field (Ctrl+J)"},
 };
 
 const ButtonEntry kodiPageEntries[16] = {
-    {"File Manager", "Open the file manager (Ctrl+F)"},
-    {"ADB Shell", "Open an ADB shell (Ctrl+A)"},
-    {"Backup", "Backup device data (Ctrl+B)"},
-    {"Restore", "Restore device data (Ctrl+R)"},
-    {"Install APK", "Install an APK file (Ctrl+V)"},
-    {"Uninstall APK", "Uninstall an APK (Ctrl+U)"},
-    {"Move Kodi", "Move Kodi data to another location"},
-    {"Edit Timers", "Edit device timers"},
-    {"Screencap", "Capture the device screen (Ctrl+C)"},
-    {"Reset ADB", "Reset the ADB server"},
-    {"Scrcpy", "Mirror and control device screen (Ctrl+S)"},
-    {"Edit Cache", "Manage device cache"},
-    {"Console", "Open the console (Ctrl+N)"},
-    {"Keypad", "Access virtual keypad (Ctrl+K)"},
-    {"Start App", "Launch an application (Ctrl+O)"},
-    {"Stop App", "Stop a running application (Ctrl+P)"},
+    {"fmButton", "File Manager", "Open the file manager (Ctrl+F)"},
+    {"adbshellButton", "ADB Shell", "Open an ADB shell (Ctrl+A)"},
+    {"backupButton", "Backup", "Backup device data (Ctrl+B)"},
+    {"restoreButton", "Restore", "Restore device data (Ctrl+R)"},
+    {"sideload_Button", "Install APK", "Install an APK file (Ctrl+V)"},
+    {"uninstall_Button", "Uninstall APK", "Uninstall an APK (Ctrl+U)"},
+    {"mvdataButton", "Move Kodi", "Move Kodi data to another location"},
+    {"pushTimersButton", "Edit Timers", "Edit device timers"},
+    {"screenCapButton", "Screencap", "Capture the device screen (Ctrl+C)"},
+    {"killServerButton", "Reset ADB", "Reset the ADB server"},
+    {"scpyButton", "Scrcpy", "Mirror and control device screen (Ctrl+S)"},
+    {"cacheButton", "Edit Cache", "Manage device cache"},
+    {"doConsoleButton", "Console", "Open the console (Ctrl+N)"},
+    {"keypadButton", "Keypad", "Access virtual keypad (Ctrl+K)"},
+    {"startappButton", "Start App", "Launch an application (Ctrl+O)"},
+    {"stopappButton", "Stop App", "Stop a running application (Ctrl+P)"},
 };
 
 const ButtonEntry generalPageEntries[12] = {
-    {"File Manager", "Open the file manager (Ctrl+F)"},
-    {"Install APK", "Install an APK file (Ctrl+V)"},
-    {"Uninstall APK", "Uninstall an APK (Ctrl+U)"},
-    {"System Info", "Display system information"},
-    {"Screencap", "Capture the device screen (Ctrl+C)"},
-    {"Reset ADB", "Reset the ADB server"},
-    {"Start App", "Launch an application (Ctrl+O)"},
-    {"Stop App", "Stop a running application (Ctrl+P)"},
-    {"ADB Shell", "Open an ADB shell (Ctrl+A)"},
-    {"Console", "Open the console (Ctrl+N)"},
-    {"Send Text", "Send text to the device (Ctrl+T)"},
-    {"ScrCpy", "Mirror and control device screen (Ctrl+S)"},
+    {"fmButton", "File Manager", "Open the file manager (Ctrl+F)"},
+    {"sideload_Button", "Install APK", "Install an APK file (Ctrl+V)"},
+    {"uninstall_Button", "Uninstall APK", "Uninstall an APK (Ctrl+U)"},
+    {"infoArchitectureButton", "System Info", "Display system information"},
+    {"screenCapButton", "Screencap", "Capture the device screen (Ctrl+C)"},
+    {"killServerButton", "Reset ADB", "Reset the ADB server"},
+    {"startappButton", "Start App", "Launch an application (Ctrl+O)"},
+    {"stopappButton", "Stop App", "Stop a running application (Ctrl+P)"},
+    {"adbshellButton", "ADB Shell", "Open an ADB shell (Ctrl+A)"},
+    {"doConsoleButton", "Console", "Open the console (Ctrl+N)"},
+    {"sendTextButton", "Send Text", "Send text to the device (Ctrl+T)"},
+    {"scpyButton", "ScrCpy", "Mirror and control device screen (Ctrl+S)"},
 };
 
 void setPointSize(QWidget* widget, int pointSize)
@@ -89,6 +91,7 @@ QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSi
     // The style sheet gives the body's buttons less padding than others: at
     // their fixed sizes the common padding would cut "Uninstall APK".
     button->setProperty("windowBody", true);
+    button->setObjectName(QString::fromLatin1(entry.name));
     button->setFixedSize(size);
     setPointSize(button, pointSize);
     button->setText(QString::fromLatin1(entry.text));
@@ -106,6 +109,69 @@ void storeSetting(const QString& dataDir, const QString& key, const QJsonValue& 
     if (!updateSettingsFile(dataDir, {{key, value}}))
         logfile(QStringLiteral("Failed to write to morvane.json"));
 }
+
+// The menu items in their menus' order; the object name of an action is the
+// name of its member. An entry without an action is a separator.
+struct MenuEntry {
+    QMenu* MainWindow::*menu;
+    QAction* MainWindow::*action;
+    const char* name;
+    const char* text;
+    void (MainWindow::*slot)();
+};
+
+const MenuEntry menuEntries[] = {
+    {&MainWindow::fileMenu, &MainWindow::actionPreferences, "actionPreferences", "Preferences",
+     &MainWindow::on_actionPreferences_triggered},
+    {&MainWindow::fileMenu, &MainWindow::actionView_Morvane_Log, "actionView_Morvane_Log", "View morvane Log",
+     &MainWindow::on_actionView_Morvane_Log_triggered},
+    {&MainWindow::fileMenu, nullptr, nullptr, nullptr, nullptr}, // separator
+    {&MainWindow::fileMenu, &MainWindow::actionQuit, "actionQuit", "Quit", &MainWindow::on_actionQuit_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionView_Kodi_Log, "actionView_Kodi_Log", "View Kodi Log",
+     &MainWindow::on_actionView_Kodi_Log_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionEdit_XML, "actionEdit_XML", "Edit XML",
+     &MainWindow::on_actionEdit_XML_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionSplash_Screen, "actionSplash_Screen", "Splash Screen",
+     &MainWindow::on_actionSplash_Screen_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actiondelthumb, "actiondelthumb", "Delete thumbnails",
+     &MainWindow::on_actiondelthumb_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionPush_remote, "actionPush_remote", "Push remote",
+     &MainWindow::on_actionPush_remote_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionDownload_Kodi, "actionDownload_Kodi", "Download Kodi",
+     &MainWindow::on_actionDownload_Kodi_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionKodi_version, "actionKodi_version", "Check Kodi version",
+     &MainWindow::on_actionKodi_version},
+    {&MainWindow::kodiMenu, &MainWindow::actionKodi_data_usage, "actionKodi_data_usage", "Kodi data size",
+     &MainWindow::on_actionKodi_data_usage_triggered},
+    {&MainWindow::kodiMenu, &MainWindow::actionCreate_kodi_data, "actionCreate_kodi_data", "Create kodi_data",
+     &MainWindow::on_actionCreate_kodi_data_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionSwitch_View, "actionSwitch_View", "Switch View",
+     &MainWindow::on_actionSwitch_View_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionReinstall_Busybox, "actionReinstall_Busybox", "Reinstall Busybox",
+     nullptr},
+    {&MainWindow::utilityMenu, &MainWindow::actionInfoArchitecture, "actionInfoArchitecture", "System information",
+     &MainWindow::on_infoArchitecture_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionOculus_VR, "actionOculus_VR", "Oculus Headset",
+     &MainWindow::on_actionOculus_VR_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionProjectivy, "actionProjectivy", "Projectivy Launcher",
+     &MainWindow::projectivyAccess},
+    {&MainWindow::utilityMenu, &MainWindow::actionErase_Morvane, "actionErase_Morvane", "Initialize morvane",
+     &MainWindow::on_Erase_Morvane_database_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionSend_text, "actionSend_text", "Send text to device",
+     &MainWindow::on_actionSend_text_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionGet_UID_from_APK_file, "actionGet_UID_from_APK_file", "Get package name",
+     &MainWindow::on_actionGet_UID_from_APK_file_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionReload_devices, "actionReload_devices", "Reload devices",
+     &MainWindow::on_actionReload_devices_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionView_Changelog, "actionView_Changelog", "View changelog",
+     &MainWindow::on_View_Changelog_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionWireless_ADBD, "actionWireless_ADBD", "Wireless ADBD",
+     &MainWindow::on_actionWireless_ADBD_triggered},
+    {&MainWindow::utilityMenu, &MainWindow::actionReboot, "actionReboot", "Reboot device",
+     &MainWindow::on_actionReboot_triggered},
+    {&MainWindow::aboutMenu, &MainWindow::actionAbout, "actionAbout", "About", &MainWindow::on_actionAbout_triggered},
+    {&MainWindow::helpMenu, &MainWindow::actionHelp, "actionHelp", "Help", &MainWindow::on_actionHelp_triggered},
+};
 
 } // namespace
 
@@ -249,6 +315,7 @@ void MainWindow::setupUI()
     topLayout->addItem(topSpacer);
 
     deviceBox = new QWidget;
+    deviceBox->setObjectName(QStringLiteral("deviceBox"));
     deviceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deviceBoxLayout = new QVBoxLayout(deviceBox);
     deviceBoxLayout->setSpacing(0);
@@ -256,6 +323,7 @@ void MainWindow::setupUI()
     deviceBoxLayout->setAlignment(Qt::AlignTop);
 
     deviceButtonGrid = new QWidget;
+    deviceButtonGrid->setObjectName(QStringLiteral("deviceButtonGrid"));
     deviceButtonGrid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deviceButtonLayout = new QGridLayout(deviceButtonGrid);
     deviceButtonLayout->setSpacing(6);
@@ -280,6 +348,7 @@ void MainWindow::setupUI()
     adhocRow->setContentsMargins(0, 0, 0, 0);
     adhocRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     adhocIpEdit = new QLineEdit;
+    adhocIpEdit->setObjectName(QStringLiteral("adhocIpEdit"));
     adhocIpEdit->setPlaceholderText(QStringLiteral("IP Address:port"));
     adhocIpEdit->setToolTip(
         QStringLiteral("Ad hoc IP: enter IP address then press connect. Add optional port if required."));
@@ -295,9 +364,11 @@ void MainWindow::setupUI()
     mainLayout->addWidget(topWidget, 1);
 
     buttonStack = new QStackedWidget;
+    buttonStack->setObjectName(QStringLiteral("buttonStack"));
     mainLayout->addWidget(buttonStack);
 
     kodiPage = new QWidget;
+    kodiPage->setObjectName(QStringLiteral("kodiPage"));
     kodiPageLayout = new QGridLayout(kodiPage);
     kodiPageLayout->setSpacing(0);
     kodiPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -308,6 +379,7 @@ void MainWindow::setupUI()
     buttonStack->addWidget(kodiPage);
 
     generalPage = new QWidget;
+    generalPage->setObjectName(QStringLiteral("generalPage"));
     generalPageLayout = new QGridLayout(generalPage);
     generalPageLayout->setSpacing(0);
     generalPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -376,47 +448,27 @@ void MainWindow::setupMenus()
     aboutMenu = new QMenu(QStringLiteral("About"), this);
     helpMenu = new QMenu(QStringLiteral("Help"), this);
 
-    using Slot = void (MainWindow::*)();
-    const auto item = [this](QMenu* menu, QAction*& action, const char* text, Slot slot) {
-        action = new QAction(QString::fromLatin1(text), this);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    kodiMenu->setObjectName(QStringLiteral("kodiMenu"));
+    utilityMenu->setObjectName(QStringLiteral("utilityMenu"));
+    aboutMenu->setObjectName(QStringLiteral("aboutMenu"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+
+    for (const MenuEntry& entry : menuEntries) {
+        QMenu* menu = this->*entry.menu;
+        if (!entry.action) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction*& action = this->*entry.action;
+        action = new QAction(QString::fromLatin1(entry.text), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
         menu->addAction(action);
-        if (slot)
-            connect(action, &QAction::triggered, this, slot);
-    };
-
-    item(fileMenu, actionPreferences, "Preferences", &MainWindow::on_actionPreferences_triggered);
-    item(fileMenu, actionView_Morvane_Log, "View morvane Log", &MainWindow::on_actionView_Morvane_Log_triggered);
-    fileMenu->addSeparator();
-    item(fileMenu, actionQuit, "Quit", &MainWindow::on_actionQuit_triggered);
-
-    item(kodiMenu, actionView_Kodi_Log, "View Kodi Log", &MainWindow::on_actionView_Kodi_Log_triggered);
-    item(kodiMenu, actionEdit_XML, "Edit XML", &MainWindow::on_actionEdit_XML_triggered);
-    item(kodiMenu, actionSplash_Screen, "Splash Screen", &MainWindow::on_actionSplash_Screen_triggered);
-    item(kodiMenu, actiondelthumb, "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered);
-    item(kodiMenu, actionPush_remote, "Push remote", &MainWindow::on_actionPush_remote_triggered);
-    item(kodiMenu, actionDownload_Kodi, "Download Kodi", &MainWindow::on_actionDownload_Kodi_triggered);
-    item(kodiMenu, actionKodi_version, "Check Kodi version", &MainWindow::on_actionKodi_version);
-    item(kodiMenu, actionKodi_data_usage, "Kodi data size", &MainWindow::on_actionKodi_data_usage_triggered);
-    item(kodiMenu, actionCreate_kodi_data, "Create kodi_data", &MainWindow::on_actionCreate_kodi_data_triggered);
-
-    item(utilityMenu, actionSwitch_View, "Switch View", &MainWindow::on_actionSwitch_View_triggered);
-    item(utilityMenu, actionReinstall_Busybox, "Reinstall Busybox", nullptr);
+        if (entry.slot)
+            connect(action, &QAction::triggered, this, entry.slot);
+    }
     connect(actionReinstall_Busybox, &QAction::triggered, this,
             [this] { on_actionReiinstall_Busybox_triggered(QStringLiteral("Your message here")); });
-    item(utilityMenu, actionInfoArchitecture, "System information", &MainWindow::on_infoArchitecture_triggered);
-    item(utilityMenu, actionOculus_VR, "Oculus Headset", &MainWindow::on_actionOculus_VR_triggered);
-    item(utilityMenu, actionProjectivy, "Projectivy Launcher", &MainWindow::projectivyAccess);
-    item(utilityMenu, actionErase_Morvane, "Initialize morvane", &MainWindow::on_Erase_Morvane_database_triggered);
-    item(utilityMenu, actionSend_text, "Send text to device", &MainWindow::on_actionSend_text_triggered);
-    item(utilityMenu, actionGet_UID_from_APK_file, "Get package name",
-         &MainWindow::on_actionGet_UID_from_APK_file_triggered);
-    item(utilityMenu, actionReload_devices, "Reload devices", &MainWindow::on_actionReload_devices_triggered);
-    item(utilityMenu, actionView_Changelog, "View changelog", &MainWindow::on_View_Changelog_triggered);
-    item(utilityMenu, actionWireless_ADBD, "Wireless ADBD", &MainWindow::on_actionWireless_ADBD_triggered);
-    item(utilityMenu, actionReboot, "Reboot device", &MainWindow::on_actionReboot_triggered);
-
-    item(aboutMenu, actionAbout, "About", &MainWindow::on_actionAbout_triggered);
-    item(helpMenu, actionHelp, "Help", &MainWindow::on_actionHelp_triggered);
 
     mainMenuBar->addMenu(fileMenu);
     mainMenuBar->addMenu(kodiMenu);
@@ -431,18 +483,11 @@ void MainWindow::setupMenus()
 
 void MainWindow::setWindowSize()
 {
-    int mode = 0;
-    QFile file(settingsFilePath(dataDir));
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool opened = false;
+    const QJsonObject settings = readSettingsFile(dataDir, nullptr, &opened);
+    if (!opened)
         logfile(QStringLiteral("Failed to read morvane.json"));
-    } else {
-        const QJsonValue value = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("defaultwindow"));
-        if (value.isDouble() && value.toDouble() == 1)
-            mode = 1;
-        else if (value.isDouble() && value.toDouble() == 2)
-            mode = 2;
-    }
-    applySizeMode(mode);
+    applySizeMode(windowSizeMode(settings));
     setupUI();
 }
 

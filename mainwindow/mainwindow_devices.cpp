@@ -2,33 +2,26 @@
 #include "mainwindow/mainwindow.h"
 
 #include "core/adbanswers.h"
-#include "core/appinfo.h"
-#include "core/batterystatus.h"
-#include "core/commandline.h"
+#include "core/adbline.h"
 #include "core/deviceaddress.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/scopedstorage.h"
+#include "devices/deviceconnections.h"
+#include "devices/devicedatabase.h"
+#include "devices/devicetablerows.h"
 #include "devices/iptablewidgetitem.h"
 #include "devices/nohscrolltablewidget.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QSet>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVector>
 
-namespace {
-const QString connectedText = QStringLiteral("Connected");
-const QString disconnectedText = QStringLiteral("Disconnected");
-} // namespace
+using namespace DeviceTableRows;
 
 // ---- Device table and selection -------------------------------------------
 
@@ -50,9 +43,11 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
     table->horizontalHeader()->setFont(font);
     table->horizontalHeader()->viewport()->setFont(font);
 
-    QSqlQuery query(QSqlDatabase::database());
-    if (!query.exec(QStringLiteral("SELECT id, description, daddr, isusb FROM device"))) {
-        logfile(QStringLiteral("Query failed: ") + query.lastError().text());
+    bool ok = false;
+    QString error;
+    const QVector<DeviceDatabase::TableRow> stored = DeviceDatabase::tableRows(&ok, &error);
+    if (!ok) {
+        logfile(QStringLiteral("Query failed: ") + error);
         table->clearContents();
         table->setRowCount(0);
         return;
@@ -65,15 +60,14 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
         bool connected = false;
     };
     QVector<Row> rows;
-    while (query.next()) {
+    for (const DeviceDatabase::TableRow& entry : stored) {
         Row row;
-        row.id = query.value(0).toString();
-        row.description = query.value(1).toString();
-        const QString daddr = query.value(2).toString();
-        row.usb = query.value(3).toBool();
-        row.address = row.usb ? QStringLiteral("USB") : (daddr.isEmpty() ? QStringLiteral("N/A") : daddr);
+        row.id = entry.id;
+        row.description = entry.description;
+        row.usb = entry.isusb;
+        row.address = row.usb ? QStringLiteral("USB") : (entry.daddr.isEmpty() ? QStringLiteral("N/A") : entry.daddr);
         if (row.usb)
-            row.connected = usbConnected(daddr);
+            row.connected = usbConnected(entry.daddr);
         rows.append(row);
     }
 
@@ -145,7 +139,7 @@ void MainWindow::on_actionReload_devices_triggered()
 
 bool MainWindow::usbConnected(QString daddr)
 {
-    return devicesListSerial(runAdbCommand(QStringLiteral("null devices")), daddr);
+    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))), daddr);
 }
 
 bool MainWindow::validateDeviceSelection(QString& selectedDescription)
@@ -161,14 +155,11 @@ bool MainWindow::validateDeviceSelection(QString& selectedDescription)
         Prompt::critical(this, QString(), QStringLiteral("No devices connected"));
         return false;
     }
-    const int row = deviceTable->currentRow();
-    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-    if (!name) {
-        Prompt::critical(this, QString(), QStringLiteral("No device selected in table"));
+    QTableWidgetItem* name = DeviceTableRows::selectedNameItem(deviceTable, this);
+    if (!name)
         return false;
-    }
     selectedDescription = name->text();
-    QTableWidgetItem* status = deviceTable->item(row, 2);
+    QTableWidgetItem* status = deviceTable->item(name->row(), 2);
     if (status && status->text() == connectedText)
         return true;
     Prompt::critical(this, QString(), QStringLiteral("Selected device is not connected"));
@@ -176,45 +167,6 @@ bool MainWindow::validateDeviceSelection(QString& selectedDescription)
 }
 
 // ---- Connecting, disconnecting and resetting -------------------------------
-//
-// The table sorts itself whenever a Status cell changes, and the runners keep
-// events flowing while adb works, so a reload or a re-sort can happen under
-// any of these slots. They therefore remember a row by its device Id and look
-// it up again after each wait, and they never hold a row index across a
-// status change.
-
-namespace {
-
-QTableWidgetItem* nameItemOfId(QTableWidget* table, const QString& id)
-{
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QTableWidgetItem* name = table->item(row, 0);
-        if (name && name->data(Qt::UserRole).toString() == id)
-            return name;
-    }
-    return nullptr;
-}
-
-void setRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString& status)
-{
-    const int row = nameItem->row();
-    if (QTableWidgetItem* cell = table->item(row, 2))
-        cell->setText(status);
-    else
-        table->setItem(row, 2, new QTableWidgetItem(status));
-}
-
-// The address:port adb connects to (the serial of a network device); empty
-// when the record has no address.
-QString connectTarget(DeviceRecord record)
-{
-    if (record.daddr.trimmed().isEmpty())
-        return QString();
-    record.isusb = false;
-    return deviceSerial(record);
-}
-
-} // namespace
 
 bool MainWindow::validateIPAddress(QString ipAddress)
 {
@@ -235,23 +187,12 @@ void MainWindow::adhocip()
         Prompt::critical(this, QString(), QStringLiteral("Invalid port: ") + adhoc.port);
         return;
     }
-
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QStringLiteral(
-        "INSERT OR REPLACE INTO device (description, daddr, port, isusb, data_root, xbmcpackage, filepath) "
-        "VALUES (:description, :daddr, :port, :isusb, :data_root, :xbmcpackage, :filepath)"));
-    query.bindValue(QStringLiteral(":description"), QStringLiteral("Ad hoc"));
-    query.bindValue(QStringLiteral(":daddr"), adhoc.address);
-    query.bindValue(QStringLiteral(":port"), adhoc.port);
-    query.bindValue(QStringLiteral(":isusb"), 0);
-    query.bindValue(QStringLiteral(":data_root"), QStringLiteral("/sdcard/"));
-    query.bindValue(QStringLiteral(":xbmcpackage"), QStringLiteral("org.xbmc.kodi"));
-    query.bindValue(QStringLiteral(":filepath"), QStringLiteral("/files/.kodi"));
-    if (query.exec())
+    const DeviceDatabase::WriteResult stored = DeviceDatabase::storeAdhocRecord(adhoc.address, adhoc.port);
+    if (stored.ok)
         logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
                 + adhoc.port);
     else
-        logfile(QStringLiteral("Failed to insert temporary device: ") + query.lastError().text());
+        logfile(QStringLiteral("Failed to insert temporary device: ") + stored.error);
     loadDeviceTableX(deviceTable);
 }
 
@@ -265,152 +206,24 @@ void MainWindow::connButton_clicked()
         // have been rebuilt meanwhile, so the field is read afresh.
         if (adhocIpEdit)
             adhocIpEdit->clear();
-        int adhocRow = -1;
-        for (int row = 0; row < deviceTable->rowCount(); ++row) {
-            QTableWidgetItem* name = deviceTable->item(row, 0);
-            if (name && name->text() == QLatin1String("Ad hoc")) {
-                adhocRow = row;
-                break;
-            }
-        }
-        if (adhocRow >= 0) {
-            deviceTable->setCurrentCell(adhocRow, 0);
-            deviceTable->selectRow(adhocRow);
+        if (QTableWidgetItem* adhoc = nameItemOf(deviceTable, QStringLiteral("Ad hoc"))) {
+            deviceTable->setCurrentCell(adhoc->row(), 0);
+            deviceTable->selectRow(adhoc->row());
         }
     }
-
-    QTableWidgetItem* name = selectedNameItem();
-    if (!name)
-        return;
-    const QString id = name->data(Qt::UserRole).toString();
-    const DeviceRecord record = queryDeviceRecord(name->text());
-    if (record.isusb) {
-        logfile(QStringLiteral("USB connection attempted, not supported"));
-        Prompt::critical(this, QString(), QStringLiteral("Inactive for USB connections"));
-        return;
-    }
-    // One trimmed address for the check and for the connect.
-    if (!validateIPAddress(record.daddr.trimmed())) {
-        Prompt::critical(this, QStringLiteral("Error"), QStringLiteral("Invalid IP address"));
-        return;
-    }
-    const QString target = connectTarget(record);
-    const QString output =
-        runConnectProcess(adbExecutablePath(), {QStringLiteral("connect"), target});
-    ConnectOutcome outcome = connectOutcome(output);
-    if (outcome == ConnectOutcome::Failed) {
-        // adb waits longer for an offline device's handshake than the
-        // watchdog lets it, and then answers without naming the state; the
-        // device list still tells.
-        const QString state = deviceStateInList(runAdbCommand(QStringLiteral("null devices")), target);
-        if (state == QLatin1String("offline"))
-            outcome = ConnectOutcome::Offline;
-        else if (state == QLatin1String("unauthorized"))
-            outcome = ConnectOutcome::Unauthorized;
-    }
-    QTableWidgetItem* current = nameItemOfId(deviceTable, id);
-
-    switch (outcome) {
-    case ConnectOutcome::Unauthorized:
-    case ConnectOutcome::Offline:
-        if (current)
-            setRowStatus(deviceTable, current, connectStatusText(outcome));
-        logfile(QString());
-        logfile(output);
-        runConnectProcess(adbExecutablePath(), {QStringLiteral("disconnect"), target});
-        break;
-    case ConnectOutcome::Connected:
-        logfile(QStringLiteral("Connected to ") + target);
-        if (!current)
-            break; // the row went away while adb connected
-        setRowStatus(deviceTable, current, connectedText);
-        // The status change re-sorted the table: take the row from the item.
-        deviceTable->clearSelection();
-        deviceTable->setCurrentCell(current->row(), 0);
-        deviceTable->selectRow(current->row());
-        deviceTable->setFocus();
-        infolog(targetDevice(record, adbExecutablePath()));
-        break;
-    case ConnectOutcome::Failed:
-        if (current)
-            setRowStatus(deviceTable, current, connectStatusText(outcome));
-        logfile(QStringLiteral("Unable to connect to: ") + target);
-        Prompt::critical(this, QString(), QStringLiteral("Unable to connect to: ") + target);
-        break;
-    }
+    DeviceConnections(*this, deviceTable).connectSelected();
 }
 
 void MainWindow::disButton_clicked()
 {
-    if (!deviceTable)
-        return;
-    const int row = deviceTable->currentRow();
-    QTableWidgetItem* name = row >= 0 ? deviceTable->item(row, 0) : nullptr;
-    QTableWidgetItem* address = row >= 0 ? deviceTable->item(row, 1) : nullptr;
-    QTableWidgetItem* status = row >= 0 ? deviceTable->item(row, 2) : nullptr;
-    if (!name || !address || !status) {
-        Prompt::critical(this, QString(), QStringLiteral("No valid device selected"));
-        return;
-    }
-    if (status->text() != connectedText) {
-        Prompt::critical(this, QString(), QStringLiteral("Selected device is not connected"));
-        return;
-    }
-    if (address->text().contains(QLatin1String("USB"))) {
-        Prompt::critical(this, QString(), QStringLiteral("Inactive for USB connections"));
-        return;
-    }
-    const QString id = name->data(Qt::UserRole).toString();
-    const QString description = name->text();
-    if (Prompt::question(this, QStringLiteral("Disconnect"), QStringLiteral("Disconnect device?"),
-                         Prompt::Yes | Prompt::No)
-        != Prompt::Yes)
-        return;
-
-    // With the port: adb would take a bare address as port 5555.
-    const QString target = connectTarget(queryDeviceRecord(description));
-    const QString serial = oneToken(target);
-    if (serial.isEmpty()) {
-        logfile(QStringLiteral("No address stored for device: ") + description);
-        return;
-    }
-    const QString output = runAdbCommand(QStringLiteral("null disconnect ") + serial);
-    logfile(output);
-    logfile(QStringLiteral("disconnect: ") + target);
-    if (QTableWidgetItem* current = nameItemOfId(deviceTable, id))
-        setRowStatus(deviceTable, current, disconnectedText);
+    if (deviceTable)
+        DeviceConnections(*this, deviceTable).disconnectSelected();
 }
 
 void MainWindow::delRecordButton_clicked()
 {
-    if (!deviceTable)
-        return;
-    QTableWidgetItem* name = selectedNameItem();
-    if (!name)
-        return;
-    const QString description = name->text();
-    if (description.isEmpty())
-        return;
-    const QString id = name->data(Qt::UserRole).toString();
-    if (Prompt::question(this, QString(), QStringLiteral("Delete ") + description + QLatin1Char('?'),
-                         Prompt::Yes | Prompt::No)
-        != Prompt::Yes)
-        return;
-
-    const DeviceRecord record = queryDeviceRecord(description);
-    deleteRecord(description);
-    // A network device may still be connected; a USB device has nothing to
-    // disconnect.
-    const QString target = record.isusb ? QString() : connectTarget(record);
-    if (!target.isEmpty()) {
-        const QString output =
-            runAdbCommand(oneToken(adbExecutablePath()) + QStringLiteral(" disconnect ") + oneToken(target));
-        logfile(output);
-        logfile(QStringLiteral("disconnect: ") + target);
-    }
-    if (QTableWidgetItem* current = nameItemOfId(deviceTable, id))
-        deviceTable->removeRow(current->row());
-    logfile(description + QStringLiteral(" is deleted"));
+    if (deviceTable)
+        DeviceConnections(*this, deviceTable).deleteSelected();
 }
 
 void MainWindow::on_clearAdhocButton_clicked()
@@ -421,23 +234,8 @@ void MainWindow::on_clearAdhocButton_clicked()
 
 void MainWindow::killServer_clicked()
 {
-    if (!deviceTable)
-        return;
-    if (Prompt::question(this, QStringLiteral("Disconnect"), QStringLiteral("Disconnect all IPs?"),
-                         Prompt::Ok | Prompt::Cancel)
-        != Prompt::Ok)
-        return;
-    runAdbCommand(oneToken(adbExecutablePath()) + QStringLiteral(" kill-server"));
-
-    // Each status change re-sorts the table, so the cells are gathered first.
-    QList<QTableWidgetItem*> names;
-    for (int row = 0; row < deviceTable->rowCount(); ++row) {
-        if (QTableWidgetItem* name = deviceTable->item(row, 0))
-            names.append(name);
-    }
-    for (QTableWidgetItem* name : qAsConst(names))
-        setRowStatus(deviceTable, name, disconnectedText);
-    deviceTable->viewport()->update();
+    if (deviceTable)
+        DeviceConnections(*this, deviceTable).resetServer();
 }
 
 // ---- Shared device helpers --------------------------------------------------

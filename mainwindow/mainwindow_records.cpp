@@ -1,6 +1,7 @@
 // The device-record editor, Preferences, the update check, Help and About.
 #include "mainwindow/mainwindow.h"
 
+#include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/deviceserials.h"
 #include "core/eraseguard.h"
@@ -11,9 +12,11 @@
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/webaddresses.h"
+#include "devices/devicedatabase.h"
 #include "devices/nohscrolltablewidget.h"
 #include "devices/recordeditordialog.h"
 #include "dialogs/preferencesdialog.h"
+#include "dialogs/updateofferdialog.h"
 #include "dialogs/dialog2.h"
 #include "dialogs/dialogkeys.h"
 #include "dialogs/helpdialog.h"
@@ -23,63 +26,26 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString insertStatement = QStringLiteral(
-    "INSERT INTO device (description, daddr, port, isusb, ostype, data_root, xbmcpackage, pulldir, disableroot, "
-    "filepath, flag5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString updateStatement = QStringLiteral(
-    "UPDATE device SET description = ?, daddr = ?, port = ?, isusb = ?, ostype = ?, data_root = ?, "
-    "xbmcpackage = ?, pulldir = ?, disableroot = ?, filepath = ?, flag5 = ? WHERE description = ?");
-
-// What the editor hands back, untrimmed.
-struct EditedRecord {
-    QString dataRoot;
-    QString packageName;
-    QString pullDir;
-    QString description;
-    QString filePath;
-    QString port;
-    QString address;
-    bool usb = false;
-    QString osType;
-    bool disableRoot = false;
-    QString scrcpyArg;
-};
-
-QString boundValuesLine(const EditedRecord& r)
+QString boundValuesLine(const DeviceRecord& r)
 {
     // Joined piece by piece: a value holding "%2" must not be substituted.
-    return QStringLiteral("Bound values: description=") + r.description + QStringLiteral(", daddr=") + r.address
+    return QStringLiteral("Bound values: description=") + r.description + QStringLiteral(", daddr=") + r.daddr
         + QStringLiteral(", port=") + r.port + QStringLiteral(", isusb=")
-        + (r.usb ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", ostype=") + r.osType
-        + QStringLiteral(", data_root=") + r.dataRoot + QStringLiteral(", xbmcpackage=") + r.packageName
-        + QStringLiteral(", pulldir=") + r.pullDir + QStringLiteral(", disableroot=")
-        + QString::number(r.disableRoot ? 1 : 0) + QStringLiteral(", filepath=") + r.filePath
-        + QStringLiteral(", scrcpy=") + r.scrcpyArg;
-}
-
-bool descriptionExists(const QString& description)
-{
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM device WHERE description = ?"));
-    query.addBindValue(description);
-    return query.exec() && query.next() && query.value(0).toInt() > 0;
+        + (r.isusb ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", ostype=") + r.ostype
+        + QStringLiteral(", data_root=") + r.data_root + QStringLiteral(", xbmcpackage=") + r.xbmcpackage
+        + QStringLiteral(", pulldir=") + r.pulldir + QStringLiteral(", disableroot=")
+        + QString::number(r.disableroot ? 1 : 0) + QStringLiteral(", filepath=") + r.filepath
+        + QStringLiteral(", scrcpy=") + r.flag5;
 }
 
 } // namespace
@@ -93,74 +59,40 @@ void MainWindow::dataentry(bool isNewRecord)
         return;
 
     DeviceRecord record;
-    const QStringList serials = serialsFromDevicesOutput(runAdbCommand(QStringLiteral("null devices")));
+    const QStringList serials =
+        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))));
 
     QString oldDescription;
-    if (!isNewRecord) {
+    if (isNewRecord) {
+        record.filepath = QStringLiteral("/files/.kodi");
+        record.port = QStringLiteral("5555");
+    } else {
         QTableWidgetItem* item = selectedNameItem();
         if (!item)
             return;
         oldDescription = item->text();
         record = queryDeviceRecord(oldDescription);
     }
+    record.ostype = QStringLiteral("0"); // the editor always opens on Android
 
     const bool kodiView = buttonStack ? buttonStack->currentIndex() == 0 : pageIndex == 0;
     preferencesDialog dialog(this, kodiView);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setVersion(programVersion);
     dialog.setDeviceList(serials);
-    if (isNewRecord) {
-        dialog.setPackageName(QStringLiteral("org.xbmc.kodi"));
-        dialog.setFilePath(QStringLiteral("/files/.kodi"));
-        dialog.setDataRoot(QStringLiteral("/sdcard/"));
-        dialog.setOsType(QStringLiteral("0"));
-        dialog.setPort(QStringLiteral("5555"));
-        dialog.setPullDir(QString());
-        dialog.setDescription(QString());
-        dialog.setScrcpyArg(QString());
-        dialog.setDaddr(QString());
-        dialog.setDisableRoot(false);
-        dialog.setScopedOverride(false);
-        dialog.setWsa(false);
-        dialog.setUsb(false);
-    } else {
-        dialog.setPackageName(record.xbmcpackage);
-        dialog.setPullDir(record.pulldir);
-        dialog.setFilePath(record.filepath);
-        dialog.setScrcpyArg(record.flag5);
-        dialog.setDataRoot(record.data_root);
-        dialog.setOsType(QStringLiteral("0"));
-        dialog.setDescription(record.description);
-        dialog.setDisableRoot(record.disableroot);
-        dialog.setPort(record.isusb ? QString() : record.port);
-        dialog.setDaddr(record.daddr);
-        dialog.setUsb(record.isusb);
-    }
-
+    dialog.setRecord(record);
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted) {
         loadDeviceTableX(deviceTable);
         return;
     }
 
-    EditedRecord edited;
-    edited.dataRoot = dialog.dataRoot();
-    edited.packageName = dialog.packageName();
-    edited.pullDir = dialog.pullDir();
-    edited.description = dialog.description();
-    edited.filePath = dialog.filePath();
-    edited.port = dialog.port();
-    edited.address = dialog.daddr();
-    edited.usb = dialog.isUsb();
-    edited.osType = dialog.osType();
-    edited.disableRoot = dialog.disableRoot();
-    edited.scrcpyArg = dialog.scrcpyArg();
-
+    const DeviceRecord edited = dialog.editedRecord();
     if (edited.description.isEmpty()) {
         Prompt::critical(this, QString(), QStringLiteral("Description cannot be empty."));
         return;
     }
     // The address and the port become adb arguments: each must stay one plain value.
-    if (!isPlainAddress(edited.address)) {
+    if (!isPlainAddress(edited.daddr)) {
         Prompt::critical(this, QString(),
                          QStringLiteral("The address must be one word, without blanks or quotes, "
                                         "and must not start with \"-\"."));
@@ -170,40 +102,24 @@ void MainWindow::dataentry(bool isNewRecord)
         Prompt::critical(this, QString(), QStringLiteral("The port must be a number from 1 to 65535, or empty."));
         return;
     }
-    if (isNewRecord && descriptionExists(edited.description)) {
+    if (isNewRecord && DeviceDatabase::descriptionExists(edited.description)) {
         Prompt::critical(this, QString(), QStringLiteral("A device with this description already exists."));
         return;
     }
 
-    const QString statement = isNewRecord ? insertStatement : updateStatement;
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(statement);
-    query.addBindValue(edited.description);
-    query.addBindValue(edited.address);
-    query.addBindValue(edited.port);
-    query.addBindValue(edited.usb);
-    query.addBindValue(edited.osType);
-    query.addBindValue(edited.dataRoot);
-    query.addBindValue(edited.packageName);
-    query.addBindValue(edited.pullDir);
-    query.addBindValue(edited.disableRoot ? 1 : 0);
-    query.addBindValue(edited.filePath);
-    query.addBindValue(edited.scrcpyArg);
-    if (!isNewRecord)
-        query.addBindValue(oldDescription);
-
-    if (query.exec()) {
+    const DeviceDatabase::WriteResult written = isNewRecord ? DeviceDatabase::insertRecord(edited)
+                                                            : DeviceDatabase::updateRecord(oldDescription, edited);
+    if (written.ok) {
         logfile(QStringLiteral("Query executed successfully for ")
                 + (isNewRecord ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
         loadDeviceTableX(deviceTable);
         return;
     }
 
-    const QString error = query.lastError().text();
-    logfile(QStringLiteral("Query error: ") + error);
-    logfile(QStringLiteral("SQL statement: ") + statement);
+    logfile(QStringLiteral("Query error: ") + written.error);
+    logfile(QStringLiteral("SQL statement: ") + written.statement);
     logfile(boundValuesLine(edited));
-    if (error.contains(QLatin1String("Parameter count mismatch"))) {
+    if (written.error.contains(QLatin1String("Parameter count mismatch"))) {
         Prompt::Message message;
         message.icon = Prompt::Icon::Question;
         message.title = QStringLiteral("Parameter Mismatch Error");
@@ -220,7 +136,7 @@ void MainWindow::dataentry(bool isNewRecord)
     Prompt::critical(this, QString(),
                      (isNewRecord ? QStringLiteral("Failed to insert into database: ")
                                   : QStringLiteral("Failed to update database: "))
-                         + error);
+                         + written.error);
 }
 
 // ---- Preferences ------------------------------------------------------------
@@ -319,32 +235,7 @@ void MainWindow::onReqCompleted()
     }
     const QString latest = QString::fromUtf8(reply->readAll()).trimmed();
     if (latest != programVersion) {
-        QDialog offer(this);
-        auto* layout = new QVBoxLayout(&offer);
-        // The version text comes from the web: shown as it is, never as markup.
-        auto* label = new QLabel(QStringLiteral("morvane version ") + latest + QStringLiteral(" is ready. Download?"),
-                                 &offer);
-        label->setObjectName(QStringLiteral("offerLabel"));
-        label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label);
-        auto* buttons = new QHBoxLayout;
-        auto* yes = new QPushButton(QStringLiteral("Yes"), &offer);
-        yes->setObjectName(QStringLiteral("yesButton"));
-        auto* no = new QPushButton(QStringLiteral("No"), &offer);
-        no->setObjectName(QStringLiteral("noButton"));
-        auto* changelog = new QPushButton(QStringLiteral("Changelog"), &offer);
-        changelog->setObjectName(QStringLiteral("changelogButton"));
-        buttons->addWidget(yes);
-        buttons->addWidget(no);
-        buttons->addWidget(changelog);
-        layout->addLayout(buttons);
-        makeEnterButton(yes);
-        connect(yes, &QPushButton::clicked, &offer, [&offer] {
-            Prompt::instance().openUrl(QUrl(WebAddresses::homePage()));
-            offer.accept();
-        });
-        connect(no, &QPushButton::clicked, &offer, &QDialog::reject);
-        connect(changelog, &QPushButton::clicked, this, &MainWindow::on_actionView_Changelog_triggered);
+        UpdateOfferDialog offer(this, latest, UpdateOfferDialog::Kind::AtStart);
         Prompt::instance().execDialog(&offer);
     }
     reply->deleteLater();
@@ -389,18 +280,7 @@ void MainWindow::on_Erase_Morvane_database_triggered()
         return;
     }
 
-    const QStringList connections = QSqlDatabase::connectionNames();
-    for (const QString& name : connections) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isOpen()) {
-                db.transaction();
-                db.commit();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    DeviceDatabase::closeAllConnections();
 
     if (QFileInfo::exists(folder))
         QDir(folder).removeRecursively();

@@ -55,6 +55,19 @@ AdbStubScenario::Rule &AdbStubScenario::addRegex(const QString &regex, const QSt
     return m_rules.back();
 }
 
+QString AdbStubScenario::deviceListOutput(const QStringList &entries)
+{
+    QString output = QStringLiteral("List of devices attached\n");
+    for (const QString &entry : entries)
+        output += entry + QLatin1Char('\n');
+    return output + QLatin1Char('\n');
+}
+
+AdbStubScenario::Rule &AdbStubScenario::addDeviceList(const QStringList &entries, int delayMs)
+{
+    return addExact({QStringLiteral("devices")}, deviceListOutput(entries), 0, delayMs);
+}
+
 void AdbStubScenario::setDeviceRoot(const QString &path)
 {
     m_deviceRoot = QDir(path).absolutePath();

@@ -75,6 +75,13 @@ public:
                    int delayMs = 0);
     void setDeviceRoot(const QString &path);
 
+    // adb's answer to "devices": its header, one line per entry
+    // ("SERIAL\tSTATE", e.g. "R58M123\tdevice"), and the blank line it ends
+    // with.
+    static QString deviceListOutput(const QStringList &entries = QStringList());
+    // The rule that answers "devices" with that list.
+    Rule &addDeviceList(const QStringList &entries = QStringList(), int delayMs = 0);
+
     bool write(const QString &path) const;
 
     // Every argument list the stand-in recorded, oldest first; empty when

@@ -1,6 +1,7 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "runnertimings.h"
 #include "windowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
@@ -21,86 +22,74 @@ class ConnectTest : public QObject {
     // place for the whole run.
     QScopedPointer<TestEnv> processEnv_;
 
-    static QList<QStringList> callsStartingWith(const TestEnv& env, const QString& first)
-    {
-        QList<QStringList> calls;
-        for (const QStringList& call : env.recordedCalls()) {
-            if (!call.isEmpty() && call.first() == first)
-                calls << call;
-        }
-        return calls;
-    }
-
-    static void scriptEmptyDeviceList(TestEnv& env)
-    {
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-    }
 
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
     void init() { clearSortState(); }
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
 
     void connectOutcome_data()
     {
         QTest::addColumn<QString>("output");
-        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("hangs"); // until the watchdog ends it
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("disconnectFollows");
         QTest::addColumn<QString>("listed"); // the target's state in "adb devices" afterwards
         const QString unable = QStringLiteral("Unable to connect to: 192.168.1.50:5556");
-        QTest::newRow("connected") << "connected to 192.168.1.50:5556\n" << 0 << "Connected" << "" << false << "";
-        QTest::newRow("already connected") << "already connected to 192.168.1.50:5556\n" << 0 << "Connected" << ""
+        QTest::newRow("connected") << "connected to 192.168.1.50:5556\n" << false << "Connected" << "" << false << "";
+        QTest::newRow("already connected") << "already connected to 192.168.1.50:5556\n" << false << "Connected" << ""
                                            << false << "";
-        QTest::newRow("failed to authenticate") << "failed to authenticate to 192.168.1.50:5556\n" << 0
+        QTest::newRow("failed to authenticate") << "failed to authenticate to 192.168.1.50:5556\n" << false
                                                 << "Unauthorized" << "" << true << "";
-        QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << 0 << "Offline" << "" << true << "";
-        QTest::newRow("refused") << "cannot connect to 192.168.1.50:5556: Connection refused (111)\n" << 0 << "NA"
+        QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << false << "Offline" << "" << true << "";
+        QTest::newRow("refused") << "cannot connect to 192.168.1.50:5556: Connection refused (111)\n" << false << "NA"
                                  << unable << false << "";
-        QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << 8000 << "NA" << unable << false << "";
-        QTest::newRow("watchdog, listed offline") << "" << 8000 << "Offline" << "" << true << "offline";
-        QTest::newRow("no answer, listed unauthorized") << "" << 0 << "Unauthorized" << "" << true << "unauthorized";
-        QTest::newRow("refused, listed as a device") << "cannot connect to 192.168.1.50:5556\n" << 0 << "NA" << unable
+        QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << true << "NA" << unable << false << "";
+        QTest::newRow("watchdog, listed offline") << "" << true << "Offline" << "" << true << "offline";
+        QTest::newRow("no answer, listed unauthorized") << "" << false << "Unauthorized" << "" << true << "unauthorized";
+        QTest::newRow("refused, listed as a device") << "cannot connect to 192.168.1.50:5556\n" << false << "NA" << unable
                                                      << false << "device";
     }
     void connectOutcome()
     {
         QFETCH(QString, output);
-        QFETCH(int, delayMs);
+        QFETCH(bool, hangs);
         QFETCH(QString, status);
         QFETCH(QString, box);
         QFETCH(bool, disconnectFollows);
         QFETCH(QString, listed);
 
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, listed.isEmpty() ? QString("List of devices attached\n\n")
-                                                              : "List of devices attached\n192.168.1.50:5556\t"
-                                                                    + listed + "\n\n");
-        env.scenario().addExact({"connect", "192.168.1.50:5556"}, output, 0, delayMs);
-        env.scenario().addExact({"disconnect", "192.168.1.50:5556"}, "disconnected 192.168.1.50:5556\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "192.168.1.50", "5556"));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
+        // A hanging connect is ended by the watchdog: a short one here.
+        RunnerTimings timings = runnerTimings();
+        if (hangs)
+            timings.connectWatchdog = 2000; // the disconnect after it must still start in time
+        const ScopedRunnerTimings shorter(timings);
+        WindowBed bed;
+        bed.scenario().addDeviceList(listed.isEmpty() ? QStringList() : QStringList{"192.168.1.50:5556\t" + listed});
+        AdbStubScenario::Rule& connect = bed.scenario().addExact({"connect", "192.168.1.50:5556"}, output);
+        if (hangs)
+            connect.gate(bed.env().gatePath("never"));
+        bed.env().scenario().addExact({"disconnect", "192.168.1.50:5556"}, "disconnected 192.168.1.50:5556\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50", "5556"));
+        bed.select("Box");
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
-        QCOMPARE(statusOf(w.deviceTable, "Box"), status);
-        const auto criticals = prompt.ofKind("critical");
+        QCOMPARE(bed.status("Box"), status);
+        const auto criticals = bed.prompt().ofKind("critical");
         if (box.isEmpty()) {
-            QVERIFY2(criticals.isEmpty(), qPrintable(prompt.texts().join(" | ")));
+            QVERIFY2(criticals.isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
         } else {
             QCOMPARE(criticals.size(), 1);
             QCOMPARE(criticals.first().text, box);
             QCOMPARE(criticals.first().title, QString());
-            QVERIFY(env.logLines().contains(box));
+            QVERIFY(bed.env().logLines().contains(box));
         }
-        QCOMPARE(callsStartingWith(env, "disconnect").size(), disconnectFollows ? 1 : 0);
-        const QStringList log = env.logLines();
+        QCOMPARE(bed.callsStartingWith("disconnect").size(), disconnectFollows ? 1 : 0);
+        const QStringList log = bed.env().logLines();
         if (status == QLatin1String("Connected")) {
             QVERIFY(log.contains("Connected to 192.168.1.50:5556"));
             QVERIFY(log.contains("Device: Box"));
@@ -116,31 +105,26 @@ private slots:
 
     void connectWritesInfoBlock()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
+        WindowBed bed;
+        bed.env().scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
         const QString s = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ");
-        env.scenario().addRegex(s + "getprop ro.product.cpu.abi$", "arm64-v8a\n");
-        env.scenario().addRegex(s + "getprop ro.build.version.release$", "11\n");
-        env.scenario().addRegex(s + "getprop ro.product.device$", "sabrina\n");
-        env.scenario().addRegex(s + "getprop ro.build.display.id$", "RTT1.220000\n");
-        env.scenario().addRegex(s + "getprop ro.product.manufacturer$", "Google\n");
-        env.scenario().addRegex(s + "getprop ro.build.version.sdk$", "30\n");
-        env.scenario().addRegex(s + "touch ", "");
-        env.scenario().addRegex(s + "rm ", "");
-        env.scenario().addRegex(s + "ls -ld /sdcard/$", "drwxrwx--x 2 root everybody 4096 /sdcard/\n");
-        env.scenario().addRegex(s + "dumpsys battery$", "  present: true\n  level: 85\n  status: 2\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Shield", "192.168.1.50"));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Shield");
+        bed.env().scenario().addRegex(s + "getprop ro.product.cpu.abi$", "arm64-v8a\n");
+        bed.env().scenario().addRegex(s + "getprop ro.build.version.release$", "11\n");
+        bed.env().scenario().addRegex(s + "getprop ro.product.device$", "sabrina\n");
+        bed.env().scenario().addRegex(s + "getprop ro.build.display.id$", "RTT1.220000\n");
+        bed.env().scenario().addRegex(s + "getprop ro.product.manufacturer$", "Google\n");
+        bed.env().scenario().addRegex(s + "getprop ro.build.version.sdk$", "30\n");
+        bed.env().scenario().addRegex(s + "touch ", "");
+        bed.env().scenario().addRegex(s + "rm ", "");
+        bed.env().scenario().addRegex(s + "ls -ld /sdcard/$", "drwxrwx--x 2 root everybody 4096 /sdcard/\n");
+        bed.env().scenario().addRegex(s + "dumpsys battery$", "  present: true\n  level: 85\n  status: 2\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Shield", "192.168.1.50"));
+        bed.select("Shield");
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
-        const QStringList log = env.logLines();
+        const QStringList log = bed.env().logLines();
         const int at = log.indexOf("Device: Shield");
         QVERIFY2(at > 0, qPrintable(log.join('\n')));
         const QStringList block = log.mid(at - 1, 11);
@@ -158,7 +142,7 @@ private slots:
             "------------------------",
         };
         QCOMPARE(block, expected);
-        QVERIFY(prompt.shown.isEmpty());
+        QVERIFY(bed.prompt().shown.isEmpty());
     }
 
     // The info block runs eleven commands while the window keeps processing
@@ -202,7 +186,7 @@ private slots:
             }
         });
         watch.start(20);
-        w.connButton_clicked();
+        bed.button("connButton")->click();
         watch.stop();
         QVERIFY(clicked);
 
@@ -250,47 +234,37 @@ private slots:
         QFETCH(bool, selectRow);
         QFETCH(QString, title);
         QFETCH(QString, box);
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", daddr, QString(), isusb));
-        w.loadDeviceTableX(w.deviceTable);
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", daddr, QString(), isusb));
         if (selectRow)
-            select(w.deviceTable, "Box");
+            bed.select("Box");
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.first().kind, QString("critical"));
-        QCOMPARE(prompt.shown.first().title, title);
-        QCOMPARE(prompt.shown.first().text, box);
-        QVERIFY(callsStartingWith(env, "connect").isEmpty());
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.first().kind, QString("critical"));
+        QCOMPARE(bed.prompt().shown.first().title, title);
+        QCOMPARE(bed.prompt().shown.first().text, box);
+        QVERIFY(bed.callsStartingWith("connect").isEmpty());
         if (isusb)
-            QVERIFY(env.logLines().contains("USB connection attempted, not supported"));
+            QVERIFY(bed.env().logLines().contains("USB connection attempted, not supported"));
     }
 
     void connectUsesTrimmedAddress()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "  192.168.1.50 ", " 5556 "));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
+        WindowBed bed;
+        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "  192.168.1.50 ", " 5556 "));
+        bed.select("Box");
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
-        const auto connects = callsStartingWith(env, "connect");
+        const auto connects = bed.callsStartingWith("connect");
         QCOMPARE(connects.size(), 1);
         QCOMPARE(connects.first(), (QStringList{"connect", "192.168.1.50:5556"}));
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Connected"));
+        QCOMPARE(bed.status("Box"), QString("Connected"));
     }
 
     void adhocInput_data()
@@ -314,17 +288,13 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, port);
         QFETCH(QString, box);
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        MainWindow& w = bed.open();
         QVERIFY(w.adhocIpEdit);
         w.adhocIpEdit->setText(text);
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
         QCOMPARE(w.adhocIpEdit->text(), QString());
         QSqlQuery query;
@@ -332,97 +302,82 @@ private slots:
         const bool stored = query.next();
         if (box.startsWith("Invalid port")) {
             QVERIFY(!stored);
-            QCOMPARE(prompt.shown.size(), 2); // the port, then no row to connect
-            QCOMPARE(prompt.shown.at(0).text, box);
-            QCOMPARE(prompt.shown.at(1).text, QString("No device selected in table"));
-            QVERIFY(env.logLines().contains(box));
-            QVERIFY(callsStartingWith(env, "connect").isEmpty());
+            QCOMPARE(bed.prompt().shown.size(), 2); // the port, then no row to connect
+            QCOMPARE(bed.prompt().shown.at(0).text, box);
+            QCOMPARE(bed.prompt().shown.at(1).text, QString("No device selected in table"));
+            QVERIFY(bed.env().logLines().contains(box));
+            QVERIFY(bed.callsStartingWith("connect").isEmpty());
             return;
         }
         QVERIFY(stored);
         QCOMPARE(query.value(0).toString(), address);
         QCOMPARE(query.value(1).toString(), port);
-        QVERIFY(env.logLines().contains("Temporary device record inserted: Ad hoc IP, " + address + ":" + port));
+        QVERIFY(bed.env().logLines().contains("Temporary device record inserted: Ad hoc IP, " + address + ":" + port));
         QCOMPARE(w.deviceTable->item(w.deviceTable->currentRow(), 0)->text(), QString("Ad hoc"));
         if (box.isEmpty()) {
-            QVERIFY(prompt.shown.isEmpty());
-            QCOMPARE(callsStartingWith(env, "connect"), (QList<QStringList>{{"connect", address + ":" + port}}));
-            QCOMPARE(statusOf(w.deviceTable, "Ad hoc"), QString("Connected"));
+            QVERIFY(bed.prompt().shown.isEmpty());
+            QCOMPARE(bed.callsStartingWith("connect"), (QList<QStringList>{{"connect", address + ":" + port}}));
+            QCOMPARE(bed.status("Ad hoc"), QString("Connected"));
         } else {
-            QCOMPARE(prompt.shown.size(), 1);
-            QCOMPARE(prompt.shown.first().text, box);
-            QVERIFY(callsStartingWith(env, "connect").isEmpty());
+            QCOMPARE(bed.prompt().shown.size(), 1);
+            QCOMPARE(bed.prompt().shown.first().text, box);
+            QVERIFY(bed.callsStartingWith("connect").isEmpty());
         }
     }
 
     void invalidAdhocPortConnectsEarlierAdhocRow()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "10.0.0.1"));
-        QVERIFY(addDevice("Ad hoc", "10.0.0.9", "5557"));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
+        WindowBed bed;
+        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
+        QVERIFY(bed.addDevice("Ad hoc", "10.0.0.9", "5557"));
+        bed.select("Box");
         w.adhocIpEdit->setText("10.0.0.7:99999");
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
-        QCOMPARE(prompt.texts(), QStringList{"Invalid port: 99999"});
+        QCOMPARE(bed.prompt().texts(), QStringList{"Invalid port: 99999"});
         QCOMPARE(w.adhocIpEdit->text(), QString());
-        QCOMPARE(callsStartingWith(env, "connect"), (QList<QStringList>{{"connect", "10.0.0.9:5557"}}));
-        QCOMPARE(statusOf(w.deviceTable, "Ad hoc"), QString("Connected"));
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Disconnected"));
+        QCOMPARE(bed.callsStartingWith("connect"), (QList<QStringList>{{"connect", "10.0.0.9:5557"}}));
+        QCOMPARE(bed.status("Ad hoc"), QString("Connected"));
+        QCOMPARE(bed.status("Box"), QString("Disconnected"));
     }
 
     void disconnectSendsThePort()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n");
-        env.scenario().addRegex("^disconnect ", "disconnected %ARGS%\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "192.168.1.50", "5556"));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
-        w.connButton_clicked();
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Connected"));
+        WindowBed bed;
+        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        bed.env().scenario().addRegex("^disconnect ", "disconnected %ARGS%\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50", "5556"));
+        bed.select("Box");
+        bed.button("connButton")->click();
+        QCOMPARE(bed.status("Box"), QString("Connected"));
 
-        prompt.queueButton(Prompt::Yes);
-        w.disButton_clicked();
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.button("disButton")->click();
 
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.first().kind, QString("question"));
-        QCOMPARE(prompt.shown.first().title, QString("Disconnect"));
-        QCOMPARE(prompt.shown.first().text, QString("Disconnect device?"));
-        QCOMPARE(callsStartingWith(env, "disconnect"),
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.first().kind, QString("question"));
+        QCOMPARE(bed.prompt().shown.first().title, QString("Disconnect"));
+        QCOMPARE(bed.prompt().shown.first().text, QString("Disconnect device?"));
+        QCOMPARE(bed.callsStartingWith("disconnect"),
                  (QList<QStringList>{{"disconnect", "192.168.1.50:5556"}}));
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Disconnected"));
-        QVERIFY(env.logLines().contains("disconnect: 192.168.1.50:5556"));
+        QCOMPARE(bed.status("Box"), QString("Disconnected"));
+        QVERIFY(bed.env().logLines().contains("disconnect: 192.168.1.50:5556"));
     }
 
     void disconnectAnsweredNo()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "192.168.1.50"));
-        w.loadDeviceTableX(w.deviceTable);
-        setStatus(w.deviceTable, "Box", "Connected");
-        select(w.deviceTable, "Box");
-        w.disButton_clicked(); // unscripted: No
-        QVERIFY(callsStartingWith(env, "disconnect").isEmpty());
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Connected"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50"));
+        bed.setStatus("Box", "Connected");
+        bed.select("Box");
+        bed.button("disButton")->click(); // unscripted: No
+        QVERIFY(bed.callsStartingWith("disconnect").isEmpty());
+        QCOMPARE(bed.status("Box"), QString("Connected"));
     }
 
     void disconnectRefusals_data()
@@ -441,74 +396,59 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, selectRow);
         QFETCH(QString, box);
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "R58M123", QString(), isusb));
-        w.loadDeviceTableX(w.deviceTable);
-        setStatus(w.deviceTable, "Box", status);
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "R58M123", QString(), isusb));
+        bed.setStatus("Box", status);
         if (selectRow)
-            select(w.deviceTable, "Box");
-        const int callsBefore = env.recordedCalls().size();
+            bed.select("Box");
+        const int callsBefore = bed.env().recordedCalls().size();
 
-        w.disButton_clicked();
+        bed.button("disButton")->click();
 
-        QCOMPARE(prompt.texts(), QStringList{box});
-        QCOMPARE(prompt.shown.first().kind, QString("critical"));
-        QCOMPARE(env.recordedCalls().size(), callsBefore);
+        QCOMPARE(bed.prompt().texts(), QStringList{box});
+        QCOMPARE(bed.prompt().shown.first().kind, QString("critical"));
+        QCOMPARE(bed.env().recordedCalls().size(), callsBefore);
     }
 
     void hostilePortStaysOneArgument()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n");
-        env.scenario().addRegex("^disconnect ", "disconnected\n");
-        env.scenario().addRegex("^kill-server", "");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        bed.env().scenario().addRegex("^disconnect ", "disconnected\n");
+        bed.env().scenario().addRegex("^kill-server", "");
+        MainWindow& w = bed.open();
         const QString port = QStringLiteral("5556\" kill-server \"x 'y");
-        QVERIFY(addDevice("Box", "192.168.1.50", port));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
-        w.connButton_clicked();
-        prompt.queueButton(Prompt::Yes);
-        w.disButton_clicked();
-        prompt.queueButton(Prompt::Yes);
-        w.delRecordButton_clicked();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50", port));
+        bed.select("Box");
+        bed.button("connButton")->click();
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.button("disButton")->click();
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.button("delRecordButton")->click();
 
         const QString target = QStringLiteral("192.168.1.50:") + port;
-        QCOMPARE(callsStartingWith(env, "connect"), (QList<QStringList>{{"connect", target}}));
-        QCOMPARE(callsStartingWith(env, "disconnect"),
+        QCOMPARE(bed.callsStartingWith("connect"), (QList<QStringList>{{"connect", target}}));
+        QCOMPARE(bed.callsStartingWith("disconnect"),
                  (QList<QStringList>{{"disconnect", target}, {"disconnect", target}}));
-        QVERIFY(callsStartingWith(env, "kill-server").isEmpty());
+        QVERIFY(bed.callsStartingWith("kill-server").isEmpty());
     }
 
     void deleteNetworkRecord()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.scenario().addRegex("^disconnect ", "disconnected %ARGS%\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "192.168.1.50", "5556"));
-        QVERIFY(addDevice("Other", "192.168.1.51"));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
+        WindowBed bed;
+        bed.env().scenario().addRegex("^disconnect ", "disconnected %ARGS%\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50", "5556"));
+        QVERIFY(bed.addDevice("Other", "192.168.1.51"));
+        bed.select("Box");
 
-        prompt.queueButton(Prompt::Yes);
-        w.delRecordButton_clicked();
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.button("delRecordButton")->click();
 
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.first().text, QString("Delete Box?"));
-        QCOMPARE(callsStartingWith(env, "disconnect"),
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.first().text, QString("Delete Box?"));
+        QCOMPARE(bed.callsStartingWith("disconnect"),
                  (QList<QStringList>{{"disconnect", "192.168.1.50:5556"}}));
         QCOMPARE(rowOf(w.deviceTable, "Box"), -1);
         QCOMPARE(w.deviceTable->rowCount(), 1);
@@ -516,58 +456,43 @@ private slots:
         QVERIFY(query.exec("SELECT count(*) FROM device WHERE description = 'Box'"));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), 0);
-        const QStringList log = env.logLines();
+        const QStringList log = bed.env().logLines();
         QVERIFY(log.contains("disconnect: 192.168.1.50:5556"));
         QVERIFY(log.contains("Box is deleted"));
     }
 
     void deleteUsbRecordDisconnectsNothing()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Phone", "R58M123", QString(), true));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Phone");
-        prompt.queueButton(Prompt::Yes);
-        w.delRecordButton_clicked();
-        QVERIFY(callsStartingWith(env, "disconnect").isEmpty());
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Phone", "R58M123", QString(), true));
+        bed.select("Phone");
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.button("delRecordButton")->click();
+        QVERIFY(bed.callsStartingWith("disconnect").isEmpty());
         QCOMPARE(w.deviceTable->rowCount(), 0);
     }
 
     void deleteAnsweredNoOrNothingSelected()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "192.168.1.50"));
-        w.loadDeviceTableX(w.deviceTable);
-        w.delRecordButton_clicked();
-        QCOMPARE(prompt.texts(), QStringList{"No device selected in table"});
-        select(w.deviceTable, "Box");
-        w.delRecordButton_clicked(); // unscripted: No
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50"));
+        bed.button("delRecordButton")->click();
+        QCOMPARE(bed.prompt().texts(), QStringList{"No device selected in table"});
+        bed.select("Box");
+        bed.button("delRecordButton")->click(); // unscripted: No
         QCOMPARE(w.deviceTable->rowCount(), 1);
-        QVERIFY(callsStartingWith(env, "disconnect").isEmpty());
+        QVERIFY(bed.callsStartingWith("disconnect").isEmpty());
     }
 
     void clearEmptiesTheAdhocField()
     {
-        TestEnv env;
-        env.installAdbStub();
-        scriptEmptyDeviceList(env);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Ad hoc", "10.0.0.9"));
-        w.loadDeviceTableX(w.deviceTable);
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Ad hoc", "10.0.0.9"));
         w.adhocIpEdit->setText("10.0.0.1");
-        w.on_clearAdhocButton_clicked();
+        bed.button("clearAdhocButton")->click();
         QCOMPARE(w.adhocIpEdit->text(), QString());
         QCOMPARE(rowOf(w.deviceTable, "Ad hoc") >= 0, true);
     }

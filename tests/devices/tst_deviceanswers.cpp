@@ -1,11 +1,14 @@
 #include "core/adbanswers.h"
 #include "core/batterystatus.h"
 #include "core/deviceaddress.h"
+#include "core/deviceinfo.h"
 #include "core/scopedstorage.h"
 #include "devices/iptablewidgetitem.h"
 
 #include <QHash>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(DeviceInfo)
 
 // The small readers of adb's answers and of the user's address text.
 class DeviceAnswersTest : public QObject {
@@ -59,6 +62,10 @@ private slots:
         QTest::newRow("port with a quote") << "10.0.0.1:5555\"" << "10.0.0.1" << "5555\"" << false;
         QTest::newRow("second colon") << "10.0.0.1:55:66" << "10.0.0.1" << "55:66" << false;
         QTest::newRow("huge port") << "10.0.0.1:99999999999" << "10.0.0.1" << "99999999999" << false;
+        QTest::newRow("leading zeros in five digits") << "10.0.0.1:05556" << "10.0.0.1" << "05556" << true;
+        // The editor's rule, which the ad hoc row shares: at most five digits.
+        QTest::newRow("leading zeros beyond five digits") << "10.0.0.1:000005555" << "10.0.0.1" << "000005555"
+                                                          << false;
         QTest::newRow("blanks only") << "   " << "" << "5555" << true;
         QTest::newRow("junk") << "hello world" << "hello world" << "5555" << true;
     }
@@ -156,20 +163,23 @@ private slots:
         QCOMPARE(devicesListSerial(output, serial), listed);
     }
 
+    // The state "adb devices" shows for a serial, and what a failed connect
+    // to that serial turns out to be.
     void deviceState_data()
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("failedConnect"); // the row's status text
         const QString listing = QStringLiteral("List of devices attached\n127.0.0.1:5556\toffline\n"
                                                "10.0.0.2:5555\tunauthorized\r\nR58M\tdevice\n\n");
-        QTest::newRow("offline") << listing << "127.0.0.1:5556" << "offline";
-        QTest::newRow("unauthorized, CRLF") << listing << "10.0.0.2:5555" << "unauthorized";
-        QTest::newRow("device") << listing << "R58M" << "device";
-        QTest::newRow("other port") << listing << "127.0.0.1:5555" << "";
-        QTest::newRow("part of a serial") << listing << "127.0.0.1" << "";
-        QTest::newRow("header word") << listing << "List" << "";
-        QTest::newRow("no output") << "" << "127.0.0.1:5556" << "";
+        QTest::newRow("offline") << listing << "127.0.0.1:5556" << "offline" << "Offline";
+        QTest::newRow("unauthorized, CRLF") << listing << "10.0.0.2:5555" << "unauthorized" << "Unauthorized";
+        QTest::newRow("device") << listing << "R58M" << "device" << "NA";
+        QTest::newRow("other port") << listing << "127.0.0.1:5555" << "" << "NA";
+        QTest::newRow("part of a serial") << listing << "127.0.0.1" << "" << "NA";
+        QTest::newRow("header word") << listing << "List" << "" << "NA";
+        QTest::newRow("no output") << "" << "127.0.0.1:5556" << "" << "NA";
     }
     void deviceState()
     {
@@ -177,6 +187,40 @@ private slots:
         QFETCH(QString, serial);
         QFETCH(QString, state);
         QCOMPARE(deviceStateInList(output, serial), state);
+        QTEST(connectStatusText(listedConnectOutcome(output, serial)), "failedConnect");
+    }
+
+    void deviceInfoBlock_data()
+    {
+        QTest::addColumn<DeviceInfo>("info");
+        QTest::addColumn<QStringList>("values"); // the seven lines after the first rule
+        DeviceInfo full;
+        full.architecture = "arm64-v8a\n";
+        full.android = 11;
+        full.name = " sabrina ";
+        full.release = "RTT1.220000";
+        full.manufacturer = "Google";
+        full.battery = "85 (charging)";
+        full.scoped = true;
+        QTest::newRow("answers, trimmed") << full
+                                          << QStringList{"Architecture:    arm64-v8a", "Android version: 11",
+                                                         "Device name:     sabrina", "Device release:  RTT1.220000",
+                                                         "Manufacturer:   Google", "Battery level:   85 (charging)",
+                                                         "Scoped storage:  true"};
+        DeviceInfo silent;
+        silent.battery = "Unknown";
+        QTest::newRow("a device that answers nothing")
+            << silent
+            << QStringList{"Architecture:    ", "Android version: 0", "Device name:     ", "Device release:  ",
+                           "Manufacturer:   ", "Battery level:   Unknown", "Scoped storage:  false"};
+    }
+    void deviceInfoBlock()
+    {
+        QFETCH(DeviceInfo, info);
+        QFETCH(QStringList, values);
+        const QString rule(24, '-');
+        const QStringList expected = QStringList{" ", "Device: Living \"room\"", rule} + values + QStringList{rule};
+        QCOMPARE(deviceInfoLines("Living \"room\"", info), expected);
     }
 
     void battery_data()

@@ -1,7 +1,9 @@
 #include "adbstubscenario.h"
 #include "devicetestrows.h"
 #include "recordingprompt.h"
+#include "runnertimings.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include "core/commandline.h"
 #include "core/runners.h"
@@ -21,41 +23,19 @@ class DeviceHelpersTest : public QObject {
     QScopedPointer<TestEnv> processEnv_;
     const QString serialArgs = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 ");
 
-    struct Bed {
-        TestEnv env;
-        RecordingPrompt prompt;
-        QScopedPointer<MainWindow> window;
-
-        // Call after scripting env.scenario().
-        void open()
-        {
-            env.writeScenario();
-            window.reset(new MainWindow);
-            QVERIFY(addDevice("Box", "192.168.1.50"));
-            window->loadDeviceTableX(window->deviceTable);
-            setStatus(window->deviceTable, "Box", "Connected");
-            select(window->deviceTable, "Box");
-        }
-        QList<QStringList> shellCalls() const
-        {
-            QList<QStringList> calls;
-            for (const QStringList& call : env.recordedCalls()) {
-                if (call.size() > 2 && call.at(0) == QLatin1String("-s"))
-                    calls << call.mid(2);
-            }
-            return calls;
-        }
-    };
-
-    void startBed(Bed& bed)
+    // Opens the window with "Box" connected and selected; script the
+    // stand-in first.
+    static void open(WindowBed& bed)
     {
-        bed.env.installAdbStub();
-        bed.env.scenario().addExact({"devices"}, "List of devices attached\n\n");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
     }
+    static QList<QStringList> shellCalls(const WindowBed& bed) { return bed.deviceCalls("192.168.1.50:5555"); }
 
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
 
     void isPackage_data()
     {
@@ -69,48 +49,44 @@ private slots:
     {
         QFETCH(QString, package);
         QFETCH(bool, found);
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell pm list packages$",
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell pm list packages$",
                                     "package:com.example.app\npackage:org.xbmc.kodi.beta\n");
-        bed.open();
-        QCOMPARE(bed.window->is_package(package), found);
-        QCOMPARE(bed.env.logLines().contains(package + " not found"), !found);
+        open(bed);
+        QCOMPARE(bed.window().is_package(package), found);
+        QCOMPARE(bed.env().logLines().contains(package + " not found"), !found);
     }
 
     void getpropFamily()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.product.device$", "  sabrina \r\n");
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.product.manufacturer$", "Google\n");
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.display.id$", "QTS1.200000\n");
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "11\n");
-        bed.open();
-        QCOMPARE(bed.window->devicename(), QString("sabrina"));
-        QCOMPARE(bed.window->manufacturer(), QString("Google"));
-        QCOMPARE(bed.window->devicerelease(), QString("QTS1.200000"));
-        QCOMPARE(bed.window->getandroid(), 11);
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.device$", "  sabrina \r\n");
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.manufacturer$", "Google\n");
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.display.id$", "QTS1.200000\n");
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "11\n");
+        open(bed);
+        QCOMPARE(bed.window().devicename(), QString("sabrina"));
+        QCOMPARE(bed.window().manufacturer(), QString("Google"));
+        QCOMPARE(bed.window().devicerelease(), QString("QTS1.200000"));
+        QCOMPARE(bed.window().getandroid(), 11);
     }
 
     void dottedReleaseStaysBelowTen()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "8.1.0\n");
-        bed.open();
-        QCOMPARE(bed.window->getandroid(), 8);
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "8.1.0\n");
+        open(bed);
+        QCOMPARE(bed.window().getandroid(), 8);
     }
 
     void battery()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell dumpsys battery$",
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell dumpsys battery$",
                                     "Current Battery Service state:\n  AC powered: true\n  status: 2\n"
                                     "  health: 2\n  present: true\n  level: 85\n  scale: 100\n");
-        bed.open();
-        QCOMPARE(bed.window->battery(), QString("85 (charging)"));
+        open(bed);
+        QCOMPARE(bed.window().battery(), QString("85 (charging)"));
     }
 
     void scoped_data()
@@ -132,108 +108,107 @@ private slots:
         QFETCH(bool, scoped);
         QFETCH(int, probes);
         QFETCH(QString, note);
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", sdk + "\n");
-        bed.env.scenario().addRegex(serialArgs + "shell touch ", "");
-        bed.env.scenario().addRegex(serialArgs + "shell rm ", "");
-        bed.env.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", listing + "\n");
-        bed.open();
-        QCOMPARE(bed.window->isScoped(), scoped);
-        QCOMPARE(bed.shellCalls().size(), probes);
-        QCOMPARE(bed.shellCalls().first(), (QStringList{"shell", "getprop", "ro.build.version.sdk"}));
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", sdk + "\n");
+        bed.scenario().addRegex(serialArgs + "shell touch ", "");
+        bed.scenario().addRegex(serialArgs + "shell rm ", "");
+        bed.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", listing + "\n");
+        open(bed);
+        QCOMPARE(bed.window().isScoped(), scoped);
+        QCOMPARE(shellCalls(bed).size(), probes);
+        QCOMPARE(shellCalls(bed).first(), (QStringList{"shell", "getprop", "ro.build.version.sdk"}));
         if (!note.isEmpty())
-            QVERIFY(bed.env.logLines().contains(note));
-        QVERIFY(bed.prompt.shown.isEmpty());
+            QVERIFY(bed.env().logLines().contains(note));
+        QVERIFY(bed.prompt().shown.isEmpty());
     }
 
-    // A probe that hangs is ended after five seconds and read as an empty
+    // A probe that hangs is ended after the probe time and read as an empty
     // answer, so the write counts as done.
     void scopedProbeTimesOut()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "30\n");
-        bed.env.scenario().addRegex(serialArgs + "shell touch /sdcard/Android/data/", "", 0, 20000);
-        bed.env.scenario().addRegex(serialArgs + "shell touch ", "");
-        bed.env.scenario().addRegex(serialArgs + "shell rm ", "");
-        bed.env.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
-        bed.open();
+        RunnerTimings shorter;
+        // Short, yet long enough for the probes that do answer.
+        shorter.probe = 2000;
+        const ScopedRunnerTimings timings(shorter);
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "30\n");
+        // Never answers: only the probe's time-out ends it.
+        bed.scenario().addRegex(serialArgs + "shell touch /sdcard/Android/data/", "").gate(bed.env().gatePath("never"));
+        bed.scenario().addRegex(serialArgs + "shell touch ", "");
+        bed.scenario().addRegex(serialArgs + "shell rm ", "");
+        bed.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
+        open(bed);
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(bed.window->isScoped());
-        QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
-        const QStringList log = bed.env.logLines();
+        QVERIFY(bed.window().isScoped());
+        QVERIFY2(timer.elapsed() >= 1990 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+        const QStringList log = bed.logLines();
         const auto timedOut = std::find_if(log.begin(), log.end(), [](const QString& line) {
             return line.startsWith("Issue: ADB command timed out: ") && line.contains(" shell touch /sdcard/Android/data/");
         });
         QVERIFY(timedOut != log.end());
-        QVERIFY(bed.prompt.shown.isEmpty());
+        QVERIFY(bed.prompt().shown.isEmpty());
     }
 
     void scopedWithoutSelection()
     {
-        Bed bed;
-        startBed(bed);
-        bed.open();
-        bed.window->deviceTable->setCurrentCell(-1, -1);
-        QVERIFY(!bed.window->isScoped());
-        QVERIFY(bed.shellCalls().isEmpty());
-        QCOMPARE(bed.prompt.texts(), QStringList{"No device selected in table"});
+        WindowBed bed;
+        open(bed);
+        bed.window().deviceTable->setCurrentCell(-1, -1);
+        QVERIFY(!bed.window().isScoped());
+        QVERIFY(shellCalls(bed).isEmpty());
+        QCOMPARE(bed.prompt().texts(), QStringList{"No device selected in table"});
     }
 
     void scopedRefusedWriteOnSdk29()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "29\n");
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "29\n");
         // The answer comes on standard error with a failing exit code.
-        bed.env.scenario()
+        bed.scenario()
             .addRegex(serialArgs + "shell touch /sdcard/Android/data/", "", 1)
             .errorOutput("touch: '/sdcard/Android/data/org.xbmc.kodi/files/test.txt': Permission denied\n");
-        bed.env.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
-        bed.open();
-        QVERIFY(bed.window->isScoped());
-        QCOMPARE(bed.shellCalls().size(), 3);
+        bed.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
+        open(bed);
+        QVERIFY(bed.window().isScoped());
+        QCOMPARE(shellCalls(bed).size(), 3);
     }
 
     void busyboxAlreadyThere()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane$", "busybox\nls\n");
-        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane$", "busybox\nls\n");
+        bed.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
                                     "/data/local/tmp/morvane/busybox\n");
-        bed.open();
-        const int logged = bed.env.logLines().size();
-        const int calls = bed.env.recordedCalls().size();
-        QVERIFY(bed.window->is_busybox());
-        QCOMPARE(bed.env.recordedCalls().size() - calls, 2);
-        QCOMPARE(bed.env.logLines().size(), logged);
+        open(bed);
+        const int logged = bed.env().logLines().size();
+        const int calls = bed.env().recordedCalls().size();
+        QVERIFY(bed.window().is_busybox());
+        QCOMPARE(bed.env().recordedCalls().size() - calls, 2);
+        QCOMPARE(bed.env().logLines().size(), logged);
     }
 
     void busyboxInstalledWhenMissing()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane$",
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane$",
                                     "ls: /data/local/tmp/morvane: No such file or directory\n", 1);
-        bed.env.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
+        bed.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
                                     "ls: /data/local/tmp/morvane/busybox: No such file or directory\n", 1);
-        bed.env.scenario().addRegex(serialArgs + "push ",
+        bed.scenario().addRegex(serialArgs + "push ",
                                     "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
-        bed.env.scenario().addRegex(serialArgs + "shell ", "");
-        bed.open();
-        QVERIFY(bed.window->is_busybox());
-        const auto calls = bed.shellCalls();
+        bed.scenario().addRegex(serialArgs + "shell ", "");
+        open(bed);
+        QVERIFY(bed.window().is_busybox());
+        const auto calls = shellCalls(bed);
         QCOMPARE(calls.size(), 6);
         QCOMPARE(calls.at(1), (QStringList{"shell", "mkdir", "-p", "/data/local/tmp/morvane"}));
         QCOMPARE(calls.at(3),
-                 (QStringList{"push", bed.window->adbFilesDir + "busybox", "/data/local/tmp/morvane/"}));
+                 (QStringList{"push", bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/"}));
         QCOMPARE(calls.at(4), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"}));
         QCOMPARE(calls.at(5), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "--install", "-s",
                                            "/data/local/tmp/morvane"}));
-        QVERIFY(bed.prompt.shown.isEmpty());
+        QVERIFY(bed.prompt().shown.isEmpty());
     }
 
     // An adb failure says nothing about busybox: it is not taken as present.
@@ -249,35 +224,33 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(int, exitCode);
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs, answer, exitCode);
-        bed.open();
-        QVERIFY(!bed.window->is_busybox());
-        QCOMPARE(bed.prompt.texts(), QStringList{"busybox install failed. See log."});
-        QVERIFY(bed.env.logLines().contains("busybox install failed "));
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs, answer, exitCode);
+        open(bed);
+        QVERIFY(!bed.window().is_busybox());
+        QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log."});
+        QVERIFY(bed.env().logLines().contains("busybox install failed "));
     }
 
     void reinstallBusybox()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "push ",
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "push ",
                                     "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
-        bed.env.scenario().addRegex(serialArgs + "shell ", "");
-        bed.open();
-        bed.prompt.queueButton(Prompt::Yes);
-        QVERIFY(bed.window->on_actionReiinstall_Busybox_triggered("Busybox not found. Install?"));
-        QCOMPARE(bed.prompt.shown.size(), 2);
-        QCOMPARE(bed.prompt.shown.at(0).kind, QString("question"));
-        QCOMPARE(bed.prompt.shown.at(0).text, QString("Busybox not found. Install?"));
-        QCOMPARE(bed.prompt.shown.at(1).kind, QString("information"));
-        QCOMPARE(bed.prompt.shown.at(1).text, QString("Busybox installed."));
-        const auto calls = bed.shellCalls();
+        bed.scenario().addRegex(serialArgs + "shell ", "");
+        open(bed);
+        bed.prompt().queueButton(Prompt::Yes);
+        QVERIFY(bed.window().on_actionReiinstall_Busybox_triggered("Busybox not found. Install?"));
+        QCOMPARE(bed.prompt().shown.size(), 2);
+        QCOMPARE(bed.prompt().shown.at(0).kind, QString("question"));
+        QCOMPARE(bed.prompt().shown.at(0).text, QString("Busybox not found. Install?"));
+        QCOMPARE(bed.prompt().shown.at(1).kind, QString("information"));
+        QCOMPARE(bed.prompt().shown.at(1).text, QString("Busybox installed."));
+        const auto calls = shellCalls(bed);
         const QList<QStringList> expected{
             {"shell", "rm", "-r", "/data/local/tmp/morvane"},
             {"shell", "mkdir", "-p", "/data/local/tmp/morvane"},
-            {"push", bed.window->adbFilesDir + "busybox", "/data/local/tmp/morvane/"},
+            {"push", bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/"},
             {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
             {"shell", "/data/local/tmp/morvane/busybox", "--install", "-s", "/data/local/tmp/morvane"},
             {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
@@ -287,27 +260,25 @@ private slots:
 
     void reinstallBusyboxRefusedOrFailing()
     {
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "push ", "error: device offline\n", 1);
-        bed.env.scenario().addRegex(serialArgs + "shell ", "");
-        bed.open();
-        QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?")); // unscripted: No
-        QVERIFY(bed.shellCalls().isEmpty());
-        bed.prompt.queueButton(Prompt::Yes);
-        QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?"));
-        QCOMPARE(bed.prompt.shown.last().text, QString("busybox install failed. See log."));
-        QCOMPARE(bed.shellCalls().size(), 3); // rm, mkdir, push; nothing after the failed push
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "push ", "error: device offline\n", 1);
+        bed.scenario().addRegex(serialArgs + "shell ", "");
+        open(bed);
+        QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?")); // unscripted: No
+        QVERIFY(shellCalls(bed).isEmpty());
+        bed.prompt().queueButton(Prompt::Yes);
+        QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?"));
+        QCOMPARE(bed.prompt().shown.last().text, QString("busybox install failed. See log."));
+        QCOMPARE(shellCalls(bed).size(), 3); // rm, mkdir, push; nothing after the failed push
     }
 
     void reinstallNeedsAConnectedSelection()
     {
-        Bed bed;
-        startBed(bed);
-        bed.open();
-        setStatus(bed.window->deviceTable, "Box", "Disconnected");
-        QVERIFY(!bed.window->on_actionReiinstall_Busybox_triggered("Install?"));
-        QCOMPARE(bed.prompt.texts(), QStringList{"No devices connected"});
+        WindowBed bed;
+        open(bed);
+        bed.setStatus("Box", "Disconnected");
+        QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?"));
+        QCOMPARE(bed.prompt().texts(), QStringList{"No devices connected"});
     }
 
     static QString prefixOf(MainWindow& window)
@@ -319,38 +290,35 @@ private slots:
 
     void getadbRefusesWithoutSelectionOrAddress()
     {
-        Bed bed;
-        startBed(bed);
-        bed.open();
-        QVERIFY(addDevice("Blank", "", QString(), true)); // a USB row without its serial
-        bed.window->loadDeviceTableX(bed.window->deviceTable);
+        WindowBed bed;
+        open(bed);
+        QVERIFY(bed.addDevice("Blank", "", QString(), true)); // a USB row without its serial
 
-        bed.window->deviceTable->setCurrentCell(-1, -1);
-        QCOMPARE(prefixOf(*bed.window), QStringLiteral("error"));
-        QCOMPARE(bed.prompt.ofKind("critical").size(), 1);
-        QCOMPARE(bed.prompt.shown.first().title, QStringLiteral("Error"));
-        QCOMPARE(bed.prompt.shown.first().text, QStringLiteral("No device selected in table"));
+        bed.window().deviceTable->setCurrentCell(-1, -1);
+        QCOMPARE(prefixOf(bed.window()), QStringLiteral("error"));
+        QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
+        QCOMPARE(bed.prompt().shown.first().title, QStringLiteral("Error"));
+        QCOMPARE(bed.prompt().shown.first().text, QStringLiteral("No device selected in table"));
 
-        select(bed.window->deviceTable, "Blank");
-        QCOMPARE(prefixOf(*bed.window), QStringLiteral("error"));
-        QCOMPARE(bed.prompt.shown.size(), 1);
-        QVERIFY(bed.env.logLines().contains("No address stored for device: Blank"));
+        bed.select("Blank");
+        QCOMPARE(prefixOf(bed.window()), QStringLiteral("error"));
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QVERIFY(bed.env().logLines().contains("No address stored for device: Blank"));
     }
 
     // The adb path is one token even when its folder's name holds a quote.
     void getadbWithQuoteInAdbFolder()
     {
-        Bed bed;
-        startBed(bed);
-        const QString folder = bed.env.home() + "/my \"adb";
+        WindowBed bed;
+        const QString folder = bed.env().home() + "/my \"adb";
         AdbStubScenario::installInto(folder);
-        bed.env.writeSettings({{"localadb", folder}});
-        bed.open();
-        const QString prefix = prefixOf(*bed.window);
+        bed.env().writeSettings({{"localadb", folder}});
+        open(bed);
+        const QString prefix = prefixOf(bed.window());
         QCOMPARE(splitCommandLine(prefix).first(), folder + "/adb");
         runAdbCommand(prefix + " shell echo hi");
-        QCOMPARE(bed.shellCalls(), (QList<QStringList>{{"shell", "echo", "hi"}}));
-        QCOMPARE(bed.env.recordedCalls().last().mid(0, 2), (QStringList{"-s", "192.168.1.50:5555"}));
+        QCOMPARE(shellCalls(bed), (QList<QStringList>{{"shell", "echo", "hi"}}));
+        QCOMPARE(bed.env().recordedCalls().last().mid(0, 2), (QStringList{"-s", "192.168.1.50:5555"}));
     }
 
     void installJudgement_data()
@@ -367,22 +335,21 @@ private slots:
     {
         QFETCH(QString, output);
         QFETCH(bool, success);
-        Bed bed;
-        startBed(bed);
-        bed.env.scenario().addRegex(serialArgs + "install -r ", output);
-        bed.open();
-        const QString apk = bed.env.tmp() + "/my apps/it's \"new\".apk";
-        QVERIFY(bed.window->installAPK(apk) == success);
-        const auto calls = bed.shellCalls();
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "install -r ", output);
+        open(bed);
+        const QString apk = bed.env().tmp() + "/my apps/it's \"new\".apk";
+        QVERIFY(bed.window().installAPK(apk) == success);
+        const auto calls = shellCalls(bed);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first(), (QStringList{"install", "-r", apk}));
-        const QStringList log = bed.env.logLines();
+        const QStringList log = bed.env().logLines();
         QVERIFY(log.contains("Installing " + apk));
         if (success) {
-            QVERIFY(bed.prompt.shown.isEmpty());
+            QVERIFY(bed.prompt().shown.isEmpty());
         } else {
-            QCOMPARE(bed.prompt.texts(), QStringList{apk + " install failed.\nSee log."});
-            QCOMPARE(bed.prompt.shown.first().kind, QString("critical"));
+            QCOMPARE(bed.prompt().texts(), QStringList{apk + " install failed.\nSee log."});
+            QCOMPARE(bed.prompt().shown.first().kind, QString("critical"));
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include "adbserverenv.h"
 #include "emulateddevice.h"
@@ -25,22 +26,20 @@ class DevicesEndToEndTest : public QObject {
     QScopedPointer<TestEnv> processEnv_;
 
     struct Bed {
-        std::unique_ptr<TestEnv> env;
+        std::unique_ptr<WindowBed> window;
         std::unique_ptr<AdbServerEnv> adb;
         QTemporaryDir dir;
         EmulatedDevice device;
-        std::unique_ptr<RecordingPrompt> prompt;
-        std::unique_ptr<MainWindow> window;
 
         ~Bed()
         {
-            window.reset();
+            if (window)
+                window->close();
             if (adb && device.port() > 0)
                 adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
             device.stop();
-            prompt.reset();
             adb.reset();
-            env.reset();
+            window.reset();
         }
     };
 
@@ -50,26 +49,24 @@ class DevicesEndToEndTest : public QObject {
                         EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2)
     {
         bed.device.setShellProtocol(protocol);
-        bed.env = std::make_unique<TestEnv>();
+        bed.window = std::make_unique<WindowBed>(WindowBed::Adb::Bundled);
         bed.adb = std::make_unique<AdbServerEnv>();
         if (!bed.adb->isValid())
             return false;
         bed.adb->applyToCurrentProcess();
         // The program's data folder stays in the test's own home.
-        bed.env->setVariable("HOME", bed.env->home().toUtf8());
-        bed.env->writeSettings({{QStringLiteral("checkversion"), false}});
+        bed.window->env().setVariable("HOME", bed.window->env().home().toUtf8());
         if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))) || !bed.device.start(state))
             return false;
-        bed.prompt = std::make_unique<RecordingPrompt>();
-        bed.window = std::make_unique<MainWindow>();
-        if (!addDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"), QString::number(bed.device.port())))
+        bed.window->open();
+        if (!bed.window->addDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"), QString::number(bed.device.port())))
             return false;
-        bed.window->loadDeviceTableX(bed.window->deviceTable);
-        select(bed.window->deviceTable, QStringLiteral("Emu"));
+        bed.window->select(QStringLiteral("Emu"));
         return true;
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);
@@ -86,11 +83,11 @@ private slots:
         QVERIFY(bed.device.setProp("ro.build.version.release", "11"));
         QVERIFY(bed.device.setBattery(64, true));
 
-        bed.window->connButton_clicked();
+        bed.window->button("connButton")->click();
 
-        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
-        const QStringList log = bed.env->logLines();
+        const QStringList log = bed.window->env().logLines();
         QVERIFY(log.contains("Connected to " + bed.device.serial()));
         const int at = log.indexOf("Device: Emu");
         QVERIFY2(at > 0, qPrintable(log.join('\n')));
@@ -101,7 +98,7 @@ private slots:
         QVERIFY2(log.at(at + 7).startsWith("Battery level:   64"), qPrintable(log.at(at + 7)));
         QVERIFY(log.at(at + 8).startsWith("Scoped storage:  "));
         QCOMPARE(log.at(at + 9), QString(24, '-'));
-        QVERIFY2(bed.prompt->shown.isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
+        QVERIFY2(bed.window->prompt().shown.isEmpty(), qPrintable(bed.window->prompt().texts().join(" | ")));
     }
 
     void unauthorizedDeviceIsShownAndDropped()
@@ -109,13 +106,13 @@ private slots:
         Bed bed;
         QVERIFY(openBed(bed, EmulatedDevice::State::Unauthorized));
 
-        bed.window->connButton_clicked();
+        bed.window->button("connButton")->click();
 
-        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Unauthorized"));
-        QVERIFY(bed.prompt->shown.isEmpty());
+        QCOMPARE(bed.window->status("Emu"), QString("Unauthorized"));
+        QVERIFY(bed.window->prompt().shown.isEmpty());
         // The follow-up disconnect: adb no longer lists the device.
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
-        QVERIFY(bed.env->logLines().contains("failed to authenticate to " + bed.device.serial()));
+        QVERIFY(bed.window->env().logLines().contains("failed to authenticate to " + bed.device.serial()));
     }
 
     void offlineDeviceIsShownAndDropped()
@@ -123,12 +120,12 @@ private slots:
         Bed bed;
         QVERIFY(openBed(bed, EmulatedDevice::State::Offline));
 
-        bed.window->connButton_clicked();
+        bed.window->button("connButton")->click();
 
         // adb waits longer for the handshake than the connect watchdog; the
         // device list tells the state.
-        QVERIFY(bed.prompt->shown.isEmpty());
-        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Offline"));
+        QVERIFY(bed.window->prompt().shown.isEmpty());
+        QCOMPARE(bed.window->status("Emu"), QString("Offline"));
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
     }
 
@@ -136,13 +133,13 @@ private slots:
     {
         Bed bed;
         QVERIFY(openBed(bed));
-        bed.window->connButton_clicked();
+        bed.window->button("connButton")->click();
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
 
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->disButton_clicked();
+        bed.window->prompt().queueButton(Prompt::Yes);
+        bed.window->button("disButton")->click();
 
-        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Disconnected"));
+        QCOMPARE(bed.window->status("Emu"), QString("Disconnected"));
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
     }
 
@@ -154,14 +151,14 @@ private slots:
             QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
         Bed bed;
         QVERIFY(openBed(bed));
-        bed.window->connButton_clicked();
-        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
-        bed.prompt->clear();
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        bed.window->prompt().clear();
 
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->actionReinstall_Busybox->trigger();
+        bed.window->prompt().queueButton(Prompt::Yes);
+        bed.window->action("actionReinstall_Busybox")->trigger();
 
-        QCOMPARE(bed.prompt->texts(), (QStringList{"Your message here", "Busybox installed."}));
+        QCOMPARE(bed.window->prompt().texts(), (QStringList{"Your message here", "Busybox installed."}));
         QVERIFY(bed.device.exists("/data/local/tmp/morvane/busybox"));
         QVERIFY(QFileInfo(bed.device.hostPath("/data/local/tmp/morvane/busybox")).isExecutable());
         for (const char* applet : {"ls", "find", "which", "mount"})
@@ -173,7 +170,7 @@ private slots:
         QCOMPARE(echo.text().split('\n').first(), QString("works"));
         // Present now: the check runs its two listings and nothing else.
         const int before = bed.device.recordedServices().size();
-        QVERIFY(bed.window->is_busybox());
+        QVERIFY(bed.window->window().is_busybox());
         QCOMPARE(bed.device.recordedServices().size() - before, 2);
     }
 
@@ -191,9 +188,9 @@ private slots:
         Bed bed;
         QVERIFY(openBed(bed, EmulatedDevice::State::Device,
                         shellV2 ? EmulatedDevice::ShellProtocol::V2 : EmulatedDevice::ShellProtocol::V1));
-        bed.window->connButton_clicked();
-        QCOMPARE(statusOf(bed.window->deviceTable, "Emu"), QString("Connected"));
-        bed.prompt->clear();
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        bed.window->prompt().clear();
         const QString apk = bed.dir.filePath("my apps/hello world.apk");
         QVERIFY(QDir().mkpath(QFileInfo(apk).path()));
         QFile file(apk);
@@ -201,15 +198,15 @@ private slots:
         file.write(EmulatedDevice::fakeApk("com.example.hello"));
         file.close();
 
-        QVERIFY(bed.window->installAPK(apk));
+        QVERIFY(bed.window->window().installAPK(apk));
         QVERIFY(bed.device.packages().contains("com.example.hello"));
-        QVERIFY(bed.prompt->shown.isEmpty());
-        QVERIFY(bed.window->is_package("com.example.hello"));
+        QVERIFY(bed.window->prompt().shown.isEmpty());
+        QVERIFY(bed.window->window().is_package("com.example.hello"));
 
         QVERIFY(bed.device.setInstallResult("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
-        QVERIFY(!bed.window->installAPK(apk));
-        QCOMPARE(bed.prompt->texts(), QStringList{apk + " install failed.\nSee log."});
-        QVERIFY(bed.env->logText().contains("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
+        QVERIFY(!bed.window->window().installAPK(apk));
+        QCOMPARE(bed.window->prompt().texts(), QStringList{apk + " install failed.\nSee log."});
+        QVERIFY(bed.window->env().logText().contains("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
     }
 };
 

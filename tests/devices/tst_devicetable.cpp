@@ -1,6 +1,7 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -30,14 +31,12 @@ private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
     void init() { clearSortState(); }
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
 
     void emptyDatabase()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        MainWindow& w = bed.open();
         QTableWidget* table = w.deviceTable;
         QCOMPARE(table->rowCount(), 0);
         QCOMPARE(table->columnCount(), 3);
@@ -46,76 +45,62 @@ private slots:
         QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("Status"));
         QString description;
         QVERIFY(!w.validateDeviceSelection(description));
-        QCOMPARE(prompt.texts(), QStringList{"No devices connected"});
+        QCOMPARE(bed.prompt().texts(), QStringList{"No devices connected"});
     }
 
     void usbStatusFromDevicesOutput()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"},
-                                "List of devices attached\nR58M123ABC\tdevice\n192.168.1.5:5555\tdevice\n\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Phone", "R58M123ABC", QString(), true));
-        QVERIFY(addDevice("Tablet", "ZX1G22", QString(), true));
-        QVERIFY(addDevice("Part", "58M1", QString(), true));
-        QVERIFY(addDevice("Box", "192.168.1.5"));
-        QVERIFY(addDevice("Nowhere", ""));
+        WindowBed bed;
+        bed.scenario().addDeviceList({"R58M123ABC\tdevice", "192.168.1.5:5555\tdevice"});
+        MainWindow& w = bed.open();
+        QVERIFY(bed.insertDevice("Phone", "R58M123ABC", QString(), true));
+        QVERIFY(bed.insertDevice("Tablet", "ZX1G22", QString(), true));
+        QVERIFY(bed.insertDevice("Part", "58M1", QString(), true));
+        QVERIFY(bed.insertDevice("Box", "192.168.1.5"));
+        QVERIFY(bed.insertDevice("Nowhere", ""));
+        const int callsBefore = bed.calls().size();
         w.loadDeviceTableX(w.deviceTable);
         QTableWidget* t = w.deviceTable;
-        QCOMPARE(statusOf(t, "Phone"), QString("Connected"));
-        QCOMPARE(statusOf(t, "Tablet"), QString("Disconnected"));
-        QCOMPARE(statusOf(t, "Part"), QString("Connected")); // a plain substring search
-        QCOMPARE(statusOf(t, "Box"), QString("Disconnected")); // network rows start disconnected
+        QCOMPARE(bed.status("Phone"), QString("Connected"));
+        QCOMPARE(bed.status("Tablet"), QString("Disconnected"));
+        QCOMPARE(bed.status("Part"), QString("Connected")); // a plain substring search
+        QCOMPARE(bed.status("Box"), QString("Disconnected")); // network rows start disconnected
         QCOMPARE(t->item(rowOf(t, "Phone"), 1)->text(), QString("USB"));
         QCOMPARE(t->item(rowOf(t, "Nowhere"), 1)->text(), QString("N/A"));
         QCOMPARE(t->item(rowOf(t, "Box"), 1)->text(), QString("192.168.1.5"));
-        // One "devices" call for each USB row (the reload at start had no rows).
-        int devicesCalls = 0;
-        for (const QStringList& call : env.recordedCalls())
-            devicesCalls += call == QStringList{"devices"};
-        QCOMPARE(devicesCalls, 3);
+        // One "devices" call for each USB row.
+        QCOMPARE(bed.calls().mid(callsBefore), (QList<QStringList>{{"devices"}, {"devices"}, {"devices"}}));
     }
 
     void reloadKeepsConnectedNetworkRows()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("A", "10.0.0.1"));
-        QVERIFY(addDevice("B", "10.0.0.2"));
-        QVERIFY(addDevice("C", "10.0.0.3"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("A", "10.0.0.1"));
+        QVERIFY(bed.addDevice("B", "10.0.0.2"));
+        QVERIFY(bed.addDevice("C", "10.0.0.3"));
         w.loadDeviceTableX(w.deviceTable);
-        setStatus(w.deviceTable, "A", "Connected");
-        setStatus(w.deviceTable, "B", "Unauthorized");
-        setStatus(w.deviceTable, "C", "NA");
+        bed.setStatus("A", "Connected");
+        bed.setStatus("B", "Unauthorized");
+        bed.setStatus("C", "NA");
         w.on_actionReload_devices_triggered();
-        QCOMPARE(statusOf(w.deviceTable, "A"), QString("Connected"));
-        QCOMPARE(statusOf(w.deviceTable, "B"), QString("Disconnected"));
-        QCOMPARE(statusOf(w.deviceTable, "C"), QString("Disconnected"));
+        QCOMPARE(bed.status("A"), QString("Connected"));
+        QCOMPARE(bed.status("B"), QString("Disconnected"));
+        QCOMPARE(bed.status("C"), QString("Disconnected"));
     }
 
     void ipColumnOrdering()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
+        WindowBed bed;
         setSortState(1, 0);
-        MainWindow w;
-        QVERIFY(addDevice("a", "192.168.1.10"));
-        QVERIFY(addDevice("b", "9.1.1.1"));
-        QVERIFY(addDevice("c", ""));
-        QVERIFY(addDevice("d", "R58", QString(), true));
-        QVERIFY(addDevice("e", "tv.local"));
-        QVERIFY(addDevice("f", "192.168.1.9"));
-        QVERIFY(addDevice("g", "10.0.0.1"));
+        MainWindow& w = bed.open();
+        QVERIFY(bed.insertDevice("a", "192.168.1.10"));
+        QVERIFY(bed.insertDevice("b", "9.1.1.1"));
+        QVERIFY(bed.insertDevice("c", ""));
+        QVERIFY(bed.insertDevice("d", "R58", QString(), true));
+        QVERIFY(bed.insertDevice("e", "tv.local"));
+        QVERIFY(bed.insertDevice("f", "192.168.1.9"));
+        QVERIFY(bed.insertDevice("g", "10.0.0.1"));
         w.loadDeviceTableX(w.deviceTable);
         QCOMPARE(column(w.deviceTable, 1),
                  (QStringList{"USB", "tv.local", "9.1.1.1", "10.0.0.1", "192.168.1.9", "192.168.1.10", "N/A"}));
@@ -127,17 +112,13 @@ private slots:
 
     void sortIsRememberedAcrossStarts()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
+        WindowBed bed;
         {
-            MainWindow w;
-            QVERIFY(addDevice("a", "10.0.0.1"));
-            QVERIFY(addDevice("b", "10.0.0.2"));
+            MainWindow& w = bed.open();
+            QVERIFY(bed.addDevice("a", "10.0.0.1"));
+            QVERIFY(bed.addDevice("b", "10.0.0.2"));
             w.loadDeviceTableX(w.deviceTable);
-            setStatus(w.deviceTable, "b", "Connected");
+            bed.setStatus("b", "Connected");
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QHeaderView* header = w.deviceTable->horizontalHeader();
@@ -151,35 +132,31 @@ private slots:
             QCOMPARE(store.value("DeviceTableSortColumn").toInt(), 2);
             QCOMPARE(store.value("DeviceTableSortOrder").toInt(), 1);
         }
-        MainWindow again;
-        QHeaderView* header = again.deviceTable->horizontalHeader();
+        bed.close();
+        QHeaderView* header = bed.open().deviceTable->horizontalHeader();
         QCOMPARE(header->sortIndicatorSection(), 2);
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void selectionMessages()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("a", "10.0.0.1"));
-        QVERIFY(addDevice("b", "10.0.0.2"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("a", "10.0.0.1"));
+        QVERIFY(bed.addDevice("b", "10.0.0.2"));
         w.loadDeviceTableX(w.deviceTable);
-        setStatus(w.deviceTable, "a", "Connected");
+        bed.setStatus("a", "Connected");
         QString description;
         QVERIFY(!w.validateDeviceSelection(description));
-        select(w.deviceTable, "b");
+        bed.select("b");
         QVERIFY(!w.validateDeviceSelection(description));
         QCOMPARE(description, QString("b"));
-        select(w.deviceTable, "a");
+        bed.select("a");
         description.clear();
         QVERIFY(w.validateDeviceSelection(description));
         QCOMPARE(description, QString("a"));
-        QCOMPARE(prompt.texts(), (QStringList{"No device selected in table", "Selected device is not connected"}));
-        for (const auto& shown : prompt.shown) {
+        QCOMPARE(bed.prompt().texts(), (QStringList{"No device selected in table", "Selected device is not connected"}));
+        for (const auto& shown : bed.prompt().shown) {
             QCOMPARE(shown.kind, QString("critical"));
             QCOMPARE(shown.title, QString());
         }
@@ -190,84 +167,93 @@ private slots:
     // into its place.
     void connectUnderStatusSort()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n", 0, 600);
-        env.writeScenario();
-        RecordingPrompt prompt;
+        WindowBed bed;
+        bed.scenario().addRegex("^connect ", "connected to %ARGS%\n").gate(bed.env().gatePath("connect"));
         setSortState(2, 1); // Status, descending: "Connected" rows go to the end
-        MainWindow w;
+        MainWindow& w = bed.open();
         for (const char* name : {"a", "b", "c", "d"})
-            QVERIFY(addDevice(name, QStringLiteral("10.0.0.%1").arg(name[0] - 'a' + 1)));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "b");
+            QVERIFY(bed.addDevice(name, QStringLiteral("10.0.0.%1").arg(name[0] - 'a' + 1)));
+        bed.select("b");
         const int before = w.deviceTable->currentRow();
-        // A reload in the middle of the connect rebuilds every row.
-        QTimer::singleShot(200, &w, [&w] { w.on_actionReload_devices_triggered(); });
+        // A reload while adb connects rebuilds every row.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (bed.callsStartingWith("connect").isEmpty())
+                return;
+            watch.stop();
+            w.on_actionReload_devices_triggered();
+            bed.env().openGate("connect");
+        });
+        watch.start(10);
 
-        w.connButton_clicked();
+        bed.button("connButton")->click();
 
-        QCOMPARE(statusOf(w.deviceTable, "b"), QString("Connected"));
+        QCOMPARE(bed.status("b"), QString("Connected"));
         for (const char* name : {"a", "c", "d"})
-            QCOMPARE(statusOf(w.deviceTable, name), QString("Disconnected"));
+            QCOMPARE(bed.status(name), QString("Disconnected"));
         QVERIFY(rowOf(w.deviceTable, "b") != before); // it did move
         QCOMPARE(w.deviceTable->currentRow(), rowOf(w.deviceTable, "b"));
         QCOMPARE(w.deviceTable->selectedItems().first()->text(), QString("b"));
-        QVERIFY(env.logLines().contains("Device: b"));
+        QVERIFY(bed.logLines().contains("Device: b"));
     }
 
     // The connect ends while a reload waits for adb about a USB row: the
     // reload still shows the new state.
     void connectEndsWhileReloadAsksAboutUsb()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\nSTICK01\tdevice\n\n", 0, 800);
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n", 0, 300);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "10.0.0.1"));
-        QVERIFY(addDevice("Stick", "STICK01", QString(), true));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
-        QTimer::singleShot(100, &w, [&w] { w.connButton_clicked(); });
+        WindowBed bed;
+        bed.scenario().addDeviceList({"STICK01\tdevice"}).gate(bed.env().gatePath("devices"));
+        bed.scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        bed.env().openGate("devices");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
+        QVERIFY(bed.addDevice("Stick", "STICK01", QString(), true));
+        bed.select("Box");
+        // The reload's question about the USB row waits; meanwhile the
+        // connect runs to its end, then adb answers the reload.
+        bed.env().closeGate("devices");
+        const int callsBefore = bed.calls().size();
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (bed.calls().size() == callsBefore)
+                return;
+            watch.stop();
+            bed.button("connButton")->click();
+            bed.env().openGate("devices");
+        });
+        watch.start(10);
 
         w.on_actionReload_devices_triggered();
-        QCOMPARE(statusOf(w.deviceTable, "Stick"), QString("Connected"));
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Connected"));
-        QVERIFY(env.logLines().contains("Device: Box"));
+        QVERIFY(bed.callsStartingWith("connect").size() == 1);
+        QCOMPARE(bed.status("Stick"), QString("Connected"));
+        QCOMPARE(bed.status("Box"), QString("Connected"));
+        QVERIFY(bed.logLines().contains("Device: Box"));
     }
 
     void resetWithMixedStates()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.scenario().addExact({"kill-server"}, "");
-        env.writeScenario();
-        RecordingPrompt prompt;
+        WindowBed bed;
+        bed.env().scenario().addExact({"kill-server"}, "");
         setSortState(2, 0);
-        MainWindow w;
+        MainWindow& w = bed.open();
         const QStringList states{"Connected", "Unauthorized", "Offline", "NA", "Connected", "Disconnected"};
         for (int i = 0; i < states.size(); ++i)
-            QVERIFY(addDevice(QStringLiteral("dev%1").arg(i), QStringLiteral("10.0.0.%1").arg(i + 1)));
+            QVERIFY(bed.addDevice(QStringLiteral("dev%1").arg(i), QStringLiteral("10.0.0.%1").arg(i + 1)));
         w.loadDeviceTableX(w.deviceTable);
         for (int i = 0; i < states.size(); ++i)
-            setStatus(w.deviceTable, QStringLiteral("dev%1").arg(i), states.at(i));
+            bed.setStatus(QStringLiteral("dev%1").arg(i), states.at(i));
 
-        w.killServer_clicked(); // unscripted: Cancel
-        QCOMPARE(prompt.shown.first().title, QString("Disconnect"));
-        QCOMPARE(prompt.shown.first().text, QString("Disconnect all IPs?"));
-        QCOMPARE(prompt.shown.first().buttons, int(Prompt::Ok | Prompt::Cancel));
-        QCOMPARE(statusOf(w.deviceTable, "dev1"), QString("Unauthorized"));
+        bed.button("killServerButton", "kodiPage")->click(); // unscripted: Cancel
+        QCOMPARE(bed.prompt().shown.first().title, QString("Disconnect"));
+        QCOMPARE(bed.prompt().shown.first().text, QString("Disconnect all IPs?"));
+        QCOMPARE(bed.prompt().shown.first().buttons, int(Prompt::Ok | Prompt::Cancel));
+        QCOMPARE(bed.status("dev1"), QString("Unauthorized"));
 
-        prompt.queueButton(Prompt::Ok);
-        w.killServer_clicked();
+        bed.prompt().queueButton(Prompt::Ok);
+        bed.button("killServerButton", "kodiPage")->click();
         QCOMPARE(column(w.deviceTable, 2), QVector<QString>(states.size(), QStringLiteral("Disconnected")).toList());
         bool killed = false;
-        for (const QStringList& call : env.recordedCalls())
+        for (const QStringList& call : bed.env().recordedCalls())
             killed |= call == QStringList{"kill-server"};
         QVERIFY(killed);
     }

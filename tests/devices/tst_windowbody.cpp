@@ -2,6 +2,7 @@
 #include "app/resources.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -31,88 +32,90 @@ using Slot = void (MainWindow::*)();
 namespace {
 
 struct Wire {
+    const char* name;
     const char* text;
     const char* tooltip;
     Slot slot; // null: reached through a small function object, tested by its effect
 };
 
 const Wire deviceBox[6] = {
-    {"Connect", "Connect selected device (Ctrl+D)", &MainWindow::connButton_clicked},
-    {"Disconnect", "Disconnect selected device (Ctrl+E)", &MainWindow::disButton_clicked},
-    {"New", "Add new device (Ctrl+G)", nullptr},
-    {"Edit", "Edit selected device (Ctrl+W)", nullptr},
-    {"Delete", "Delete selected device (Ctrl+I)", &MainWindow::delRecordButton_clicked},
-    {"Clear", "Clear ad hoc IP field (Ctrl+J)", &MainWindow::on_clearAdhocButton_clicked},
+    {"connButton", "Connect", "Connect selected device (Ctrl+D)", &MainWindow::connButton_clicked},
+    {"disButton", "Disconnect", "Disconnect selected device (Ctrl+E)", &MainWindow::disButton_clicked},
+    {"newButton", "New", "Add new device (Ctrl+G)", nullptr},
+    {"editButton", "Edit", "Edit selected device (Ctrl+W)", nullptr},
+    {"delRecordButton", "Delete", "Delete selected device (Ctrl+I)", &MainWindow::delRecordButton_clicked},
+    {"clearAdhocButton", "Clear", "Clear ad hoc IP field (Ctrl+J)", &MainWindow::on_clearAdhocButton_clicked},
 };
 
 const Wire kodiPage[16] = {
-    {"File Manager", "Open the file manager (Ctrl+F)", &MainWindow::fmButton_clicked},
-    {"ADB Shell", "Open an ADB shell (Ctrl+A)", &MainWindow::adbshellButton_clicked},
-    {"Backup", "Backup device data (Ctrl+B)", &MainWindow::backupButton_clicked},
-    {"Restore", "Restore device data (Ctrl+R)", &MainWindow::restoreButton_clicked},
-    {"Install APK", "Install an APK file (Ctrl+V)", &MainWindow::sideload_Button_clicked},
-    {"Uninstall APK", "Uninstall an APK (Ctrl+U)", &MainWindow::uninstall_Button_clicked},
-    {"Move Kodi", "Move Kodi data to another location", &MainWindow::mvdataButton_clicked},
-    {"Edit Timers", "Edit device timers", &MainWindow::pushTimers_clicked},
-    {"Screencap", "Capture the device screen (Ctrl+C)", &MainWindow::screenCap},
-    {"Reset ADB", "Reset the ADB server", &MainWindow::killServer_clicked},
-    {"Scrcpy", "Mirror and control device screen (Ctrl+S)", &MainWindow::scpyButton_clicked},
-    {"Edit Cache", "Manage device cache", &MainWindow::cacheButton_clicked},
-    {"Console", "Open the console (Ctrl+N)", &MainWindow::doConsole_clicked},
-    {"Keypad", "Access virtual keypad (Ctrl+K)", &MainWindow::keypadButton_clicked},
-    {"Start App", "Launch an application (Ctrl+O)", &MainWindow::startapp_clicked},
-    {"Stop App", "Stop a running application (Ctrl+P)", &MainWindow::stopapp_clicked},
+    {"fmButton", "File Manager", "Open the file manager (Ctrl+F)", &MainWindow::fmButton_clicked},
+    {"adbshellButton", "ADB Shell", "Open an ADB shell (Ctrl+A)", &MainWindow::adbshellButton_clicked},
+    {"backupButton", "Backup", "Backup device data (Ctrl+B)", &MainWindow::backupButton_clicked},
+    {"restoreButton", "Restore", "Restore device data (Ctrl+R)", &MainWindow::restoreButton_clicked},
+    {"sideload_Button", "Install APK", "Install an APK file (Ctrl+V)", &MainWindow::sideload_Button_clicked},
+    {"uninstall_Button", "Uninstall APK", "Uninstall an APK (Ctrl+U)", &MainWindow::uninstall_Button_clicked},
+    {"mvdataButton", "Move Kodi", "Move Kodi data to another location", &MainWindow::mvdataButton_clicked},
+    {"pushTimersButton", "Edit Timers", "Edit device timers", &MainWindow::pushTimers_clicked},
+    {"screenCapButton", "Screencap", "Capture the device screen (Ctrl+C)", &MainWindow::screenCap},
+    {"killServerButton", "Reset ADB", "Reset the ADB server", &MainWindow::killServer_clicked},
+    {"scpyButton", "Scrcpy", "Mirror and control device screen (Ctrl+S)", &MainWindow::scpyButton_clicked},
+    {"cacheButton", "Edit Cache", "Manage device cache", &MainWindow::cacheButton_clicked},
+    {"doConsoleButton", "Console", "Open the console (Ctrl+N)", &MainWindow::doConsole_clicked},
+    {"keypadButton", "Keypad", "Access virtual keypad (Ctrl+K)", &MainWindow::keypadButton_clicked},
+    {"startappButton", "Start App", "Launch an application (Ctrl+O)", &MainWindow::startapp_clicked},
+    {"stopappButton", "Stop App", "Stop a running application (Ctrl+P)", &MainWindow::stopapp_clicked},
 };
 
 const Wire generalPage[12] = {
-    {"File Manager", "Open the file manager (Ctrl+F)", &MainWindow::fmButton_clicked},
-    {"Install APK", "Install an APK file (Ctrl+V)", &MainWindow::sideload_Button_clicked},
-    {"Uninstall APK", "Uninstall an APK (Ctrl+U)", &MainWindow::uninstall_Button_clicked},
-    {"System Info", "Display system information", &MainWindow::infoArchitecture},
-    {"Screencap", "Capture the device screen (Ctrl+C)", &MainWindow::screenCap},
-    {"Reset ADB", "Reset the ADB server", &MainWindow::killServer_clicked},
-    {"Start App", "Launch an application (Ctrl+O)", &MainWindow::startapp_clicked},
-    {"Stop App", "Stop a running application (Ctrl+P)", &MainWindow::stopapp_clicked},
-    {"ADB Shell", "Open an ADB shell (Ctrl+A)", &MainWindow::adbshellButton_clicked},
-    {"Console", "Open the console (Ctrl+N)", &MainWindow::doConsole_clicked},
-    {"Send Text", "Send text to the device (Ctrl+T)", &MainWindow::on_actionSend_text_triggered},
-    {"ScrCpy", "Mirror and control device screen (Ctrl+S)", &MainWindow::scpyButton_clicked},
+    {"fmButton", "File Manager", "Open the file manager (Ctrl+F)", &MainWindow::fmButton_clicked},
+    {"sideload_Button", "Install APK", "Install an APK file (Ctrl+V)", &MainWindow::sideload_Button_clicked},
+    {"uninstall_Button", "Uninstall APK", "Uninstall an APK (Ctrl+U)", &MainWindow::uninstall_Button_clicked},
+    {"infoArchitectureButton", "System Info", "Display system information", &MainWindow::infoArchitecture},
+    {"screenCapButton", "Screencap", "Capture the device screen (Ctrl+C)", &MainWindow::screenCap},
+    {"killServerButton", "Reset ADB", "Reset the ADB server", &MainWindow::killServer_clicked},
+    {"startappButton", "Start App", "Launch an application (Ctrl+O)", &MainWindow::startapp_clicked},
+    {"stopappButton", "Stop App", "Stop a running application (Ctrl+P)", &MainWindow::stopapp_clicked},
+    {"adbshellButton", "ADB Shell", "Open an ADB shell (Ctrl+A)", &MainWindow::adbshellButton_clicked},
+    {"doConsoleButton", "Console", "Open the console (Ctrl+N)", &MainWindow::doConsole_clicked},
+    {"sendTextButton", "Send Text", "Send text to the device (Ctrl+T)", &MainWindow::on_actionSend_text_triggered},
+    {"scpyButton", "ScrCpy", "Mirror and control device screen (Ctrl+S)", &MainWindow::scpyButton_clicked},
 };
 
 struct MenuWire {
     const char* menu;
+    const char* name;
     const char* text; // empty: a separator
     Slot slot;
 };
 
 const MenuWire menuItems[] = {
-    {"File", "Preferences", &MainWindow::on_actionPreferences_triggered},
-    {"File", "View morvane Log", &MainWindow::on_actionView_Morvane_Log_triggered},
-    {"File", "", nullptr},
-    {"File", "Quit", &MainWindow::on_actionQuit_triggered},
-    {"Kodi", "View Kodi Log", &MainWindow::on_actionView_Kodi_Log_triggered},
-    {"Kodi", "Edit XML", &MainWindow::on_actionEdit_XML_triggered},
-    {"Kodi", "Splash Screen", &MainWindow::on_actionSplash_Screen_triggered},
-    {"Kodi", "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered},
-    {"Kodi", "Push remote", &MainWindow::on_actionPush_remote_triggered},
-    {"Kodi", "Download Kodi", &MainWindow::on_actionDownload_Kodi_triggered},
-    {"Kodi", "Check Kodi version", &MainWindow::on_actionKodi_version},
-    {"Kodi", "Kodi data size", &MainWindow::on_actionKodi_data_usage_triggered},
-    {"Kodi", "Create kodi_data", &MainWindow::on_actionCreate_kodi_data_triggered},
-    {"Utility", "Switch View", &MainWindow::on_actionSwitch_View_triggered},
-    {"Utility", "Reinstall Busybox", nullptr},
-    {"Utility", "System information", &MainWindow::on_infoArchitecture_triggered},
-    {"Utility", "Oculus Headset", &MainWindow::on_actionOculus_VR_triggered},
-    {"Utility", "Projectivy Launcher", &MainWindow::projectivyAccess},
-    {"Utility", "Initialize morvane", &MainWindow::on_Erase_Morvane_database_triggered},
-    {"Utility", "Send text to device", &MainWindow::on_actionSend_text_triggered},
-    {"Utility", "Get package name", &MainWindow::on_actionGet_UID_from_APK_file_triggered},
-    {"Utility", "Reload devices", &MainWindow::on_actionReload_devices_triggered},
-    {"Utility", "View changelog", &MainWindow::on_View_Changelog_triggered},
-    {"Utility", "Wireless ADBD", &MainWindow::on_actionWireless_ADBD_triggered},
-    {"Utility", "Reboot device", &MainWindow::on_actionReboot_triggered},
-    {"About", "About", &MainWindow::on_actionAbout_triggered},
-    {"Help", "Help", &MainWindow::on_actionHelp_triggered},
+    {"File", "actionPreferences", "Preferences", &MainWindow::on_actionPreferences_triggered},
+    {"File", "actionView_Morvane_Log", "View morvane Log", &MainWindow::on_actionView_Morvane_Log_triggered},
+    {"File", "", "", nullptr},
+    {"File", "actionQuit", "Quit", &MainWindow::on_actionQuit_triggered},
+    {"Kodi", "actionView_Kodi_Log", "View Kodi Log", &MainWindow::on_actionView_Kodi_Log_triggered},
+    {"Kodi", "actionEdit_XML", "Edit XML", &MainWindow::on_actionEdit_XML_triggered},
+    {"Kodi", "actionSplash_Screen", "Splash Screen", &MainWindow::on_actionSplash_Screen_triggered},
+    {"Kodi", "actiondelthumb", "Delete thumbnails", &MainWindow::on_actiondelthumb_triggered},
+    {"Kodi", "actionPush_remote", "Push remote", &MainWindow::on_actionPush_remote_triggered},
+    {"Kodi", "actionDownload_Kodi", "Download Kodi", &MainWindow::on_actionDownload_Kodi_triggered},
+    {"Kodi", "actionKodi_version", "Check Kodi version", &MainWindow::on_actionKodi_version},
+    {"Kodi", "actionKodi_data_usage", "Kodi data size", &MainWindow::on_actionKodi_data_usage_triggered},
+    {"Kodi", "actionCreate_kodi_data", "Create kodi_data", &MainWindow::on_actionCreate_kodi_data_triggered},
+    {"Utility", "actionSwitch_View", "Switch View", &MainWindow::on_actionSwitch_View_triggered},
+    {"Utility", "actionReinstall_Busybox", "Reinstall Busybox", nullptr},
+    {"Utility", "actionInfoArchitecture", "System information", &MainWindow::on_infoArchitecture_triggered},
+    {"Utility", "actionOculus_VR", "Oculus Headset", &MainWindow::on_actionOculus_VR_triggered},
+    {"Utility", "actionProjectivy", "Projectivy Launcher", &MainWindow::projectivyAccess},
+    {"Utility", "actionErase_Morvane", "Initialize morvane", &MainWindow::on_Erase_Morvane_database_triggered},
+    {"Utility", "actionSend_text", "Send text to device", &MainWindow::on_actionSend_text_triggered},
+    {"Utility", "actionGet_UID_from_APK_file", "Get package name", &MainWindow::on_actionGet_UID_from_APK_file_triggered},
+    {"Utility", "actionReload_devices", "Reload devices", &MainWindow::on_actionReload_devices_triggered},
+    {"Utility", "actionView_Changelog", "View changelog", &MainWindow::on_View_Changelog_triggered},
+    {"Utility", "actionWireless_ADBD", "Wireless ADBD", &MainWindow::on_actionWireless_ADBD_triggered},
+    {"Utility", "actionReboot", "Reboot device", &MainWindow::on_actionReboot_triggered},
+    {"About", "actionAbout", "About", &MainWindow::on_actionAbout_triggered},
+    {"Help", "actionHelp", "Help", &MainWindow::on_actionHelp_triggered},
 };
 
 // QObject::disconnect answers whether exactly this connection existed, so
@@ -131,19 +134,20 @@ class WindowBodyTest : public QObject {
 
     QScopedPointer<TestEnv> processEnv_;
 
-    static void openStub(TestEnv& env)
+    static void checkButtons(WindowBed& bed, const QString& page, const Wire* wires, int count, const QSize& size)
     {
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.writeScenario();
-    }
-
-    static void checkButtons(MainWindow& w, QPushButton* const* buttons, const Wire* wires, int count,
-                             const QSize& size)
-    {
+        MainWindow& w = bed.window();
+        auto* grid = qobject_cast<QGridLayout*>(bed.window().findChild<QWidget*>(page)->layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->count(), count);
+        // Device box: two columns; pages: four.
+        const int columns = count == 6 ? 2 : 4;
         for (int i = 0; i < count; ++i) {
-            QPushButton* button = buttons[i];
-            QVERIFY(button);
+            QPushButton* button = bed.button(QString::fromLatin1(wires[i].name), page);
+            QVERIFY2(button, wires[i].name);
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(grid->indexOf(button), &row, &column, &rowSpan, &columnSpan);
+            QCOMPARE(row * columns + column, i);
             QCOMPARE(button->text(), QString::fromLatin1(wires[i].text));
             QCOMPARE(button->toolTip(), QString::fromLatin1(wires[i].tooltip));
             QCOMPARE(button->size(), size);
@@ -160,6 +164,7 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
     void init() { clearSortState(); }
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
 
     void startSize_data()
     {
@@ -178,11 +183,9 @@ private slots:
     {
         QFETCH(QJsonValue, stored);
         QFETCH(int, mode);
-        TestEnv env;
-        openStub(env);
-        env.writeSettings({{"defaultwindow", stored}});
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        bed.env().writeSettings({{"defaultwindow", stored}});
+        MainWindow& w = bed.open();
         const QSize windows[3] = {{710, 375}, {750, 425}, {850, 525}};
         const QSize pages[3] = {{110, 36}, {130, 46}, {180, 66}};
         const QSize devices[3] = {{100, 32}, {110, 32}, {160, 32}};
@@ -191,12 +194,12 @@ private slots:
         QCOMPARE(w.size(), windows[mode]);
         QCOMPARE(w.minimumSize(), windows[mode]);
         QCOMPARE(w.maximumSize(), windows[mode]);
-        QCOMPARE(w.kodiPageButtons[0]->size(), pages[mode]);
-        QCOMPARE(w.generalPageButtons[11]->size(), pages[mode]);
-        QCOMPARE(w.deviceBoxButtons[5]->size(), devices[mode]);
+        QCOMPARE(bed.button("fmButton", "kodiPage")->size(), pages[mode]);
+        QCOMPARE(bed.button("scpyButton", "generalPage")->size(), pages[mode]);
+        QCOMPARE(bed.button("clearAdhocButton")->size(), devices[mode]);
         QCOMPARE(w.deviceTable->font().pointSize(), fonts[mode]);
-        QCOMPARE(w.deviceBoxButtons[0]->font().pointSize(), fonts[mode]);
-        QCOMPARE(w.kodiPageButtons[3]->font().pointSize(), fonts[mode]);
+        QCOMPARE(bed.button("connButton")->font().pointSize(), fonts[mode]);
+        QCOMPARE(bed.button("restoreButton")->font().pointSize(), fonts[mode]);
     }
 
     void deviceBoxStaysBesideTheTable_data()
@@ -209,11 +212,9 @@ private slots:
     void deviceBoxStaysBesideTheTable()
     {
         QFETCH(int, mode);
-        TestEnv env;
-        openStub(env);
-        env.writeSettings({{"defaultwindow", mode}});
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        bed.env().writeSettings({{"defaultwindow", mode}});
+        MainWindow& w = bed.open();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QRect table = w.deviceTable->geometry();
@@ -228,10 +229,8 @@ private slots:
 
     void bandLayout()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        MainWindow& w = bed.open();
         QCOMPARE(w.deviceTable->size(), QSize(452, 150));
         QCOMPARE(w.topWidget->maximumHeight(), 180);
         QCOMPARE(w.deviceTable->columnWidth(0), 148);
@@ -256,98 +255,74 @@ private slots:
 
     void switchSizeCycles()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "10.0.0.1"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
         w.on_actionSwitch_View_triggered(); // page 1 must survive the rebuilds
         const QSize order[4] = {{750, 425}, {850, 525}, {710, 375}, {750, 425}};
         for (int step = 0; step < 4; ++step) {
             w.adhocIpEdit->setText("10.0.0.5");
             w.switchSize();
             QCOMPARE(w.size(), order[step]);
-            QCOMPARE(env.readSettings().value("defaultwindow").toInt(), w.sizeMode);
-            QVERIFY(env.readSettings().value("defaultwindow").isDouble());
+            QCOMPARE(bed.env().readSettings().value("defaultwindow").toInt(), w.sizeMode);
+            QVERIFY(bed.env().readSettings().value("defaultwindow").isDouble());
             QCOMPARE(w.adhocIpEdit->text(), QString());
             QCOMPARE(w.deviceTable->rowCount(), 1); // reloaded
             QCOMPARE(w.buttonStack->currentIndex(), 1);
-            QCOMPARE(w.deviceBoxButtons[0]->size(), step == 1 ? QSize(160, 32) : step == 2 ? QSize(100, 32)
+            QCOMPARE(bed.button("connButton")->size(), step == 1 ? QSize(160, 32) : step == 2 ? QSize(100, 32)
                                                                                            : QSize(110, 32));
         }
         // Other keys stay in the file.
-        QCOMPARE(env.readSettings().value("checkversion").toBool(), false);
+        QCOMPARE(bed.env().readSettings().value("checkversion").toBool(), false);
     }
 
     void switchSizeWithoutSettingsFile()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(QFile::remove(env.dataDir() + "morvane.json"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(QFile::remove(bed.env().dataDir() + "morvane.json"));
         w.switchSize();
-        QCOMPARE(env.readSettings(), (QJsonObject{{"defaultwindow", 1}}));
-        QVERIFY(env.logLines().contains("Failed to read morvane.json for updating"));
+        QCOMPARE(bed.env().readSettings(), (QJsonObject{{"defaultwindow", 1}}));
+        QVERIFY(bed.env().logLines().contains("Failed to read morvane.json for updating"));
     }
 
     void switchView()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        MainWindow& w = bed.open();
         QCOMPARE(w.buttonStack->currentIndex(), 0);
         QVERIFY(w.kodiMenu->menuAction()->isVisible());
         w.on_actionSwitch_View_triggered();
         QCOMPARE(w.buttonStack->currentIndex(), 1);
         QCOMPARE(w.pageIndex, 1);
         QVERIFY(!w.kodiMenu->menuAction()->isVisible());
-        QVERIFY(!w.actionInfoArchitecture->isVisible());
-        QVERIFY(!w.actionInfoArchitecture->isEnabled());
-        QCOMPARE(env.readSettings().value("startview"), QJsonValue(false));
+        QVERIFY(!bed.action("actionInfoArchitecture")->isVisible());
+        QVERIFY(!bed.action("actionInfoArchitecture")->isEnabled());
+        QCOMPARE(bed.env().readSettings().value("startview"), QJsonValue(false));
         w.on_actionSwitch_View_triggered();
         QCOMPARE(w.buttonStack->currentIndex(), 0);
         QCOMPARE(w.pageIndex, 0);
         QVERIFY(w.kodiMenu->menuAction()->isVisible());
-        QVERIFY(w.actionInfoArchitecture->isVisible());
-        QVERIFY(w.actionInfoArchitecture->isEnabled());
-        QCOMPARE(env.readSettings().value("startview"), QJsonValue(true));
+        QVERIFY(bed.action("actionInfoArchitecture")->isVisible());
+        QVERIFY(bed.action("actionInfoArchitecture")->isEnabled());
+        QCOMPARE(bed.env().readSettings().value("startview"), QJsonValue(true));
     }
 
     void buttonsReachTheirSlots()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
-        checkButtons(w, w.deviceBoxButtons, deviceBox, 6, QSize(100, 32));
-        checkButtons(w, w.kodiPageButtons, kodiPage, 16, QSize(110, 36));
-        checkButtons(w, w.generalPageButtons, generalPage, 12, QSize(110, 36));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        checkButtons(bed, "deviceButtonGrid", deviceBox, 6, QSize(100, 32));
+        checkButtons(bed, "kodiPage", kodiPage, 16, QSize(110, 36));
+        checkButtons(bed, "generalPage", generalPage, 12, QSize(110, 36));
         // Each connection exists once: a second disconnect finds none.
-        QVERIFY(!wired(w.deviceBoxButtons[0], &QAbstractButton::clicked, &w, &MainWindow::connButton_clicked));
-        // Layout: device box 2 columns, pages 4 columns.
-        for (int i = 0; i < 6; ++i) {
-            int row, column, rs, cs;
-            w.deviceButtonLayout->getItemPosition(w.deviceButtonLayout->indexOf(w.deviceBoxButtons[i]), &row,
-                                                  &column, &rs, &cs);
-            QCOMPARE(row, i / 2);
-            QCOMPARE(column, i % 2);
-        }
-        for (int i = 0; i < 16; ++i) {
-            int row, column, rs, cs;
-            w.kodiPageLayout->getItemPosition(w.kodiPageLayout->indexOf(w.kodiPageButtons[i]), &row, &column,
-                                              &rs, &cs);
-            QCOMPARE(row * 4 + column, i);
-        }
+        QVERIFY(!wired(bed.button("connButton"), &QAbstractButton::clicked, &w, &MainWindow::connButton_clicked));
     }
 
     void menuItemsReachTheirSlots()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        MainWindow& w = bed.open();
         QList<QAction*> items;
         QStringList menuOfItem;
         for (QAction* menuAction : w.menuBar()->actions()) {
@@ -372,6 +347,7 @@ private slots:
             }
             ++actionCount;
             QCOMPARE(item->text(), QString::fromLatin1(menuItems[i].text));
+            QCOMPARE(bed.action(QString::fromLatin1(menuItems[i].name)), item);
             QVERIFY(item->shortcut().isEmpty());
             QVERIFY(item->icon().isNull());
             QCOMPARE(item->parent(), &w);
@@ -379,39 +355,35 @@ private slots:
                 QVERIFY2(QObject::disconnect(item, &QAction::triggered, &w, menuItems[i].slot), menuItems[i].text);
         }
         QCOMPARE(actionCount, 26);
-        QCOMPARE(w.actionInfoArchitecture->text(), QString("System information"));
+        QCOMPARE(bed.action("actionInfoArchitecture")->text(), QString("System information"));
     }
 
     // The three items reached through small function objects, by their
     // first visible effect.
     void reinstallBusyboxItemAsksItsQuestion()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "10.0.0.1"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
         w.loadDeviceTableX(w.deviceTable);
-        w.actionReinstall_Busybox->trigger();
-        QCOMPARE(prompt.texts(), QStringList{"No devices connected"});
-        setStatus(w.deviceTable, "Box", "Connected");
-        select(w.deviceTable, "Box");
-        prompt.clear();
-        w.actionReinstall_Busybox->trigger(); // answered No
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.first().kind, QString("question"));
-        QCOMPARE(prompt.shown.first().text, QString("Your message here"));
+        bed.action("actionReinstall_Busybox")->trigger();
+        QCOMPARE(bed.prompt().texts(), QStringList{"No devices connected"});
+        bed.setStatus("Box", "Connected");
+        bed.select("Box");
+        bed.prompt().clear();
+        bed.action("actionReinstall_Busybox")->trigger(); // answered No
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.first().kind, QString("question"));
+        QCOMPARE(bed.prompt().shown.first().text, QString("Your message here"));
     }
 
     void newAndEditOpenTheRecordEditor()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Living room", "10.0.0.1"));
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Living room", "10.0.0.1"));
         w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Living room");
+        bed.select("Living room");
         const auto holdsDescription = [](QDialog* dialog) {
             for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
                 if (edit->text() == QLatin1String("Living room"))
@@ -421,22 +393,20 @@ private slots:
         };
         bool newShowsRecord = true;
         bool editShowsRecord = false;
-        prompt.queueDialog([&](QDialog* d) { newShowsRecord = holdsDescription(d); return int(QDialog::Rejected); });
-        w.deviceBoxButtons[2]->click();
-        select(w.deviceTable, "Living room"); // the cancelled editor reloaded the table
-        prompt.queueDialog([&](QDialog* d) { editShowsRecord = holdsDescription(d); return int(QDialog::Rejected); });
-        w.deviceBoxButtons[3]->click();
-        QCOMPARE(prompt.ofKind("dialog").size(), 2);
+        bed.prompt().queueDialog([&](QDialog* d) { newShowsRecord = holdsDescription(d); return int(QDialog::Rejected); });
+        bed.button("newButton")->click();
+        bed.select("Living room"); // the cancelled editor reloaded the table
+        bed.prompt().queueDialog([&](QDialog* d) { editShowsRecord = holdsDescription(d); return int(QDialog::Rejected); });
+        bed.button("editButton")->click();
+        QCOMPARE(bed.prompt().ofKind("dialog").size(), 2);
         QVERIFY(!newShowsRecord);
         QVERIFY(editShowsRecord);
     }
 
     void deviceShortcutsReachTheirSlots()
     {
-        TestEnv env;
-        openStub(env);
-        RecordingPrompt prompt;
-        MainWindow w;
+        WindowBed bed;
+        MainWindow& w = bed.open();
         const auto activate = [&w](const char* keys) {
             for (QShortcut* shortcut : w.findChildren<QShortcut*>()) {
                 if (shortcut->key() == QKeySequence(QString::fromLatin1(keys)))
@@ -446,7 +416,7 @@ private slots:
         activate("Ctrl+D");
         activate("Ctrl+E");
         activate("Ctrl+I");
-        QCOMPARE(prompt.texts(), (QStringList{"No device selected in table", "No valid device selected",
+        QCOMPARE(bed.prompt().texts(), (QStringList{"No device selected in table", "No valid device selected",
                                                "No device selected in table"}));
         w.adhocIpEdit->setText("10.0.0.1");
         activate("Ctrl+J");
@@ -459,22 +429,27 @@ private slots:
     // the connect ends on the new body's table.
     void rebuildWhileConnectWaits()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-        env.scenario().addRegex("^connect ", "connected to %ARGS%\n", 0, 1200);
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow w;
-        QVERIFY(addDevice("Box", "10.0.0.1"));
-        w.loadDeviceTableX(w.deviceTable);
-        select(w.deviceTable, "Box");
+        WindowBed bed;
+        bed.scenario().addRegex("^connect ", "connected to %ARGS%\n").gate(bed.env().gatePath("connect"));
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
+        bed.select("Box");
         QPointer<QWidget> oldBody = w.mainWidget;
-        QPointer<QPushButton> oldConnect = w.deviceBoxButtons[0];
+        QPointer<QPushButton> oldConnect = bed.button("connButton");
         bool oldBodyAliveDuringConnect = false;
-        QTimer::singleShot(300, &w, [&] { w.switchSize(); });
-        // Well after the switch, with the old Connect button's slot still waiting.
-        QTimer::singleShot(900, &w, [&] { oldBodyAliveDuringConnect = !oldBody.isNull() && !oldConnect.isNull(); });
+        // While adb connects: the size changes, then, with the old Connect
+        // button's slot still waiting, the old body must still be there.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (bed.callsStartingWith("connect").isEmpty())
+                return;
+            watch.stop();
+            w.switchSize();
+            QCoreApplication::processEvents();
+            oldBodyAliveDuringConnect = !oldBody.isNull() && !oldConnect.isNull();
+            bed.env().openGate("connect");
+        });
+        watch.start(10);
 
         oldConnect->click();
 
@@ -484,27 +459,25 @@ private slots:
         QVERIFY(oldConnect.isNull());
         QCOMPARE(w.sizeMode, 1);
         QCOMPARE(w.deviceTable->parentWidget(), w.topWidget);
-        QCOMPARE(statusOf(w.deviceTable, "Box"), QString("Connected"));
-        QCOMPARE(w.deviceBoxButtons[0]->size(), QSize(110, 32));
+        QCOMPARE(bed.status("Box"), QString("Connected"));
+        QCOMPARE(bed.button("connButton")->size(), QSize(110, 32));
     }
 
     void databaseFailedShortcutsDoNothing()
     {
-        TestEnv env;
-        openStub(env);
+        WindowBed bed;
         // A folder where the database file should be: the open fails.
-        QVERIFY(QDir().mkpath(env.dataDir() + "morvane.db"));
-        RecordingPrompt prompt;
-        MainWindow w;
+        QVERIFY(QDir().mkpath(bed.env().dataDir() + "morvane.db"));
+        MainWindow& w = bed.open();
         QVERIFY(!w.isComplete());
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.first().title, QString("Cannot open database"));
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.first().title, QString("Cannot open database"));
         QVERIFY(!w.menuWidget() || w.menuBar()->actions().isEmpty());
         const auto shortcuts = w.findChildren<QShortcut*>();
         QCOMPARE(shortcuts.size(), 21);
         for (QShortcut* shortcut : shortcuts)
             emit shortcut->activated();
-        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.size(), 1);
         // Called directly, the device slots leave the missing widgets alone too.
         w.connButton_clicked();
         w.disButton_clicked();
@@ -516,7 +489,7 @@ private slots:
         w.on_actionSwitch_View_triggered();
         QString description;
         QVERIFY(!w.validateDeviceSelection(description));
-        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(bed.prompt().shown.size(), 1);
     }
 };
 

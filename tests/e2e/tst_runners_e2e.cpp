@@ -1,6 +1,7 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include "adbserverenv.h"
 #include "emulateddevice.h"
@@ -23,14 +24,12 @@ using namespace DeviceRows;
 class RunnersEndToEndTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<WindowBed> bed;
     std::unique_ptr<AdbServerEnv> adb;
     QTemporaryDir dir;
     EmulatedDevice device;
     QTemporaryDir oldDir;
     EmulatedDevice oldBox;
-    std::unique_ptr<RecordingPrompt> prompt;
-    std::unique_ptr<MainWindow> window;
     QString prefix;
 
     static QMap<QString, QByteArray> treeOf(const QString& root)
@@ -49,22 +48,19 @@ class RunnersEndToEndTest : public QObject {
 private slots:
     void initTestCase()
     {
-        env = std::make_unique<TestEnv>();
+        bed = std::make_unique<WindowBed>(WindowBed::Adb::Bundled);
         adb = std::make_unique<AdbServerEnv>();
         QVERIFY(adb->isValid());
         adb->applyToCurrentProcess();
-        env->setVariable("HOME", env->home().toUtf8());
-        env->writeSettings({{"checkversion", false}});
+        bed->env().setVariable("HOME", bed->env().home().toUtf8());
         QVERIFY(device.buildRoot(dir.filePath("root")));
         QVERIFY2(device.start(), qPrintable(device.errorString()));
-        prompt = std::make_unique<RecordingPrompt>();
-        window = std::make_unique<MainWindow>();
-        QVERIFY(addDevice("Emu", "127.0.0.1", QString::number(device.port())));
-        window->loadDeviceTableX(window->deviceTable);
-        select(window->deviceTable, "Emu");
+        MainWindow& window = bed->open();
+        QVERIFY(bed->addDevice("Emu", "127.0.0.1", QString::number(device.port())));
+        bed->select("Emu");
         QVERIFY(adb->run({"connect", device.serial()}).text().contains("connected to"));
         QVERIFY(adb->waitForState(device.serial(), "device", 10000));
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "getadb", Qt::DirectConnection, Q_RETURN_ARG(QString, prefix)));
+        QVERIFY(QMetaObject::invokeMethod(&window, "getadb", Qt::DirectConnection, Q_RETURN_ARG(QString, prefix)));
         QCOMPARE(prefix, "\"" + adbExecutablePath() + "\" -s \"" + device.serial() + "\"");
 
         oldBox.setShellProtocol(EmulatedDevice::ShellProtocol::V1);
@@ -75,16 +71,16 @@ private slots:
     }
     void cleanupTestCase()
     {
-        window.reset();
+        if (bed)
+            bed->close();
         if (adb) {
             adb->run({"disconnect", device.serial()}, 10000);
             adb->run({"disconnect", oldBox.serial()}, 10000);
         }
         device.stop();
         oldBox.stop();
-        prompt.reset();
         adb.reset();
-        env.reset();
+        bed.reset();
     }
 
     void hostileWordsReachTheDeviceShellAsOneWord_data()

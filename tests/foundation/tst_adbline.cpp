@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("without a device") << Built(AdbLine::withoutDevice().arg("kill-server")) << QStringList{"kill-server"};
         QTest::newRow("by address alone")
             << Built(AdbLine::forAddress("192.168.1.5").arg("reboot")) << QStringList{"-s", "192.168.1.5", "reboot"};
+        QTest::newRow("the adb path without a device")
+            << Built(AdbLine::forProgram("/opt/my \"adb/adb").arg("kill-server")) << QStringList{"kill-server"};
         QTest::newRow("address that looks like an option")
             << Built(AdbLine::forAddress("-d x").arg("reboot")) << QStringList{"-s", "-d x", "reboot"};
     }
@@ -64,11 +66,18 @@ private slots:
         QTest::newRow("empty remote path") << Built(AdbLine("adb -s x").push("/tmp/a", ""));
         QTest::newRow("empty address") << Built(AdbLine::forAddress("").arg("reboot"));
         QTest::newRow("no prefix") << Built(AdbLine("").shell("ls"));
+        QTest::newRow("no adb path") << Built(AdbLine::forProgram("").arg("kill-server"));
     }
     void emptyTokenMakesTheLineInvalid()
     {
         QFETCH(Built, line);
         QVERIFY(!line.valid);
+    }
+
+    void programLineStartsWithTheAdbPath()
+    {
+        const AdbLine line = AdbLine::forProgram("/opt/my \"adb/adb").arg("disconnect").token("10.0.0.2:5556");
+        QCOMPARE(splitCommandLine(line.text()), (QStringList{"/opt/my \"adb/adb", "disconnect", "10.0.0.2:5556"}));
     }
 
     void emptyWordStaysAWord()

@@ -38,6 +38,7 @@ private slots:
         QSqlDatabase::database().close();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         delete env;
+        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
     }
 
     void createsTheTableOnceAndLogsEachStep()
@@ -172,6 +173,134 @@ private slots:
         record.isusb = isusb;
         record.port = port;
         QCOMPARE(deviceSerial(record), serial);
+    }
+
+    // What the editor writes: the eleven columns as given, hostile text
+    // included, and the update keeps the row's Id.
+    void insertAndUpdateWriteTheEditedColumns()
+    {
+        DeviceDatabase::createTables(dbPath);
+        DeviceRecord edited;
+        edited.description = QStringLiteral("x'); DROP TABLE device; --");
+        edited.daddr = QStringLiteral("10.0.0.7");
+        edited.port = QStringLiteral("5557");
+        edited.isusb = true;
+        edited.ostype = QStringLiteral("2");
+        edited.data_root = QStringLiteral("/storage/ab/");
+        edited.xbmcpackage = QStringLiteral("org.example");
+        edited.pulldir = QStringLiteral("/home/u/pulled");
+        edited.disableroot = true;
+        edited.filepath = QStringLiteral("/files/.x");
+        edited.flag5 = QStringLiteral("--max-size 800");
+        const DeviceDatabase::WriteResult inserted = DeviceDatabase::insertRecord(edited);
+        QVERIFY2(inserted.ok, qPrintable(inserted.error));
+        QVERIFY(inserted.statement.startsWith("INSERT INTO device (description, daddr, port, isusb, ostype"));
+        QVERIFY(DeviceDatabase::descriptionExists(edited.description));
+        QVERIFY(!DeviceDatabase::descriptionExists(edited.description + " "));
+
+        DeviceRecord stored = DeviceDatabase::queryDeviceRecord(edited.description);
+        const int id = stored.Id;
+        QVERIFY(id > 0);
+        QCOMPARE(stored.daddr, edited.daddr);
+        QCOMPARE(stored.port, edited.port);
+        QVERIFY(stored.isusb && stored.disableroot);
+        QCOMPARE(stored.ostype, edited.ostype);
+        QCOMPARE(stored.data_root, edited.data_root);
+        QCOMPARE(stored.xbmcpackage, edited.xbmcpackage);
+        QCOMPARE(stored.pulldir, edited.pulldir);
+        QCOMPARE(stored.filepath, edited.filepath);
+        QCOMPARE(stored.flag5, edited.flag5);
+
+        DeviceRecord renamed = edited;
+        renamed.description = QStringLiteral("Living room");
+        renamed.isusb = false;
+        renamed.disableroot = false;
+        const DeviceDatabase::WriteResult updated = DeviceDatabase::updateRecord(edited.description, renamed);
+        QVERIFY2(updated.ok, qPrintable(updated.error));
+        QVERIFY(updated.statement.startsWith("UPDATE device SET description = ?"));
+        QVERIFY(!DeviceDatabase::descriptionExists(edited.description));
+        stored = DeviceDatabase::queryDeviceRecord("Living room");
+        QCOMPARE(stored.Id, id);
+        QVERIFY(!stored.isusb && !stored.disableroot);
+    }
+
+    void failedWriteReportsTheError()
+    {
+        DeviceDatabase::createTables(dbPath);
+        insert("tv", "1.1.1.1");
+        insert("box", "1.1.1.2");
+        DeviceRecord record;
+        record.description = QStringLiteral("tv");
+        const DeviceDatabase::WriteResult twice = DeviceDatabase::insertRecord(record);
+        QVERIFY(!twice.ok);
+        QVERIFY2(twice.error.contains("UNIQUE"), qPrintable(twice.error));
+        const DeviceDatabase::WriteResult onto = DeviceDatabase::updateRecord("box", record);
+        QVERIFY(!onto.ok);
+        QCOMPARE(DeviceDatabase::queryDeviceRecord("box").daddr, QStringLiteral("1.1.1.2"));
+    }
+
+    void adhocRecordIsReplaced()
+    {
+        DeviceDatabase::createTables(dbPath);
+        QVERIFY(DeviceDatabase::storeAdhocRecord("10.0.0.1", "5555").ok);
+        QVERIFY(DeviceDatabase::storeAdhocRecord("10.0.0.2", "5556").ok);
+        const DeviceRecord adhoc = DeviceDatabase::queryDeviceRecord("Ad hoc");
+        QCOMPARE(adhoc.daddr, QStringLiteral("10.0.0.2"));
+        QCOMPARE(adhoc.port, QStringLiteral("5556"));
+        QVERIFY(!adhoc.isusb);
+        QCOMPARE(adhoc.data_root, QStringLiteral("/sdcard/"));
+        QCOMPARE(adhoc.xbmcpackage, QStringLiteral("org.xbmc.kodi"));
+        QCOMPARE(adhoc.filepath, QStringLiteral("/files/.kodi"));
+        bool ok = false;
+        QCOMPARE(DeviceDatabase::tableRows(&ok, nullptr).size(), 1);
+        QVERIFY(ok);
+    }
+
+    void tableRowsReadWhatTheTableShows()
+    {
+        DeviceDatabase::createTables(dbPath);
+        insert("usb phone", "R58M");
+        QVERIFY(DeviceDatabase::storeAdhocRecord("10.0.0.9", "5555").ok);
+        bool ok = false;
+        QString error;
+        const QVector<DeviceDatabase::TableRow> rows = DeviceDatabase::tableRows(&ok, &error);
+        QVERIFY(ok);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).description, QStringLiteral("usb phone"));
+        QCOMPARE(rows.at(0).daddr, QStringLiteral("R58M"));
+        QVERIFY(rows.at(0).isusb);
+        QCOMPARE(rows.at(0).id, QString::number(DeviceDatabase::queryDeviceRecord("usb phone").Id));
+        QCOMPARE(rows.at(1).description, QStringLiteral("Ad hoc"));
+        QVERIFY(!rows.at(1).isusb);
+
+        QSqlQuery drop("DROP TABLE device");
+        QVERIFY(DeviceDatabase::tableRows(&ok, &error).isEmpty());
+        QVERIFY(!ok);
+        QVERIFY(error.contains("no such table"));
+    }
+
+    void connectTargetIsTheNetworkSerial_data()
+    {
+        QTest::addColumn<QString>("daddr");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("isusb");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("default port") << "10.0.0.5" << "" << false << "10.0.0.5:5555";
+        QTest::newRow("own port, blanks around") << " 10.0.0.5 " << " 5556 " << false << "10.0.0.5:5556";
+        QTest::newRow("marked USB still gets a port") << "10.0.0.5" << "5557" << true << "10.0.0.5:5557";
+        QTest::newRow("no address") << "" << "5556" << false << "";
+        QTest::newRow("blank address") << "   " << "" << false << "";
+    }
+    void connectTargetIsTheNetworkSerial()
+    {
+        QFETCH(QString, daddr);
+        QFETCH(QString, port);
+        QFETCH(bool, isusb);
+        DeviceRecord record;
+        record.daddr = daddr;
+        record.port = port;
+        record.isusb = isusb;
+        QTEST(connectTarget(record), "target");
     }
 
     void renameColumnOnlyWhenItApplies()

@@ -27,6 +27,7 @@ class LogViewerTest : public QObject {
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void swapWithoutAnOlderLog()
     {
         TestEnv env;

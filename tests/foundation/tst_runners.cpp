@@ -2,13 +2,19 @@
 #include "core/runners.h"
 #include "mainwindow/mainwindow.h"
 #include "recordingprompt.h"
+#include "runnertimings.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 namespace {
 double cpuSeconds()
@@ -38,6 +44,7 @@ private slots:
     {
         delete env;
         env = nullptr;
+        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
     }
 
     void locatesTheLocalAdb()
@@ -77,7 +84,7 @@ private slots:
 
     void firstTokenIsDropped()
     {
-        env->scenario().addExact({"devices"}, "List of devices attached\n");
+        env->scenario().addDeviceList();
         env->writeScenario();
         QCOMPARE(runAdbCommand("null devices"), runAdbCommand(quotedAdb() + " devices"));
         QCOMPARE(env->recordedCalls(), (QList<QStringList>{{"devices"}, {"devices"}}));
@@ -105,21 +112,29 @@ private slots:
 
     void nestedCallsReturnInReverseOrder()
     {
-        env->scenario().addExact({"shell", "slow"}, "slow", 0, 1500);
-        env->scenario().addExact({"shell", "fast"}, "fast", 0, 200);
+        env->scenario().addExact({"shell", "slow"}, "slow").gate(env->gatePath("slow"));
+        env->scenario().addExact({"shell", "fast"}, "fast");
         env->writeScenario();
         QStringList returned;
-        QTimer::singleShot(300, [&returned] { returned << runAdbCommand("null shell fast"); });
+        // Once the slow command waits, a second one starts inside its wait;
+        // the slow one may answer only when the fast one has.
+        QTimer::singleShot(0, [&] {
+            returned << runAdbCommand("null shell fast");
+            env->openGate("slow");
+        });
         returned << runAdbCommand("null shell slow");
         QCOMPARE(returned, (QStringList{"fast", "slow"}));
     }
 
     void waitingDoesNotSpin()
     {
-        env->scenario().addExact({"shell", "sleep"}, "done", 0, 2000);
+        env->scenario().addExact({"shell", "sleep"}, "done").gate(env->gatePath("sleep"));
         env->writeScenario();
         bool timerFired = false;
-        QTimer::singleShot(500, [&timerFired] { timerFired = true; });
+        QTimer::singleShot(500, [&] {
+            timerFired = true;
+            env->openGate("sleep");
+        });
         const double before = cpuSeconds();
         QCOMPARE(runAdbCommand("null shell sleep"), QStringLiteral("done"));
         const double used = cpuSeconds() - before;
@@ -131,38 +146,85 @@ private slots:
     // event loop started before it has returned ends at once too.
     void quitLetsRunningCommandsFinish()
     {
-        env->scenario().addExact({"shell", "slow"}, "slow done", 0, 1500);
+        env->scenario().addExact({"shell", "slow"}, "slow done").gate(env->gatePath("slow"));
         env->scenario().addExact({"shell", "after"}, "after done");
-        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 1000);
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected").gate(env->gatePath("connect"));
         env->writeScenario();
+        // Once quit has ended every event loop, no timer of this thread runs
+        // again: a helper thread lets each command answer once the program
+        // has shown that it waits for it.
+        std::atomic<bool> stop{false};
+        std::thread opener([this, &stop] {
+            const auto waitFor = [&stop](const std::function<bool()>& seen) {
+                while (!stop && !seen())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            waitFor([this] { return env->logLines().contains("Quitting: waiting for the running command to finish"); });
+            env->openGate("slow");
+            waitFor([this] { return env->recordedCalls().contains({"connect", "10.1.1.1:5555"}); });
+            env->openGate("connect");
+        });
         QStringList outputs;
-        qint64 elapsed = 0;
         QTimer::singleShot(0, [&] {
-            QElapsedTimer timer;
-            timer.start();
             outputs << runAdbCommand("null shell slow") << runAdbCommand("null shell after")
                     << runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"});
-            elapsed = timer.elapsed();
         });
-        QTimer::singleShot(300, qApp, &QCoreApplication::quit);
+        // Quit while the first command waits.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, qApp, [&] {
+            if (env->recordedCalls().contains({"shell", "slow"}))
+                QCoreApplication::quit();
+        });
+        watch.start(10);
         QCoreApplication::exec();
+        stop = true;
+        opener.join();
         QCOMPARE(outputs, (QStringList{"slow done", "after done", "connected"}));
-        QVERIFY2(elapsed >= 2400, qPrintable(QString::number(elapsed)));
         QVERIFY(env->logLines().contains("Quitting: waiting for the running command to finish"));
         QVERIFY(!env->logLines().contains("Connection process terminated."));
     }
 
     void connectWatchdogEndsAHangingChild()
     {
-        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected", 0, 30000);
+        RunnerTimings shorter;
+        shorter.connectWatchdog = 300;
+        const ScopedRunnerTimings timings(shorter);
+        // The gate never opens: only the watchdog ends the child.
+        env->scenario().addExact({"connect", "10.1.1.1:5555"}, "connected").gate(env->gatePath("never"));
         env->writeScenario();
         QElapsedTimer timer;
         timer.start();
         const QString output = runConnectProcess(adbExecutablePath(), {"connect", "10.1.1.1:5555"});
-        QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 12000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() >= 290 && timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(output, QString());
         QCOMPARE(env->logLines(), (QStringList{"Starting connection process", "Executable: " + adbExecutablePath(),
                                                "Arguments: connect 10.1.1.1:5555", "Connection process terminated."}));
+    }
+
+    // The check that each cleanup() makes sees a child that still runs.
+    void childCheckSeesARunningChild()
+    {
+        env->scenario().addExact({"shell", "hold"}, "").gate(env->gatePath("hold"));
+        env->writeScenario();
+        QProcess child;
+        child.start(adbExecutablePath(), {"shell", "hold"});
+        QVERIFY(child.waitForStarted());
+        const QString pid = QString::number(child.processId());
+        QVERIFY2(TestEnv::runningChildren().filter(QRegularExpression("^" + pid + " ")).size() == 1,
+                 qPrintable(TestEnv::runningChildren().join(", ")));
+        env->openGate("hold");
+        QVERIFY(child.waitForFinished());
+        QVERIFY(TestEnv::runningChildren().isEmpty());
+    }
+
+    void theProgramsOwnWaits()
+    {
+        const RunnerTimings timings = runnerTimings();
+        QCOMPARE(timings.start, 30000);
+        QCOMPARE(timings.finish, 30000);
+        QCOMPARE(timings.connectWatchdog, 5000);
+        QCOMPARE(timings.probe, 5000);
+        QCOMPARE(timings.longJobTick, 4000);
     }
 
     void connectReturnsTheOutput()
@@ -199,15 +261,19 @@ private slots:
         QCOMPARE(runProgramOutput(adbExecutablePath(), {"pull", "a", "b"}), QStringLiteral("3 files pulled\n"));
     }
 
-    void runProgramOkGivesUpAfterThirtySeconds()
+    void runProgramOkGivesUpWhenTheWaitRunsOut()
     {
-        env->scenario().addExact({"shell", "hang"}, "", 0, 45000);
+        RunnerTimings shorter;
+        shorter.finish = 400;
+        const ScopedRunnerTimings timings(shorter);
+        env->scenario().addExact({"shell", "hang"}, "").gate(env->gatePath("never"));
         env->writeScenario();
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!runProgramOk(adbExecutablePath(), {"shell", "hang"}));
-        QVERIFY(timer.elapsed() >= 29000 && timer.elapsed() < 40000);
+        QVERIFY2(timer.elapsed() >= 390 && timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(env->logLines().last(), QStringLiteral("Error: process did not finish"));
+        QCOMPARE(runProgramOutput(adbExecutablePath(), {"shell", "hang"}), QStringLiteral("Error: process did not finish"));
         QVERIFY(runProgramOutput("/nonexistent/program", {}).startsWith("Error: process failed to start: "));
     }
 };
@@ -232,14 +298,10 @@ private:
 private slots:
     void displayStatesAcrossNestedJobs()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"shell", "first"}, "1", 0, 1500);
-        env.scenario().addExact({"shell", "second"}, "2", 0, 300);
-        env.scenario().addExact({"devices"}, "List of devices attached\n");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow window;
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "first"}, "1").gate(bed.env().gatePath("first"));
+        bed.scenario().addExact({"shell", "second"}, "2").gate(bed.env().gatePath("second"));
+        MainWindow& window = bed.open();
 
         QVERIFY(window.progressBar->isHidden());
         QVERIFY(!window.donateContainer->isHidden());
@@ -252,12 +314,18 @@ private slots:
         QList<Seen> seen;
         auto look = [&] { seen << Seen{!window.progressBar->isHidden(), window.donateContainer->isHidden(),
                                        window.statusLabel->text()}; };
-        QTimer::singleShot(150, [&] {
+        // While the first job waits: a look, then a second job; a look while
+        // both run; a look after the second has ended; then the first ends.
+        QTimer::singleShot(0, [&] {
             look();
+            QTimer::singleShot(0, [&] {
+                look();
+                bed.env().openGate("second");
+            });
             QCOMPARE(runLong(window, "null shell second", "Second job"), QStringLiteral("2"));
             look();
+            bed.env().openGate("first");
         });
-        QTimer::singleShot(250, look);
         QCOMPARE(runLong(window, "null shell first", "First job"), QStringLiteral("1"));
         look();
 
@@ -272,23 +340,20 @@ private slots:
         QCOMPARE(seen[3].label, QString());
         QVERIFY(window.runningLabels.isEmpty());
         // Each job ends with a "devices" call.
-        QCOMPARE(env.recordedCalls().count({"devices"}), 2);
+        QCOMPARE(bed.env().recordedCalls().count({"devices"}), 2);
     }
 
     void sameJobNameEndsBoth()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"shell", "first"}, "1", 0, 1000);
-        env.scenario().addExact({"shell", "second"}, "2", 0, 100);
-        env.scenario().addExact({"devices"}, "");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow window;
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "first"}, "1").gate(bed.env().gatePath("first"));
+        bed.scenario().addExact({"shell", "second"}, "2");
+        MainWindow& window = bed.open();
         QStringList labelsAfterInner;
-        QTimer::singleShot(100, [&] {
+        QTimer::singleShot(0, [&] {
             runLong(window, "null shell second", "Copy");
             labelsAfterInner = window.runningLabels;
+            bed.env().openGate("first");
         });
         runLong(window, "null shell first", "Copy");
         QVERIFY(labelsAfterInner.isEmpty());
@@ -297,13 +362,12 @@ private slots:
 
     void progressTicks()
     {
-        TestEnv env;
-        env.installAdbStub();
-        env.scenario().addExact({"shell", "long"}, "", 0, 5500);
-        env.scenario().addExact({"devices"}, "");
-        env.writeScenario();
-        RecordingPrompt prompt;
-        MainWindow window;
+        RunnerTimings shorter;
+        shorter.longJobTick = 50;
+        const ScopedRunnerTimings timings(shorter);
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "long"}, "").gate(bed.env().gatePath("long"));
+        MainWindow& window = bed.open();
 
         window.progressBar->setValue(99);
         tick(window);
@@ -313,15 +377,27 @@ private slots:
         tick(window);
         QCOMPARE(window.progressBar->value(), 2);
 
-        // Record every value the bar takes while the job runs: the job starts
-        // the bar at 0 and the four-second tick moves it to 1 before the end.
+        // Every value the bar takes while the job runs: the job starts the bar
+        // at 0, the tick moves it on one at a time, and the end puts it back.
         QList<int> duringJob;
-        auto record = connect(window.progressBar, &QProgressBar::valueChanged,
-                              [&](int value) { duringJob.append(value); });
+        auto record = connect(window.progressBar, &QProgressBar::valueChanged, [&](int value) {
+            duringJob.append(value);
+            if (value == 3)
+                bed.env().openGate("long");
+        });
         runLong(window, "null shell long", "Long");
         disconnect(record);
-        QCOMPARE(duringJob, (QList<int>{0, 1, 0}));
+        QVERIFY(duringJob.size() >= 5);
+        QCOMPARE(duringJob.mid(0, 4), (QList<int>{0, 1, 2, 3}));
+        for (int i = 1; i + 1 < duringJob.size(); ++i)
+            QCOMPARE(duringJob.at(i), i);
+        QCOMPARE(duringJob.last(), 0);
         QCOMPARE(window.progressBar->value(), 0);
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
     }
 };
 

@@ -22,6 +22,7 @@ private:
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void freshStartWritesTheDefaults()
     {
         TestEnv env;
@@ -114,6 +115,60 @@ private slots:
         QVERIFY(QDir().mkpath(env.dataDir() + "morvane.json"));
         QCOMPARE(createSettingsFile(env.dataDir()), QJsonObject());
         QCOMPARE(env.logLines(), QStringList{"Failed to read morvane.json"});
+    }
+
+    void readTellsWhatWentWrong_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file; "dir": a folder in its place
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("missing") << QByteArray() << false << false;
+        QTest::newRow("a folder") << QByteArray("dir") << false << false;
+        QTest::newRow("not JSON") << QByteArray("defaultwindow=1") << true << false;
+        QTest::newRow("an array") << QByteArray("[1]") << true << false;
+        QTest::newRow("an object") << QByteArray("{\"defaultwindow\": 1}") << true << true;
+    }
+    void readTellsWhatWentWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        TestEnv env;
+        QDir().mkpath(env.dataDir());
+        if (bytes == "dir")
+            QVERIFY(QDir().mkpath(env.dataDir() + "morvane.json"));
+        else if (!bytes.isEmpty())
+            writeFile(env.dataDir() + "morvane.json", bytes);
+        QFETCH(bool, opened);
+        QFETCH(bool, ok);
+        // Start from the wrong answers, so that each must be written.
+        bool wasOpened = !opened;
+        bool wasOk = !ok;
+        const QJsonObject settings = readSettingsFile(env.dataDir(), &wasOk, &wasOpened);
+        QCOMPARE(wasOpened, opened);
+        QCOMPARE(wasOk, ok);
+        QCOMPARE(settings.isEmpty(), !ok);
+        QVERIFY(env.logLines().isEmpty());
+    }
+
+    void windowSizeMode_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("1") << QJsonValue(1) << 1;
+        QTest::newRow("2.0") << QJsonValue(2.0) << 2;
+        QTest::newRow("0") << QJsonValue(0) << 0;
+        QTest::newRow("3") << QJsonValue(3) << 0;
+        QTest::newRow("1.5") << QJsonValue(1.5) << 0;
+        QTest::newRow("text 2") << QJsonValue("2") << 0;
+        QTest::newRow("true") << QJsonValue(true) << 0;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 0;
+    }
+    void windowSizeMode()
+    {
+        QFETCH(QJsonValue, stored);
+        QJsonObject settings;
+        if (!stored.isUndefined())
+            settings.insert("defaultwindow", stored);
+        QTEST(::windowSizeMode(settings), "mode");
     }
 
     void readersTolerateWrongTypes_data()

@@ -24,6 +24,7 @@ private:
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void platformValues_data()
     {
         QTest::addColumn<int>("code");

@@ -4,6 +4,7 @@
 
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,7 @@ class EraseTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void answeredNo();
     void answeredYes();
     void linkedDataFolderRefused();
@@ -38,35 +40,31 @@ private slots:
 
 void EraseTest::answeredNo()
 {
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     window.on_Erase_Morvane_database_triggered();
-    QCOMPARE(prompt.shown.size(), 1);
-    QCOMPARE(prompt.shown.first().kind, QStringLiteral("critical"));
-    QCOMPARE(prompt.shown.first().text, question);
-    QCOMPARE(prompt.shown.first().buttons, int(Prompt::Yes | Prompt::No));
-    QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.db"));
-    QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.json"));
-    QVERIFY(prompt.detached.isEmpty());
+    QCOMPARE(bed.prompt().shown.size(), 1);
+    QCOMPARE(bed.prompt().shown.first().kind, QStringLiteral("critical"));
+    QCOMPARE(bed.prompt().shown.first().text, question);
+    QCOMPARE(bed.prompt().shown.first().buttons, int(Prompt::Yes | Prompt::No));
+    QVERIFY(QFileInfo::exists(bed.env().dataDir() + "morvane.db"));
+    QVERIFY(QFileInfo::exists(bed.env().dataDir() + "morvane.json"));
+    QVERIFY(bed.prompt().detached.isEmpty());
     QVERIFY(QSqlDatabase::database().isOpen());
 }
 
 void EraseTest::answeredYes()
 {
-    TestEnv env;
-    env.installAdbStub();
-    touch(env.home() + "/keep.txt");
-    touch(env.home() + "/Documents/notes.txt");
-    touch(env.home() + "/.travik-other/file");
-    RecordingPrompt prompt;
+    WindowBed bed;
+    touch(bed.env().home() + "/keep.txt");
+    touch(bed.env().home() + "/Documents/notes.txt");
+    touch(bed.env().home() + "/.travik-other/file");
     {
-        MainWindow window;
-        touch(env.dataDir() + "scripts/scrcpy.sh");
-        touch(env.dataDir() + "quest.json");
-        QVERIFY(QFileInfo::exists(env.dataDir() + "morvane.log"));
-        prompt.queueButton(Prompt::Yes);
+        MainWindow& window = bed.open();
+        touch(bed.env().dataDir() + "scripts/scrcpy.sh");
+        touch(bed.env().dataDir() + "quest.json");
+        QVERIFY(QFileInfo::exists(bed.env().dataDir() + "morvane.log"));
+        bed.prompt().queueButton(Prompt::Yes);
         // Run from the application's loop: the erase ends it with quit(),
         // so exec() returns 0 well before the guard's exit code 99.
         QTimer::singleShot(0, &window, [&window] { window.on_Erase_Morvane_database_triggered(); });
@@ -76,17 +74,18 @@ void EraseTest::answeredYes()
         guard.start(10000);
         QCOMPARE(QCoreApplication::exec(), 0);
 
-        QVERIFY(!QFileInfo::exists(env.dataDir()));
+        QVERIFY(!QFileInfo::exists(bed.env().dataDir()));
         QVERIFY(QSqlDatabase::connectionNames().isEmpty());
-        QCOMPARE(prompt.detached.size(), 1);
-        QCOMPARE(prompt.detached.first(),
+        QCOMPARE(bed.prompt().detached.size(), 1);
+        QCOMPARE(bed.prompt().detached.first(),
                  QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments());
+        bed.close();
     }
-    QVERIFY(QFileInfo::exists(env.home() + "/keep.txt"));
-    QVERIFY(QFileInfo::exists(env.home() + "/Documents/notes.txt"));
-    QVERIFY(QFileInfo::exists(env.home() + "/.travik-other/file"));
-    QVERIFY(QFileInfo::exists(env.stubFolder()));
-    QCOMPARE(prompt.shown.size(), 1);
+    QVERIFY(QFileInfo::exists(bed.env().home() + "/keep.txt"));
+    QVERIFY(QFileInfo::exists(bed.env().home() + "/Documents/notes.txt"));
+    QVERIFY(QFileInfo::exists(bed.env().home() + "/.travik-other/file"));
+    QVERIFY(QFileInfo::exists(bed.env().stubFolder()));
+    QCOMPARE(bed.prompt().shown.size(), 1);
 }
 
 void EraseTest::linkedDataFolderRefused()

@@ -8,6 +8,7 @@
 #include "dialogs/helpdialog.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,7 @@ class HelpAboutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase() { initMorvaneResources(); }
     void helpWindow();
     void helpCloseButton();
@@ -33,14 +35,12 @@ private slots:
 
 void HelpAboutTest::helpWindow()
 {
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     QString title, source, className;
     QSize minimum, maximum;
     bool parentless = false, contextHelp = true, hasText = false;
-    prompt.queueDialog([&](QDialog* dialog) {
+    bed.prompt().queueDialog([&](QDialog* dialog) {
         title = dialog->windowTitle();
         className = dialog->metaObject()->className();
         minimum = dialog->minimumSize();
@@ -115,15 +115,13 @@ void HelpAboutTest::helpPagesWalkedInTheBrowser()
 
 void HelpAboutTest::about()
 {
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     QString title, version, fund, close;
     QSize size;
     Qt::WindowModality modality = Qt::NonModal;
     bool contextHelp = true;
-    prompt.queueDialog([&](QDialog* dialog) {
+    bed.prompt().queueDialog([&](QDialog* dialog) {
         title = dialog->windowTitle();
         size = dialog->size();
         modality = dialog->windowModality();
@@ -166,14 +164,12 @@ void HelpAboutTest::aboutLinks()
 
 void HelpAboutTest::webPages()
 {
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     window.on_View_Changelog_triggered();
     window.on_actionView_Changelog_triggered();
     window.on_donate_clicked();
-    QCOMPARE(prompt.openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::changelog()),
+    QCOMPARE(bed.prompt().openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::changelog()),
                                              QUrl(WebAddresses::donationPage())}));
 }
 

@@ -6,6 +6,7 @@
 #include "dialogs/preferencesdialog.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +94,7 @@ class PreferencesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void form();
     void roundTrip();
     void acceptWithoutChanges();
@@ -143,14 +145,12 @@ void PreferencesTest::form()
 
 void PreferencesTest::roundTrip()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings(storedSettings(env.home()));
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    bed.env().writeSettings(storedSettings(bed.env().home()));
+    MainWindow& window = bed.open();
 
     Shown shown;
-    prompt.queueDialog([&](QDialog* d) {
+    bed.prompt().queueDialog([&](QDialog* d) {
         shown = readDialog(d);
         child<QCheckBox>(d, "versioncheck")->setChecked(true);
         child<QCheckBox>(d, "scrcpyargs")->setChecked(false);
@@ -180,14 +180,14 @@ void PreferencesTest::roundTrip()
     QCOMPARE(shown.fm, 3);
     QCOMPARE(shown.lin, 2);
     QCOMPARE(shown.mac, -1); // two entries only
-    QCOMPARE(shown.download, env.home() + "/pulls");
-    QCOMPARE(shown.install, env.home() + "/apks");
-    QCOMPARE(shown.backup, env.home() + "/backups");
-    QCOMPARE(shown.localadb, env.home() + "/localadb");
+    QCOMPARE(shown.download, bed.env().home() + "/pulls");
+    QCOMPARE(shown.install, bed.env().home() + "/apks");
+    QCOMPARE(shown.backup, bed.env().home() + "/backups");
+    QCOMPARE(shown.localadb, bed.env().home() + "/localadb");
     QVERIFY(shown.terminalsHidden);
     QVERIFY(shown.terminalsDisabled);
 
-    const QJsonObject saved = env.readSettings();
+    const QJsonObject saved = bed.env().readSettings();
     QCOMPARE(saved.value("checkversion"), QJsonValue(true));
     QCOMPARE(saved.value("scrcpy"), QJsonValue(false));
     QCOMPARE(saved.value("startview"), QJsonValue(true));
@@ -217,16 +217,14 @@ void PreferencesTest::roundTrip()
 
 void PreferencesTest::acceptWithoutChanges()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings(storedSettings(env.home()));
-    RecordingPrompt prompt;
-    MainWindow window;
-    const QJsonObject before = env.readSettings();
-    prompt.queueDialog([](QDialog*) { return int(QDialog::Accepted); });
+    WindowBed bed;
+    bed.env().writeSettings(storedSettings(bed.env().home()));
+    MainWindow& window = bed.open();
+    const QJsonObject before = bed.env().readSettings();
+    bed.prompt().queueDialog([](QDialog*) { return int(QDialog::Accepted); });
     window.on_actionPreferences_triggered();
-    QCOMPARE(env.readSettings(), before);
-    const QByteArray bytes = fileBytes(env.dataDir() + "morvane.json");
+    QCOMPARE(bed.env().readSettings(), before);
+    const QByteArray bytes = fileBytes(bed.env().dataDir() + "morvane.json");
     QCOMPARE(bytes, QJsonDocument(before).toJson(QJsonDocument::Indented));
     QCOMPARE(window.sizeMode, 1);
     QCOMPARE(window.largeFontSize, 18);
@@ -237,34 +235,31 @@ void PreferencesTest::acceptWithoutChanges()
 
 void PreferencesTest::largeFontAppliesAtOnce()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings({{"lgfont", 3}, {"defaultwindow", 2}});
-    RecordingPrompt prompt;
+    WindowBed bed;
+    bed.env().writeSettings({{"lgfont", 3}, {"defaultwindow", 2}});
     {
-        MainWindow window;
+        MainWindow& window = bed.open();
         QCOMPARE(window.largeFontSize, 20);
-        prompt.queueDialog([](QDialog* d) {
+        bed.prompt().queueDialog([](QDialog* d) {
             child<QComboBox>(d, "lgfontselect")->setCurrentIndex(0); // "14"
             return int(QDialog::Accepted);
         });
         window.on_actionPreferences_triggered();
         QCOMPARE(window.largeFontSize, 14);
+        bed.close();
     }
-    MainWindow restarted;
+    MainWindow& restarted = bed.open();
     QCOMPARE(restarted.largeFontSize, 14);
 }
 
 void PreferencesTest::outOfRangeIndexes()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings({{"lgfont", 7}, {"mdfont", -3}, {"smfont", 4}, {"fmfont", 99}, {"defaultwindow", 5},
+    WindowBed bed;
+    bed.env().writeSettings({{"lgfont", 7}, {"mdfont", -3}, {"smfont", 4}, {"fmfont", 99}, {"defaultwindow", 5},
                        {"dropdown", "9"}});
-    RecordingPrompt prompt;
-    MainWindow window;
+    MainWindow& window = bed.open();
     Shown shown;
-    prompt.queueDialog([&](QDialog* d) {
+    bed.prompt().queueDialog([&](QDialog* d) {
         shown = readDialog(d);
         return int(QDialog::Accepted);
     });
@@ -276,7 +271,7 @@ void PreferencesTest::outOfRangeIndexes()
     QCOMPARE(shown.window, -1);
     QCOMPARE(shown.lin, -1);
 
-    const QJsonObject saved = env.readSettings();
+    const QJsonObject saved = bed.env().readSettings();
     for (const char* key : {"lgfont", "mdfont", "smfont", "fmfont", "defaultwindow"})
         QCOMPARE(saved.value(QLatin1String(key)), QJsonValue(-1));
     if (platformCode == 0)
@@ -311,65 +306,59 @@ void PreferencesTest::dropdownOnLinux()
     QFETCH(int, shown);
     QFETCH(QJsonValue, written);
 
-    TestEnv env;
-    env.installAdbStub();
-    QJsonObject settings = env.readSettings();
+    WindowBed bed;
+    QJsonObject settings = bed.env().readSettings();
     if (stored.isUndefined())
         settings.remove("dropdown");
     else
         settings.insert("dropdown", stored);
-    QFile file(env.dataDir() + "morvane.json");
+    QFile file(bed.env().dataDir() + "morvane.json");
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QJsonDocument(settings).toJson());
     file.close();
 
-    RecordingPrompt prompt;
-    MainWindow window;
+    MainWindow& window = bed.open();
     if (stored.isUndefined()) // the start-up merge puts the default back
-        QCOMPARE(env.readSettings().value("dropdown"), QJsonValue("0"));
+        QCOMPARE(bed.env().readSettings().value("dropdown"), QJsonValue("0"));
     int seen = -2;
-    prompt.queueDialog([&](QDialog* d) {
+    bed.prompt().queueDialog([&](QDialog* d) {
         seen = child<QComboBox>(d, "linTerm")->currentIndex();
         return int(QDialog::Accepted);
     });
     window.on_actionPreferences_triggered();
     QCOMPARE(seen, shown);
-    QCOMPARE(env.readSettings().value("dropdown"), written);
+    QCOMPARE(bed.env().readSettings().value("dropdown"), written);
 }
 
 void PreferencesTest::cancelWritesNothing()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings(storedSettings(env.home()));
-    RecordingPrompt prompt;
-    MainWindow window;
-    const QByteArray before = fileBytes(env.dataDir() + "morvane.json");
+    WindowBed bed;
+    bed.env().writeSettings(storedSettings(bed.env().home()));
+    MainWindow& window = bed.open();
+    const QByteArray before = fileBytes(bed.env().dataDir() + "morvane.json");
     const int large = window.largeFontSize;
-    prompt.queueDialog([](QDialog* d) {
+    bed.prompt().queueDialog([](QDialog* d) {
         child<QComboBox>(d, "lgfontselect")->setCurrentIndex(0);
         child<QCheckBox>(d, "versioncheck")->setChecked(true);
         return int(QDialog::Rejected);
     });
     window.on_actionPreferences_triggered();
-    QCOMPARE(fileBytes(env.dataDir() + "morvane.json"), before);
+    QCOMPARE(fileBytes(bed.env().dataDir() + "morvane.json"), before);
     QCOMPARE(window.largeFontSize, large);
 }
 
 void PreferencesTest::unreadableFileKept()
 {
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     const QByteArray broken("{\"startapp\": \"org.example/.Main\", broken");
     {
-        QFile file(env.dataDir() + "morvane.json");
+        QFile file(bed.env().dataDir() + "morvane.json");
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(broken);
     }
     Shown shown;
-    prompt.queueDialog([&](QDialog* d) {
+    bed.prompt().queueDialog([&](QDialog* d) {
         shown = readDialog(d);
         return int(QDialog::Accepted);
     });
@@ -378,11 +367,11 @@ void PreferencesTest::unreadableFileKept()
     QVERIFY(!shown.versioncheck);
     QCOMPARE(shown.lg, 0);
     QCOMPARE(shown.download, QString());
-    QCOMPARE(fileBytes(env.dataDir() + "morvane.json"), broken);
-    const auto boxes = prompt.ofKind("critical");
+    QCOMPARE(fileBytes(bed.env().dataDir() + "morvane.json"), broken);
+    const auto boxes = bed.prompt().ofKind("critical");
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Preferences not saved: morvane.json could not be read or written. See log."));
-    QVERIFY(env.logLines().contains(
+    QVERIFY(bed.env().logLines().contains(
         QStringLiteral("Settings not saved: morvane.json cannot be read or is not a JSON object")));
 }
 

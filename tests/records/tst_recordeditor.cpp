@@ -5,6 +5,7 @@
 #include "devices/nohscrolltablewidget.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,7 @@ class RecordEditorTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void form();
     void presets_data();
     void presets();
@@ -105,38 +107,30 @@ private slots:
     void shortcutsReachTheEditor();
 
 private:
-    // Opens a main window over a fresh home with the adb stand-in.
-    struct World {
-        TestEnv env;
-        std::unique_ptr<RecordingPrompt> prompt;
-        std::unique_ptr<MainWindow> window;
-    };
-    std::unique_ptr<World> makeWorld(const QString& devices = QStringLiteral("List of devices attached\n\n"),
-                                     bool kodiView = true);
-    void addRecord(World& world, const QString& description, const std::function<void(QDialog*)>& fill = {});
+    // A main window over a fresh home with the adb stand-in, which lists
+    // these devices.
+    std::unique_ptr<WindowBed> makeWorld(const QStringList& devices = QStringList(), bool kodiView = true);
+    void addRecord(WindowBed& world, const QString& description, const std::function<void(QDialog*)>& fill = {});
 };
 
-std::unique_ptr<RecordEditorTest::World> RecordEditorTest::makeWorld(const QString& devices, bool kodiView)
+std::unique_ptr<WindowBed> RecordEditorTest::makeWorld(const QStringList& devices, bool kodiView)
 {
-    auto world = std::make_unique<World>();
-    world->env.installAdbStub();
-    world->env.writeSettings({{"startview", kodiView}});
-    world->env.scenario().addExact({"devices"}, devices);
-    world->env.writeScenario();
-    world->prompt = std::make_unique<RecordingPrompt>();
-    world->window = std::make_unique<MainWindow>();
+    auto world = std::make_unique<WindowBed>();
+    world->env().writeSettings({{"startview", kodiView}});
+    world->scenario().addDeviceList(devices);
+    world->open();
     return world;
 }
 
-void RecordEditorTest::addRecord(World& world, const QString& description, const std::function<void(QDialog*)>& fill)
+void RecordEditorTest::addRecord(WindowBed& world, const QString& description, const std::function<void(QDialog*)>& fill)
 {
-    world.prompt->queueDialog([&](QDialog* dialog) {
+    world.prompt().queueDialog([&](QDialog* dialog) {
         setText(dialog, "description", description);
         if (fill)
             fill(dialog);
         return int(QDialog::Accepted);
     });
-    world.window->dataentry(true);
+    world.button("newButton")->click();
 }
 
 void RecordEditorTest::form()
@@ -282,11 +276,11 @@ void RecordEditorTest::folderChooser()
 
 void RecordEditorTest::newWithDescriptionOnly()
 {
-    auto world = makeWorld(QStringLiteral("List of devices attached\nR58M123ABC\tdevice\n192.168.1.20:5555\tdevice\n\n"));
+    auto world = makeWorld({"R58M123ABC\tdevice", "192.168.1.20:5555\tdevice"});
     QStringList offered;
     QString version;
     bool narrow = true;
-    world->prompt->queueDialog([&](QDialog* dialog) {
+    world->prompt().queueDialog([&](QDialog* dialog) {
         auto* list = child<QListWidget>(dialog, "listDevicesp");
         for (int i = 0; i < list->count(); ++i)
             offered << list->item(i)->text();
@@ -295,7 +289,7 @@ void RecordEditorTest::newWithDescriptionOnly()
         setText(dialog, "description", QStringLiteral("Living room"));
         return int(QDialog::Accepted);
     });
-    world->window->dataentry(true);
+    world->button("newButton")->click();
 
     QCOMPARE(offered, (QStringList{"R58M123ABC", "192.168.1.20"}));
     QCOMPARE(version, QStringLiteral("morvane version: 7.2DEZO"));
@@ -311,9 +305,9 @@ void RecordEditorTest::newWithDescriptionOnly()
     QCOMPARE(row.value("daddr").toString(), QString());
     QCOMPARE(row.value("isusb").toInt(), 0);
     QCOMPARE(row.value("disableroot").toInt(), 0);
-    QVERIFY(world->env.logLines().contains(QStringLiteral("Query executed successfully for INSERT")));
-    QVERIFY(selectRow(*world->window, QStringLiteral("Living room"))); // the table was reloaded
-    QVERIFY(world->prompt->ofKind("critical").isEmpty());
+    QVERIFY(world->env().logLines().contains(QStringLiteral("Query executed successfully for INSERT")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Living room"))); // the table was reloaded
+    QVERIFY(world->prompt().ofKind("critical").isEmpty());
 }
 
 void RecordEditorTest::duplicateDescription()
@@ -321,10 +315,10 @@ void RecordEditorTest::duplicateDescription()
     auto world = makeWorld();
     addRecord(*world, QStringLiteral("Shield"));
     addRecord(*world, QStringLiteral("Shield"), [](QDialog* d) { setText(d, "daddr", QStringLiteral("10.0.0.9")); });
-    QCOMPARE(world->prompt->ofKind("critical").size(), 1);
-    QCOMPARE(world->prompt->ofKind("critical").first().text,
+    QCOMPARE(world->prompt().ofKind("critical").size(), 1);
+    QCOMPARE(world->prompt().ofKind("critical").first().text,
              QStringLiteral("A device with this description already exists."));
-    QCOMPARE(world->prompt->ofKind("critical").first().title, QString());
+    QCOMPARE(world->prompt().ofKind("critical").first().title, QString());
     QCOMPARE(rowCount(), 1);
     QCOMPARE(storedRow(QStringLiteral("Shield")).value("daddr").toString(), QString());
 }
@@ -333,8 +327,8 @@ void RecordEditorTest::emptyDescription()
 {
     auto world = makeWorld();
     addRecord(*world, QString(), [](QDialog* d) { setText(d, "daddr", QStringLiteral("10.0.0.9")); });
-    QCOMPARE(world->prompt->ofKind("critical").size(), 1);
-    QCOMPARE(world->prompt->ofKind("critical").first().text, QStringLiteral("Description cannot be empty."));
+    QCOMPARE(world->prompt().ofKind("critical").size(), 1);
+    QCOMPARE(world->prompt().ofKind("critical").first().text, QStringLiteral("Description cannot be empty."));
     QCOMPARE(rowCount(), 0);
 }
 
@@ -342,7 +336,7 @@ void RecordEditorTest::blankDescriptionStoredUnchanged()
 {
     auto world = makeWorld();
     addRecord(*world, QStringLiteral("   "));
-    QVERIFY(world->prompt->ofKind("critical").isEmpty());
+    QVERIFY(world->prompt().ofKind("critical").isEmpty());
     QCOMPARE(storedRow(QStringLiteral("   ")).value("port").toString(), QStringLiteral("5555"));
 }
 
@@ -376,12 +370,12 @@ void RecordEditorTest::addressAndPortChecked()
         setText(d, "port", port);
     });
     if (message.isEmpty()) {
-        QVERIFY(world->prompt->ofKind("critical").isEmpty());
+        QVERIFY(world->prompt().ofKind("critical").isEmpty());
         QCOMPARE(storedRow(QStringLiteral("Box")).value("daddr").toString(), address);
         QCOMPARE(storedRow(QStringLiteral("Box")).value("port").toString(), port);
     } else {
-        QCOMPARE(world->prompt->ofKind("critical").size(), 1);
-        QCOMPARE(world->prompt->ofKind("critical").first().text, message);
+        QCOMPARE(world->prompt().ofKind("critical").size(), 1);
+        QCOMPARE(world->prompt().ofKind("critical").first().text, message);
         QCOMPARE(rowCount(), 0);
     }
 }
@@ -390,12 +384,12 @@ void RecordEditorTest::editWithoutSelection()
 {
     auto world = makeWorld();
     addRecord(*world, QStringLiteral("Shield"));
-    world->window->deviceTable->setCurrentCell(-1, -1);
-    world->prompt->clear();
-    world->window->dataentry(false);
-    QCOMPARE(world->prompt->ofKind("critical").size(), 1);
-    QCOMPARE(world->prompt->ofKind("critical").first().text, QStringLiteral("No device selected in table"));
-    QVERIFY(world->prompt->ofKind("dialog").isEmpty());
+    world->window().deviceTable->setCurrentCell(-1, -1);
+    world->prompt().clear();
+    world->button("editButton")->click();
+    QCOMPARE(world->prompt().ofKind("critical").size(), 1);
+    QCOMPARE(world->prompt().ofKind("critical").first().text, QStringLiteral("No device selected in table"));
+    QVERIFY(world->prompt().ofKind("dialog").isEmpty());
 }
 
 void RecordEditorTest::editKeepsIdAndRewrites()
@@ -409,11 +403,11 @@ void RecordEditorTest::editKeepsIdAndRewrites()
         child<QCheckBox>(d, "disableroot")->setChecked(true);
     });
     const int id = storedRow(QStringLiteral("Shield")).value("Id").toInt();
-    QVERIFY(selectRow(*world->window, QStringLiteral("Shield")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Shield")));
 
     QString shownPort, shownAddress, shownScrcpy, shownPull;
     bool shownDisableRoot = false;
-    world->prompt->queueDialog([&](QDialog* d) {
+    world->prompt().queueDialog([&](QDialog* d) {
         shownPort = text(d, "port");
         shownAddress = text(d, "daddr");
         shownScrcpy = text(d, "scrcpy");
@@ -423,7 +417,7 @@ void RecordEditorTest::editKeepsIdAndRewrites()
         setText(d, "port", QStringLiteral("5557"));
         return int(QDialog::Accepted);
     });
-    world->window->dataentry(false);
+    world->button("editButton")->click();
 
     QCOMPARE(shownAddress, QStringLiteral("10.0.0.9"));
     QCOMPARE(shownPort, QStringLiteral("5556"));
@@ -437,7 +431,7 @@ void RecordEditorTest::editKeepsIdAndRewrites()
     QCOMPARE(row.value("daddr").toString(), QStringLiteral("10.0.0.9"));
     QCOMPARE(row.value("disableroot").toInt(), 1);
     QCOMPARE(row.value("ostype").toString(), QStringLiteral("0"));
-    QVERIFY(world->env.logLines().contains(QStringLiteral("Query executed successfully for UPDATE")));
+    QVERIFY(world->env().logLines().contains(QStringLiteral("Query executed successfully for UPDATE")));
     QCOMPARE(rowCount(), 1);
 }
 
@@ -452,15 +446,15 @@ void RecordEditorTest::editUsbRecordShowsEmptyPort()
     QCOMPARE(storedRow(QStringLiteral("Phone")).value("isusb").toInt(), 1);
     // Even with a port left in the row, a USB record opens with an empty port.
     QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("UPDATE device SET port = '5555'"));
-    QVERIFY(selectRow(*world->window, QStringLiteral("Phone")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Phone")));
     QString shownPort = QStringLiteral("unset");
     bool shownUsb = false;
-    world->prompt->queueDialog([&](QDialog* d) {
+    world->prompt().queueDialog([&](QDialog* d) {
         shownPort = text(d, "port");
         shownUsb = child<QCheckBox>(d, "isusb")->isChecked();
         return int(QDialog::Accepted);
     });
-    world->window->dataentry(false);
+    world->button("editButton")->click();
     QCOMPARE(shownPort, QString());
     QVERIFY(shownUsb);
     QCOMPARE(storedRow(QStringLiteral("Phone")).value("port").toString(), QString());
@@ -471,19 +465,19 @@ void RecordEditorTest::renameOntoExisting()
     auto world = makeWorld();
     addRecord(*world, QStringLiteral("Alpha"));
     addRecord(*world, QStringLiteral("Beta"), [](QDialog* d) { setText(d, "daddr", QStringLiteral("10.0.0.2")); });
-    QVERIFY(selectRow(*world->window, QStringLiteral("Beta")));
-    world->prompt->queueDialog([](QDialog* d) {
+    QVERIFY(selectRow(world->window(), QStringLiteral("Beta")));
+    world->prompt().queueDialog([](QDialog* d) {
         setText(d, "description", QStringLiteral("Alpha"));
         return int(QDialog::Accepted);
     });
-    world->window->dataentry(false);
+    world->button("editButton")->click();
 
-    const auto critical = world->prompt->ofKind("critical");
+    const auto critical = world->prompt().ofKind("critical");
     QCOMPARE(critical.size(), 1);
     QVERIFY2(critical.first().text.startsWith(QStringLiteral("Failed to update database: ")),
              qPrintable(critical.first().text));
     QVERIFY(critical.first().text.contains(QStringLiteral("UNIQUE")));
-    const QStringList log = world->env.logLines();
+    const QStringList log = world->env().logLines();
     const int at = log.indexOf(QRegularExpression(QStringLiteral("Query error: .*UNIQUE.*")));
     QVERIFY2(at >= 0, qPrintable(log.join("\n")));
     QVERIFY(log.value(at + 1).startsWith(QStringLiteral("SQL statement: UPDATE device SET description = ?")));
@@ -497,20 +491,20 @@ void RecordEditorTest::renameOntoExisting()
 
 void RecordEditorTest::narrowFormKeepsHiddenValues()
 {
-    auto world = makeWorld(QStringLiteral("List of devices attached\n\n"), false);
-    QVERIFY(world->window->buttonStack == nullptr || world->window->buttonStack->currentIndex() == 1);
+    auto world = makeWorld({}, false);
+    QVERIFY(world->window().buttonStack == nullptr || world->window().buttonStack->currentIndex() == 1);
     addRecord(*world, QStringLiteral("Tablet"));
     QSqlQuery(QSqlDatabase::database())
         .exec(QStringLiteral("UPDATE device SET xbmcpackage = 'org.other.player', data_root = '/storage/usb/', "
                              "filepath = '/files/.other'"));
-    QVERIFY(selectRow(*world->window, QStringLiteral("Tablet")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Tablet")));
     int width = 0;
-    world->prompt->queueDialog([&](QDialog* d) {
+    world->prompt().queueDialog([&](QDialog* d) {
         width = d->width();
         setText(d, "daddr", QStringLiteral("10.0.0.3"));
         return int(QDialog::Accepted);
     });
-    world->window->dataentry(false);
+    world->button("editButton")->click();
     QCOMPARE(width, 275);
     const QVariantMap row = storedRow(QStringLiteral("Tablet"));
     QCOMPARE(row.value("daddr").toString(), QStringLiteral("10.0.0.3"));
@@ -522,7 +516,7 @@ void RecordEditorTest::narrowFormKeepsHiddenValues()
 void RecordEditorTest::cancelSavesNothing()
 {
     auto world = makeWorld();
-    world->prompt->queueDialog([](QDialog* d) {
+    world->prompt().queueDialog([](QDialog* d) {
         setText(d, "description", QStringLiteral("Never"));
         return int(QDialog::Rejected);
     });
@@ -531,40 +525,40 @@ void RecordEditorTest::cancelSavesNothing()
     QSqlQuery insert(QSqlDatabase::database());
     QVERIFY(insert.exec(QStringLiteral("INSERT INTO device (description, daddr, port, isusb) "
                                        "VALUES ('Elsewhere', '10.0.0.7', '5555', 0)")));
-    QVERIFY(!selectRow(*world->window, QStringLiteral("Elsewhere")));
-    world->window->dataentry(true);
+    QVERIFY(!selectRow(world->window(), QStringLiteral("Elsewhere")));
+    world->button("newButton")->click();
     QCOMPARE(rowCount(), 1);
-    QVERIFY(selectRow(*world->window, QStringLiteral("Elsewhere")));
-    QVERIFY(world->prompt->ofKind("critical").isEmpty());
+    QVERIFY(selectRow(world->window(), QStringLiteral("Elsewhere")));
+    QVERIFY(world->prompt().ofKind("critical").isEmpty());
 }
 
 void RecordEditorTest::shortcutsReachTheEditor()
 {
     auto world = makeWorld();
     addRecord(*world, QStringLiteral("Shield"));
-    QVERIFY(selectRow(*world->window, QStringLiteral("Shield")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Shield")));
     const auto activate = [&](const char* keys) {
-        for (QShortcut* shortcut : world->window->findChildren<QShortcut*>()) {
+        for (QShortcut* shortcut : world->window().findChildren<QShortcut*>()) {
             if (shortcut->key() == QKeySequence(QString::fromLatin1(keys)))
                 emit shortcut->activated();
         }
     };
     QString newDescription = QStringLiteral("unset");
-    world->prompt->queueDialog([&](QDialog* d) {
+    world->prompt().queueDialog([&](QDialog* d) {
         newDescription = text(d, "description");
         return int(QDialog::Rejected);
     });
     activate("Ctrl+G");
     QCOMPARE(newDescription, QString());
-    QVERIFY(selectRow(*world->window, QStringLiteral("Shield")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Shield")));
     QString editDescription;
-    world->prompt->queueDialog([&](QDialog* d) {
+    world->prompt().queueDialog([&](QDialog* d) {
         editDescription = text(d, "description");
         return int(QDialog::Rejected);
     });
     activate("Ctrl+W");
     QCOMPARE(editDescription, QStringLiteral("Shield"));
-    QCOMPARE(world->prompt->ofKind("dialog").size(), 3);
+    QCOMPARE(world->prompt().ofKind("dialog").size(), 3);
 }
 
 QTEST_MAIN(RecordEditorTest)

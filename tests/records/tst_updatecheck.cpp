@@ -5,6 +5,7 @@
 #include "localhttpserver.h"
 #include "recordingprompt.h"
 #include "testenv.h"
+#include "windowbed.h"
 
 #include <QAction>
 #include <QDialog>
@@ -75,6 +76,7 @@ class UpdateCheckTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase() { qRegisterMetaType<QNetworkReply*>(); }
     void atStart_data();
     void atStart();
@@ -126,22 +128,18 @@ void UpdateCheckTest::atStart()
     QFETCH(QString, offer);
     QFETCH(QString, critical);
 
-    TestEnv env;
-    env.installAdbStub();
-    env.scenario().addExact({"devices"}, "List of devices attached\n\n");
-    env.writeScenario();
-    env.writeSettings({{"checkversion", true}});
+    WindowBed bed;
+    bed.env().writeSettings({{"checkversion", true}});
     LocalHttpServer server;
     QVERIFY(server.start());
     server.answer(QStringLiteral("/version.txt"), status, body);
     const QString address = unreachable ? QStringLiteral("http://127.0.0.1:%1/version.txt").arg(TestEnv::freePort())
                                         : server.url(QStringLiteral("/version.txt"));
-    env.setVariable("MORVANE_VERSION_URL", address.toUtf8());
+    bed.env().setVariable("MORVANE_VERSION_URL", address.toUtf8());
 
-    RecordingPrompt prompt;
     OfferSeen seen;
-    prompt.queueDialog(readOffer(seen));
-    MainWindow window;
+    bed.prompt().queueDialog(readOffer(seen));
+    MainWindow& window = bed.open();
     QCOMPARE(window.versionUrl, address);
     QSignalSpy finished(window.network(), &QNetworkAccessManager::finished);
     QVERIFY(finished.wait(10000));
@@ -154,7 +152,7 @@ void UpdateCheckTest::atStart()
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.buttons, (QStringList{"Yes", "No", "Changelog"}));
     }
-    const auto boxes = prompt.ofKind("critical");
+    const auto boxes = bed.prompt().ofKind("critical");
     if (critical.isEmpty()) {
         QVERIFY(boxes.isEmpty());
     } else {
@@ -164,7 +162,7 @@ void UpdateCheckTest::atStart()
         QCOMPARE(boxes.first().title, QString());
         QCOMPARE(boxes.first().buttons, int(Prompt::Cancel));
     }
-    QVERIFY(prompt.openedUrls.isEmpty());
+    QVERIFY(bed.prompt().openedUrls.isEmpty());
 }
 
 void UpdateCheckTest::noCheckWhenOff()
@@ -246,13 +244,11 @@ void UpdateCheckTest::startCheckNeedsAnAddress()
 
 void UpdateCheckTest::invalidAddress()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings({{"checkversion", true}});
-    env.setVariable("MORVANE_VERSION_URL", "http://[not-an-address/version.txt");
-    RecordingPrompt prompt;
-    MainWindow window;
-    const auto boxes = prompt.ofKind("critical");
+    WindowBed bed;
+    bed.env().writeSettings({{"checkversion", true}});
+    bed.env().setVariable("MORVANE_VERSION_URL", "http://[not-an-address/version.txt");
+    MainWindow& window = bed.open();
+    const auto boxes = bed.prompt().ofKind("critical");
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Invalid URL for version check"));
     QCOMPARE(boxes.first().buttons, int(Prompt::Cancel));
@@ -260,35 +256,33 @@ void UpdateCheckTest::invalidAddress()
 
 void UpdateCheckTest::offerButtons()
 {
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings({{"checkversion", true}});
+    WindowBed bed;
+    bed.env().writeSettings({{"checkversion", true}});
     LocalHttpServer server;
     QVERIFY(server.start());
     server.answer(QStringLiteral("/version.txt"), 200, "9.0");
-    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+    bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
-    RecordingPrompt prompt;
     int finishedAfterChangelog = -1;
     int finishedAfterYes = -1;
     QList<QUrl> openedAfterChangelog;
-    prompt.queueDialog([&](QDialog* dialog) {
+    bed.prompt().queueDialog([&](QDialog* dialog) {
         QSignalSpy finished(dialog, &QDialog::finished);
         dialog->findChild<QPushButton*>(QStringLiteral("changelogButton"))->click();
         finishedAfterChangelog = finished.count();
-        openedAfterChangelog = prompt.openedUrls;
+        openedAfterChangelog = bed.prompt().openedUrls;
         dialog->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
         finishedAfterYes = finished.count();
         return dialog->result();
     });
-    MainWindow window;
+    MainWindow& window = bed.open();
     QSignalSpy finished(window.network(), &QNetworkAccessManager::finished);
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(finishedAfterChangelog, 0); // the offer stays open
     QCOMPARE(openedAfterChangelog, QList<QUrl>{QUrl(WebAddresses::changelog())});
     QCOMPARE(finishedAfterYes, 1);
-    QCOMPARE(prompt.openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
+    QCOMPARE(bed.prompt().openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
 }
 
 void UpdateCheckTest::startView_data()
@@ -301,11 +295,9 @@ void UpdateCheckTest::startView_data()
 void UpdateCheckTest::startView()
 {
     QFETCH(bool, startview);
-    TestEnv env;
-    env.installAdbStub();
-    env.writeSettings({{"startview", startview}});
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    bed.env().writeSettings({{"startview", startview}});
+    MainWindow& window = bed.open();
     QCOMPARE(window.pageIndex, startview ? 0 : 1);
     if (!window.buttonStack || !window.kodiMenu || !window.actionInfoArchitecture)
         QSKIP("the window body and menus are not built yet");
@@ -340,29 +332,27 @@ void UpdateCheckTest::preferencesCheck()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     LocalHttpServer server;
     QVERIFY(server.start());
     server.answer(QStringLiteral("/version.txt"), status, body);
-    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+    bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
     OfferSeen seen;
     bool answered = false;
-    prompt.queueDialog([&](QDialog* preferences) {
-        const int before = prompt.shown.size();
+    bed.prompt().queueDialog([&](QDialog* preferences) {
+        const int before = bed.prompt().shown.size();
         preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
-        answered = QTest::qWaitFor([&] { return prompt.shown.size() > before; }, 10000);
+        answered = QTest::qWaitFor([&] { return bed.prompt().shown.size() > before; }, 10000);
         return int(QDialog::Rejected);
     });
-    prompt.queueDialog(readOffer(seen));
+    bed.prompt().queueDialog(readOffer(seen));
     window.on_actionPreferences_triggered();
 
     QVERIFY(answered);
     QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
-    const RecordingPrompt::Shown last = prompt.shown.last();
+    const RecordingPrompt::Shown last = bed.prompt().shown.last();
     QCOMPARE(last.kind, kind);
     if (kind == QLatin1String("dialog")) {
         QCOMPARE(seen.label, text);
@@ -380,25 +370,23 @@ void UpdateCheckTest::preferencesCheck()
 
 void UpdateCheckTest::preferencesOfferButtons()
 {
-    TestEnv env;
-    env.installAdbStub();
-    RecordingPrompt prompt;
-    MainWindow window;
+    WindowBed bed;
+    MainWindow& window = bed.open();
     LocalHttpServer server;
     QVERIFY(server.start());
     server.answer(QStringLiteral("/version.txt"), 200, "9.0");
-    env.setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+    bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
     QStringList outcomes;
     for (const char* button : {"changelogButton", "yesButton", "noButton"}) {
-        prompt.queueDialog([&](QDialog* preferences) {
-            const int before = prompt.shown.size();
+        bed.prompt().queueDialog([&](QDialog* preferences) {
+            const int before = bed.prompt().shown.size();
             preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
-            if (!QTest::qWaitFor([&] { return prompt.shown.size() > before; }, 10000))
+            if (!QTest::qWaitFor([&] { return bed.prompt().shown.size() > before; }, 10000))
                 outcomes << QStringLiteral("no offer");
             return int(QDialog::Rejected);
         });
-        prompt.queueDialog([&outcomes, button](QDialog* offer) {
+        bed.prompt().queueDialog([&outcomes, button](QDialog* offer) {
             QSignalSpy finished(offer, &QDialog::finished);
             offer->findChild<QPushButton*>(QString::fromLatin1(button))->click();
             outcomes << QStringLiteral("%1:%2").arg(finished.count()).arg(offer->result());
@@ -409,7 +397,7 @@ void UpdateCheckTest::preferencesOfferButtons()
     // Changelog opens the changelog and closes the offer; Yes opens the site
     // and accepts; No only rejects.
     QCOMPARE(outcomes, (QStringList{"1:0", "1:1", "1:0"}));
-    QCOMPARE(prompt.openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
+    QCOMPARE(bed.prompt().openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
 }
 
 QTEST_MAIN(UpdateCheckTest)

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTextStream>
 
+#include <unistd.h>
+
 TestEnv::TestEnv()
 {
     QDir().mkpath(home());
@@ -134,9 +136,40 @@ void TestEnv::openGate(const QString& name)
     gate.open(QIODevice::WriteOnly);
 }
 
+void TestEnv::closeGate(const QString& name)
+{
+    QFile::remove(gatePath(name));
+}
+
 int TestEnv::freePort()
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
+}
+
+QStringList TestEnv::runningChildren()
+{
+    QStringList children;
+    const QString self = QString::number(::getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QString line = QString::fromLocal8Bit(stat.readAll());
+        const int nameEnd = line.lastIndexOf(QLatin1Char(')'));
+        if (nameEnd < 0)
+            continue;
+        const QStringList fields = line.mid(nameEnd + 2).split(QLatin1Char(' '));
+        if (fields.size() < 2 || fields.at(1) != self || fields.at(0) == QLatin1String("Z"))
+            continue;
+        children << entry + QLatin1Char(' ') + line.mid(line.indexOf(QLatin1Char('(')), nameEnd - line.indexOf(QLatin1Char('(')) + 1);
+    }
+    return children;
 }

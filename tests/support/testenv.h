@@ -47,8 +47,16 @@ public:
     // a rule on, and the call that lets it answer.
     QString gatePath(const QString& name) const;
     void openGate(const QString& name);
+    // Shuts an open gate again: the rules on it wait from now on.
+    void closeGate(const QString& name);
 
     static int freePort();
+
+    // The child processes of this test process that still run ("pid
+    // (name)"), read from /proc; exited children waiting to be reaped do
+    // not count. A test's cleanup() checks it is empty:
+    //   QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
+    static QStringList runningChildren();
 
 private:
     QTemporaryDir root_;

@@ -2,6 +2,8 @@
 
 #include "devices/nohscrolltablewidget.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,9 +22,13 @@ int rowOf(QTableWidget* table, const QString& description)
 
 } // namespace
 
-WindowBed::WindowBed()
+WindowBed::WindowBed(Adb adb)
+    : m_adb(adb)
 {
-    m_env.installAdbStub();
+    if (adb == Adb::Stub)
+        m_env.installAdbStub();
+    else
+        m_env.writeSettings({{QStringLiteral("checkversion"), false}});
     // The sort order of the device table lives in the platform's store,
     // which the private HOME keeps apart; start from no stored order.
     QSettings(QStringLiteral("YourCompany"), QStringLiteral("YourApp")).clear();
@@ -40,16 +46,23 @@ MainWindow& WindowBed::open()
     return *m_window;
 }
 
+void WindowBed::close()
+{
+    m_window.reset();
+}
+
 void WindowBed::rescript()
 {
+    if (m_adb == Adb::Bundled)
+        return;
     if (!m_deviceListScripted) {
-        m_env.scenario().addExact({QStringLiteral("devices")}, QStringLiteral("List of devices attached\n\n"));
+        m_env.scenario().addDeviceList();
         m_deviceListScripted = true;
     }
     m_env.writeScenario();
 }
 
-bool WindowBed::addDevice(const QString& description, const QString& daddr, const QString& port, bool isusb)
+bool WindowBed::insertDevice(const QString& description, const QString& daddr, const QString& port, bool isusb)
 {
     QSqlQuery query(QSqlDatabase::database());
     query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, data_root, xbmcpackage, "
@@ -59,7 +72,12 @@ bool WindowBed::addDevice(const QString& description, const QString& daddr, cons
     query.addBindValue(daddr);
     query.addBindValue(port);
     query.addBindValue(isusb ? 1 : 0);
-    if (!query.exec())
+    return query.exec();
+}
+
+bool WindowBed::addDevice(const QString& description, const QString& daddr, const QString& port, bool isusb)
+{
+    if (!insertDevice(description, daddr, port, isusb))
         return false;
     m_window->loadDeviceTableX(m_window->deviceTable);
     return rowOf(m_window->deviceTable, description) >= 0;
@@ -106,4 +124,36 @@ QList<QStringList> WindowBed::deviceCalls(const QString& serial) const
             named << call.mid(2);
     }
     return named;
+}
+
+QList<QStringList> WindowBed::callsStartingWith(const QString& first) const
+{
+    QList<QStringList> calls;
+    for (const QStringList& call : m_env.recordedCalls()) {
+        if (!call.isEmpty() && call.first() == first)
+            calls << call;
+    }
+    return calls;
+}
+
+QPushButton* WindowBed::button(const QString& name, const QString& page) const
+{
+    // The current body only: one that a size change replaced may still be
+    // waiting to go, with buttons of the same names.
+    const QObject* within = m_window->centralWidget();
+    if (within && !page.isEmpty())
+        within = within->findChild<QWidget*>(page);
+    return within ? within->findChild<QPushButton*>(name) : nullptr;
+}
+
+QAction* WindowBed::action(const QString& name) const
+{
+    return m_window->findChild<QAction*>(name);
+}
+
+QString WindowBed::selectedDescription() const
+{
+    QTableWidget* table = m_window->deviceTable;
+    const int row = table->currentRow();
+    return row >= 0 && table->item(row, 0) ? table->item(row, 0)->text() : QString();
 }

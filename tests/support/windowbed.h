@@ -5,7 +5,9 @@
 
 #include "mainwindow/mainwindow.h"
 
+#include <QAction>
 #include <QList>
+#include <QPushButton>
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,11 @@
 class WindowBed
 {
 public:
-    WindowBed();
+    // Which adb the window runs: the stand-in (scripted through scenario()),
+    // or the program's own adb from adbfiles/ (end-to-end tests, with a
+    // private adb server of their own).
+    enum class Adb { Stub, Bundled };
+    explicit WindowBed(Adb adb = Adb::Stub);
     ~WindowBed();
     WindowBed(const WindowBed&) = delete;
     WindowBed& operator=(const WindowBed&) = delete;
@@ -37,10 +43,17 @@ public:
     // test's own rules answer first) and builds the window.
     MainWindow& open();
     MainWindow& window() { return *m_window; }
+    // Destroys the window (the program ending); open() builds a new one on
+    // the same HOME, database and settings.
+    void close();
     // Writes the scenario again after the window exists. Rules added now come
     // after the empty device list, so script "devices" before open().
     void rescript();
 
+    // A record in the database only (reload the table yourself: a USB row
+    // costs an adb call on every reload).
+    bool insertDevice(const QString& description, const QString& daddr, const QString& port = QString(),
+                      bool isusb = false);
     // A record in the database, and the table reloaded.
     bool addDevice(const QString& description, const QString& daddr, const QString& port = QString(),
                    bool isusb = false);
@@ -56,10 +69,22 @@ public:
     QList<QStringList> calls() const { return m_env.recordedCalls(); }
     QList<QStringList> deviceCalls(const QString& serial) const;
     QStringList logLines() const { return m_env.logLines(); }
+    // The calls whose first argument is first ("connect", "disconnect", ...).
+    QList<QStringList> callsStartingWith(const QString& first) const;
+
+    // The window's widgets by object name: a button of the current body's
+    // device box or pages (a name on both pages: give the page, "kodiPage"
+    // or "generalPage"), a menu action. Null when there is none.
+    QPushButton* button(const QString& name, const QString& page = QString()) const;
+    QAction* action(const QString& name) const;
+
+    // The description in the table's current row, empty when none.
+    QString selectedDescription() const;
 
 private:
     TestEnv m_env;
     RecordingPrompt m_prompt;
     QScopedPointer<MainWindow> m_window;
     bool m_deviceListScripted = false;
+    Adb m_adb = Adb::Stub;
 };

@@ -1,0 +1,171 @@
+#include "devices/deviceconnections.h"
+
+#include "core/actioncontext.h"
+#include "core/adbanswers.h"
+#include "core/adbline.h"
+#include "core/deviceaddress.h"
+#include "core/devicehelpers.h"
+#include "core/deviceinfo.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
+#include "devices/devicedatabase.h"
+#include "devices/devicetablerows.h"
+
+#include <QList>
+#include <QTableWidget>
+
+using namespace DeviceTableRows;
+
+DeviceConnections::DeviceConnections(ActionContext& context, QTableWidget* table)
+    : m_context(context)
+    , m_table(table)
+{
+}
+
+void DeviceConnections::connectSelected()
+{
+    QWidget* parent = m_context.dialogParent();
+    QTableWidgetItem* name = selectedNameItem(m_table, parent);
+    if (!name)
+        return;
+    const QString id = rowId(name);
+    const DeviceRecord record = DeviceDatabase::queryDeviceRecord(name->text());
+    if (record.isusb) {
+        logfile(QStringLiteral("USB connection attempted, not supported"));
+        Prompt::critical(parent, QString(), QStringLiteral("Inactive for USB connections"));
+        return;
+    }
+    // One trimmed address for the check and for the connect.
+    if (!isValidDeviceAddress(record.daddr.trimmed())) {
+        Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Invalid IP address"));
+        return;
+    }
+    const QString adb = adbExecutablePath();
+    const QString target = connectTarget(record);
+    const QString output = runConnectProcess(adb, {QStringLiteral("connect"), target});
+    ConnectOutcome outcome = connectOutcome(output);
+    if (outcome == ConnectOutcome::Failed)
+        outcome = listedConnectOutcome(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))), target);
+    QTableWidgetItem* current = nameItemOfId(m_table, id);
+
+    switch (outcome) {
+    case ConnectOutcome::Unauthorized:
+    case ConnectOutcome::Offline:
+        if (current)
+            setRowStatus(m_table, current, connectStatusText(outcome));
+        logfile(QString());
+        logfile(output);
+        runConnectProcess(adb, {QStringLiteral("disconnect"), target});
+        break;
+    case ConnectOutcome::Connected: {
+        logfile(QStringLiteral("Connected to ") + target);
+        if (!current)
+            break; // the row went away while adb connected
+        setRowStatus(m_table, current, connectedText);
+        // The status change re-sorted the table: take the row from the item.
+        m_table->clearSelection();
+        m_table->setCurrentCell(current->row(), 0);
+        m_table->selectRow(current->row());
+        m_table->setFocus();
+        // The device just connected, whatever row is selected meanwhile.
+        DeviceHelpers helpers(m_context);
+        logDeviceInfo(helpers, targetDevice(record, adb));
+        break;
+    }
+    case ConnectOutcome::Failed:
+        if (current)
+            setRowStatus(m_table, current, connectStatusText(outcome));
+        logfile(QStringLiteral("Unable to connect to: ") + target);
+        Prompt::critical(parent, QString(), QStringLiteral("Unable to connect to: ") + target);
+        break;
+    }
+}
+
+void DeviceConnections::disconnectSelected()
+{
+    QWidget* parent = m_context.dialogParent();
+    const int row = m_table->currentRow();
+    QTableWidgetItem* name = row >= 0 ? m_table->item(row, 0) : nullptr;
+    QTableWidgetItem* address = row >= 0 ? m_table->item(row, 1) : nullptr;
+    QTableWidgetItem* status = row >= 0 ? m_table->item(row, 2) : nullptr;
+    if (!name || !address || !status) {
+        Prompt::critical(parent, QString(), QStringLiteral("No valid device selected"));
+        return;
+    }
+    if (status->text() != connectedText) {
+        Prompt::critical(parent, QString(), QStringLiteral("Selected device is not connected"));
+        return;
+    }
+    if (address->text().contains(QLatin1String("USB"))) {
+        Prompt::critical(parent, QString(), QStringLiteral("Inactive for USB connections"));
+        return;
+    }
+    const QString id = rowId(name);
+    const QString description = name->text();
+    if (Prompt::question(parent, QStringLiteral("Disconnect"), QStringLiteral("Disconnect device?"),
+                         Prompt::Yes | Prompt::No)
+        != Prompt::Yes)
+        return;
+
+    // With the port: adb would take a bare address as port 5555.
+    const QString target = connectTarget(DeviceDatabase::queryDeviceRecord(description));
+    if (target.isEmpty()) {
+        logfile(QStringLiteral("No address stored for device: ") + description);
+        return;
+    }
+    logfile(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("disconnect")).token(target)));
+    logfile(QStringLiteral("disconnect: ") + target);
+    if (QTableWidgetItem* current = nameItemOfId(m_table, id))
+        setRowStatus(m_table, current, disconnectedText);
+}
+
+void DeviceConnections::deleteSelected()
+{
+    QWidget* parent = m_context.dialogParent();
+    QTableWidgetItem* name = selectedNameItem(m_table, parent);
+    if (!name)
+        return;
+    const QString description = name->text();
+    if (description.isEmpty())
+        return;
+    const QString id = rowId(name);
+    if (Prompt::question(parent, QString(), QStringLiteral("Delete ") + description + QLatin1Char('?'),
+                         Prompt::Yes | Prompt::No)
+        != Prompt::Yes)
+        return;
+
+    const DeviceRecord record = DeviceDatabase::queryDeviceRecord(description);
+    DeviceDatabase::deleteRecord(description);
+    // A network device may still be connected; a USB device has nothing to
+    // disconnect.
+    const QString target = record.isusb ? QString() : connectTarget(record);
+    if (!target.isEmpty()) {
+        logfile(runAdbCommand(
+            AdbLine::forProgram(adbExecutablePath()).arg(QStringLiteral("disconnect")).token(target)));
+        logfile(QStringLiteral("disconnect: ") + target);
+    }
+    if (QTableWidgetItem* current = nameItemOfId(m_table, id))
+        m_table->removeRow(current->row());
+    logfile(description + QStringLiteral(" is deleted"));
+}
+
+void DeviceConnections::resetServer()
+{
+    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Disconnect"), QStringLiteral("Disconnect all IPs?"),
+                         Prompt::Ok | Prompt::Cancel)
+        != Prompt::Ok)
+        return;
+    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg(QStringLiteral("kill-server")));
+
+    // Each status change re-sorts the table, so the cells are gathered first.
+    QList<QTableWidgetItem*> names;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (QTableWidgetItem* name = m_table->item(row, 0))
+            names.append(name);
+    }
+    for (QTableWidgetItem* name : qAsConst(names))
+        setRowStatus(m_table, name, disconnectedText);
+    m_table->viewport()->update();
+}
