@@ -67,6 +67,35 @@ int DeviceHelpers::getandroid(const TargetDevice& device)
     return androidReleaseNumber(getprop(device, QStringLiteral("ro.build.version.release")));
 }
 
+QStringList DeviceHelpers::logSystemInformation(const TargetDevice& device)
+{
+    const QString architecture = this->architecture(device);
+    const QString android = QString::number(getandroid(device));
+    const QString name = devicename(device);
+    const QString release = devicerelease(device);
+    const QString maker = manufacturer(device);
+    const QString scoped = isScoped(device) ? QStringLiteral("true") : QStringLiteral("false");
+    const QString level = battery(device);
+    const QStringList lines{
+        QStringLiteral("Architecture:    ") + architecture.trimmed(),
+        QStringLiteral("Android version: ") + android.trimmed(),
+        QStringLiteral("Device name:     ") + name.trimmed(),
+        QStringLiteral("Device release:  ") + release.trimmed(),
+        QStringLiteral("Manufacturer:   ") + maker.trimmed(),
+        QStringLiteral("Battery level:   ") + level.trimmed(),
+        QStringLiteral("Scoped storage:  ") + scoped,
+    };
+
+    const QString rule(24, QLatin1Char('-'));
+    logfile(QStringLiteral(" "));
+    logfile(QStringLiteral("Device: ") + device.record.description);
+    logfile(rule);
+    for (const QString& line : lines)
+        logfile(line);
+    logfile(rule);
+    return lines;
+}
+
 QString DeviceHelpers::battery(const TargetDevice& device)
 {
     return batteryText(runAdbCommand(device.line().shell(QStringLiteral("dumpsys battery"))));

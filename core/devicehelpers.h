@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ActionContext;
 struct TargetDevice;
@@ -31,6 +32,11 @@ public:
     QString devicerelease(const TargetDevice& device);
     QString architecture(const TargetDevice& device);
     int getandroid(const TargetDevice& device);
+
+    // The device's seven system-information lines ("Architecture:    arm64"
+    // ...), also written to the log as a block under "Device: " + the
+    // record's description.
+    QStringList logSystemInformation(const TargetDevice& device);
 
     // adb install -r through the long-job display; a failure is shown.
     bool installAPK(const TargetDevice& device, const QString& filename);

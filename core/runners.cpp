@@ -176,6 +176,48 @@ bool runCommandOk(const QString& commandLine)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+QString runAdbCommandFor(const AdbLine& line, int waitMs)
+{
+    if (!isRunnableLine(line))
+        return QString();
+    QStringList tokens = splitCommandLine(line.text());
+    if (isRefusedLine(tokens, line.text()))
+        return QString();
+    tokens.removeFirst();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(adbExecutablePath(), tokens);
+    process.waitForStarted(processStartTimeout);
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(waitMs);
+        const EventWait waiting;
+        loop.exec();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(processFinishTimeout);
+    }
+    return decodeOutput(process.readAll());
+}
+
+QString runProgramProcessingEvents(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(processStartTimeout))
+        return QString();
+    waitWhileProcessingEvents(process);
+    return decodeOutput(process.readAll());
+}
+
 QString runConnectProcess(const QString& program, const QStringList& arguments)
 {
     logfile(QStringLiteral("Starting connection process"));

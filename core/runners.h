@@ -38,6 +38,14 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs);
 bool runCommandOk(const QString& commandLine);
 bool runCommandOk(const AdbLine& line);
 
+// runAdbCommand with a bounded wait: after waitMs adb is ended and the output
+// so far returned (a reboot that never answers).
+QString runAdbCommandFor(const AdbLine& line, int waitMs);
+
+// Runs a program other than adb (aapt) with its arguments, output channels
+// merged, processing events until it ends. Empty when it cannot start.
+QString runProgramProcessingEvents(const QString& program, const QStringList& arguments);
+
 // adb connect / disconnect with a 5000 ms watchdog that ends the child.
 QString runConnectProcess(const QString& program, const QStringList& arguments);
 

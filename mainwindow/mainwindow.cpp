@@ -235,26 +235,7 @@ void MainWindow::infolog()
 
 void MainWindow::infolog(const TargetDevice& device)
 {
-    const QString architecture = deviceHelpers.architecture(device);
-    const QString android = QString::number(deviceHelpers.getandroid(device));
-    const QString name = deviceHelpers.devicename(device);
-    const QString release = deviceHelpers.devicerelease(device);
-    const QString maker = deviceHelpers.manufacturer(device);
-    const QString scoped = deviceHelpers.isScoped(device) ? QStringLiteral("true") : QStringLiteral("false");
-    const QString level = deviceHelpers.battery(device);
-
-    const QString rule(24, QLatin1Char('-'));
-    logfile(QStringLiteral(" "));
-    logfile(QStringLiteral("Device: ") + device.record.description);
-    logfile(rule);
-    logfile(QStringLiteral("Architecture:    ") + architecture.trimmed());
-    logfile(QStringLiteral("Android version: ") + android.trimmed());
-    logfile(QStringLiteral("Device name:     ") + name.trimmed());
-    logfile(QStringLiteral("Device release:  ") + release.trimmed());
-    logfile(QStringLiteral("Manufacturer:   ") + maker.trimmed());
-    logfile(QStringLiteral("Battery level:   ") + level.trimmed());
-    logfile(QStringLiteral("Scoped storage:  ") + scoped.trimmed());
-    logfile(rule);
+    deviceHelpers.logSystemInformation(device);
 }
 
 void MainWindow::on_actionView_Morvane_Log_triggered()

@@ -216,6 +216,14 @@ QString connectTarget(DeviceRecord record)
 
 } // namespace
 
+void MainWindow::showDeviceStatus(const DeviceRecord& record, const QString& status)
+{
+    if (!deviceTable)
+        return;
+    if (QTableWidgetItem* current = nameItemOfId(deviceTable, QString::number(record.Id)))
+        setRowStatus(deviceTable, current, status);
+}
+
 bool MainWindow::validateIPAddress(QString ipAddress)
 {
     return isValidDeviceAddress(ipAddress);
