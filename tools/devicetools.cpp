@@ -111,7 +111,6 @@ void DeviceTools::systemInformation()
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog.setWindowTitle(device.record.description);
-    dialog.setFixedWidth(350);
     auto* layout = new QVBoxLayout(&dialog);
     for (const QString& line : lines) {
         auto* label = new QLabel(line, &dialog);
@@ -121,6 +120,8 @@ void DeviceTools::systemInformation()
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignCenter);
+    // Wider only when a value from the device needs it.
+    dialog.setFixedWidth(qMax(350, dialog.sizeHint().width()));
     dialog.setModal(true);
     Prompt::instance().execDialog(&dialog);
 }
