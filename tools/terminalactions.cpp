@@ -53,16 +53,12 @@ void TerminalActions::adbShell()
         writeShellBatch(device);
         return;
     }
-    const QString script = m_context.scriptsFolder() + QStringLiteral("console.sh");
-    QFile::remove(script);
-    if (!writeScript(script, consoleScript(adbExecutablePath(), device.serial), QStringLiteral("console.sh:"))) {
-        logfile(QStringLiteral("error creating console.sh!"));
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error creating command file!"));
-        return;
-    }
-    if (!makeExecutable(script, QLatin1Char('"') + script + QLatin1Char('"')))
-        return;
-    startTerminal(script, dropdown);
+    QFile::remove(m_context.scriptsFolder() + QStringLiteral("console.sh"));
+    const QString script = writeScript(QStringLiteral("console.sh"), consoleScript(adbExecutablePath(), device.serial),
+                                       QStringLiteral("error creating console.sh!"),
+                                       QStringLiteral("Error creating command file!"), true);
+    if (!script.isEmpty())
+        startShellScript(script, QLatin1Char('"') + script + QLatin1Char('"'), dropdown);
 }
 
 void TerminalActions::dosShell()
@@ -75,13 +71,11 @@ void TerminalActions::dosShell()
 void TerminalActions::writeShellBatch(const TargetDevice& device)
 {
     qDebug() << "daddr:" << device.record.daddr;
-    const QString batch = m_context.scriptsFolder() + QStringLiteral("shell.bat");
-    if (!writeScript(batch, shellBatch(m_context.adbFilesFolder(), device.record.daddr), QStringLiteral("shell.bat:"))) {
-        logfile(QStringLiteral("error creating shell.bat!"));
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error creating bat file!"));
-        return;
-    }
-    start(terminalCommand(1, 0, QString(), batch));
+    const QString batch = writeScript(QStringLiteral("shell.bat"), shellBatch(m_context.adbFilesFolder(), device.record.daddr),
+                                      QStringLiteral("error creating shell.bat!"),
+                                      QStringLiteral("Error creating bat file!"), true);
+    if (!batch.isEmpty())
+        start(terminalCommand(1, 0, QString(), batch));
 }
 
 void TerminalActions::console()
@@ -93,25 +87,19 @@ void TerminalActions::console()
     const bool ownAdb = !localAdbPath().isEmpty();
 
     if (platformCode == 1) {
-        const QString batch = m_context.scriptsFolder() + QStringLiteral("cpath.bat");
-        if (!writeScript(batch, consolePathBatch(ownAdb ? QString() : m_context.adbFilesFolder()),
-                         QStringLiteral("cpath.bat:"))) {
-            logfile(QStringLiteral("error creating cpath.bat!"));
-            Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error creating bat file!"));
-            return;
-        }
-        start(terminalCommand(1, dropdown, QString(), batch));
+        const QString batch =
+            writeScript(QStringLiteral("cpath.bat"), consolePathBatch(ownAdb ? QString() : m_context.adbFilesFolder()),
+                        QStringLiteral("error creating cpath.bat!"), QStringLiteral("Error creating bat file!"), true);
+        if (!batch.isEmpty())
+            start(terminalCommand(1, dropdown, QString(), batch));
         return;
     }
-    const QString script = m_context.scriptsFolder() + QStringLiteral("cpath.sh");
     const QString adbFolder = ownAdb ? QString() : QDir::cleanPath(m_context.adbFilesFolder());
-    if (!writeScript(script, consolePathScript(adbFolder), QStringLiteral("cpath.sh:"))) {
-        logfile(QStringLiteral("error creating cpath!"));
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error creating sh file!"));
-        return;
-    }
-    if (makeExecutable(script, script))
-        startTerminal(script, dropdown);
+    const QString script = writeScript(QStringLiteral("cpath.sh"), consolePathScript(adbFolder),
+                                       QStringLiteral("error creating cpath!"), QStringLiteral("Error creating sh file!"),
+                                       true);
+    if (!script.isEmpty())
+        startShellScript(script, script, dropdown);
 }
 
 void TerminalActions::scrcpy()
@@ -138,31 +126,27 @@ void TerminalActions::scrcpy()
         arguments = dialog.arguments();
     }
 
-    if (!writeScript(m_context.scriptsFolder() + QStringLiteral("scrcpy.txt"), arguments + QLatin1Char('\n'))) {
-        logfile(platformCode == 1 ? QStringLiteral("error creating scrcpy.txt!") : QStringLiteral("error saving arguments!"));
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error saving arguments!"));
+    if (writeScript(QStringLiteral("scrcpy.txt"), arguments + QLatin1Char('\n'),
+                    platformCode == 1 ? QStringLiteral("error creating scrcpy.txt!")
+                                      : QStringLiteral("error saving arguments!"),
+                    QStringLiteral("Error saving arguments!"))
+            .isEmpty())
         return;
-    }
 
     if (platformCode == 1) {
-        const QString batch = m_context.scriptsFolder() + QStringLiteral("scrcpy.bat");
         const QString scrcpyFolder = m_context.adbFilesFolder() + QStringLiteral("scrcpy/");
-        if (!writeScript(batch, scrcpyBatch(m_context.adbFilesFolder(), scrcpyFolder, device.serial, arguments))) {
-            logfile(QStringLiteral("error creating scrcpy.bat!"));
-            Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error creating bat file!"));
-            return;
-        }
-        start(terminalCommand(1, dropdown, QString(), batch));
+        const QString batch =
+            writeScript(QStringLiteral("scrcpy.bat"),
+                        scrcpyBatch(m_context.adbFilesFolder(), scrcpyFolder, device.serial, arguments),
+                        QStringLiteral("error creating scrcpy.bat!"), QStringLiteral("Error creating bat file!"));
+        if (!batch.isEmpty())
+            start(terminalCommand(1, dropdown, QString(), batch));
         return;
     }
-    const QString script = m_context.scriptsFolder() + QStringLiteral("scrcpy.sh");
-    if (!writeScript(script, scrcpyScript(device.serial, arguments))) {
-        logfile(QStringLiteral("error creating cpath!"));
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Error creating script!"));
-        return;
-    }
-    if (makeExecutable(script, script))
-        startTerminal(script, dropdown);
+    const QString script = writeScript(QStringLiteral("scrcpy.sh"), scrcpyScript(device.serial, arguments),
+                                       QStringLiteral("error creating cpath!"), QStringLiteral("Error creating script!"));
+    if (!script.isEmpty())
+        startShellScript(script, script, dropdown);
 }
 
 QString TerminalActions::rememberedScrcpyArguments()
@@ -181,32 +165,40 @@ QString TerminalActions::rememberedScrcpyArguments()
     return last;
 }
 
-bool TerminalActions::writeScript(const QString& path, const QString& text, const QString& logName)
+QString TerminalActions::writeScript(const QString& name, const QString& text, const QString& failureLog,
+                                     const QString& failureBox, bool logContent)
 {
+    const QString path = m_context.scriptsFolder() + name;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out << text;
-    out.flush();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    if (!logName.isEmpty()) {
-        logfile(logName);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    if (written) {
+        QTextStream out(&file);
+        out << text;
+        out.flush();
+        file.close();
+        written = file.error() == QFileDevice::NoError;
+    }
+    if (!written) {
+        logfile(failureLog);
+        Prompt::critical(m_context.dialogParent(), QString(), failureBox);
+        return QString();
+    }
+    if (logContent) {
+        logfile(name + QLatin1Char(':'));
         logfile(readWhole(path));
     }
-    return true;
+    return path;
 }
 
-bool TerminalActions::makeExecutable(const QString& path, const QString& shownPath)
+void TerminalActions::startShellScript(const QString& path, const QString& shownPath, int dropdown)
 {
     const QFile::Permissions rwxr_xr_x = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    if (QFile::setPermissions(path, rwxr_xr_x))
-        return true;
-    logfile(QStringLiteral("Failed to set permissions for ") + shownPath);
-    return false;
+    if (!QFile::setPermissions(path, rwxr_xr_x)) {
+        logfile(QStringLiteral("Failed to set permissions for ") + shownPath);
+        return;
+    }
+    startTerminal(path, dropdown);
 }
 
 void TerminalActions::startTerminal(const QString& script, int dropdown)

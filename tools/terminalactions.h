@@ -25,10 +25,14 @@ public:
 
 private:
     void writeShellBatch(const TargetDevice& device);
-    // Writes text to path; false when the file cannot be created. With
-    // logName, the content read back is logged under it.
-    bool writeScript(const QString& path, const QString& text, const QString& logName = QString());
-    bool makeExecutable(const QString& path, const QString& shownPath);
+    // Writes text into the scripts folder as name and returns its path;
+    // empty, after logging failureLog and showing failureBox, when the file
+    // cannot be written. With logContent the file's text, read back, is
+    // logged under name + ":".
+    QString writeScript(const QString& name, const QString& text, const QString& failureLog,
+                        const QString& failureBox, bool logContent = false);
+    // Makes the script executable (rwxr-xr-x) and starts it in the terminal.
+    void startShellScript(const QString& path, const QString& shownPath, int dropdown);
     QString rememberedScrcpyArguments();
     void startTerminal(const QString& script, int dropdown);
     void start(const HostCommand& command);

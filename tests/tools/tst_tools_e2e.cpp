@@ -1,3 +1,4 @@
+#include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
 
@@ -17,24 +18,7 @@
 
 #include <memory>
 
-namespace {
-
-int rowOf(QTableWidget* table, const QString& description)
-{
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (table->item(row, 0) && table->item(row, 0)->text() == description)
-            return row;
-    }
-    return -1;
-}
-
-QString statusOf(QTableWidget* table, const QString& description)
-{
-    const int row = rowOf(table, description);
-    return row >= 0 && table->item(row, 2) ? table->item(row, 2)->text() : QString();
-}
-
-} // namespace
+using namespace DeviceRows;
 
 // The tools end to end: the program's own adb against the emulated device
 // through a private adb server.
@@ -64,12 +48,6 @@ class ToolsEndToEndTest : public QObject
         }
         MainWindow& w() { return *window; }
         QString status() const { return statusOf(window->deviceTable, QStringLiteral("Emu")); }
-        void select()
-        {
-            const int row = rowOf(window->deviceTable, QStringLiteral("Emu"));
-            window->deviceTable->setCurrentCell(row, 0);
-            window->deviceTable->selectRow(row);
-        }
     };
 
     // The device, its adb server and the window, with the record "Emu" for
@@ -102,9 +80,8 @@ class ToolsEndToEndTest : public QObject
             || !bed.adb->waitForState(bed.device.serial(), QStringLiteral("device"), 10000))
             return false;
         bed.window->loadDeviceTableX(bed.window->deviceTable);
-        const int row = rowOf(bed.window->deviceTable, QStringLiteral("Emu"));
-        bed.window->deviceTable->item(row, 2)->setText(QStringLiteral("Connected"));
-        bed.select();
+        setStatus(bed.window->deviceTable, QStringLiteral("Emu"), QStringLiteral("Connected"));
+        select(bed.window->deviceTable, QStringLiteral("Emu"));
         return true;
     }
 
