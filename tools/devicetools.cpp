@@ -118,6 +118,7 @@ void DeviceTools::systemInformation()
         layout->addWidget(label);
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignCenter);
     // Wider only when a value from the device needs it.
