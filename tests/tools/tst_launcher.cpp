@@ -69,28 +69,39 @@ class LauncherTest : public QObject
         }
     };
 
-    // A release server and a file server on loopback, with the program's
-    // release address pointing at the first.
+    // A web server on loopback with the program's release address
+    // pointing at it, and the "install" folder.
     struct Web {
-        LocalHttpServer api;
-        LocalHttpServer files;
+        LocalHttpServer server;
         QString folder;
+        const QString api = QStringLiteral("/repos/launcher/releases/latest");
 
         bool start(Bed& bed)
         {
-            if (!api.start() || !files.start())
+            if (!server.start())
                 return false;
-            bed.env().setVariable("MORVANE_LAUNCHER_RELEASE_API_URL", api.url("/repos/launcher/releases/latest").toUtf8());
+            bed.env().setVariable("MORVANE_LAUNCHER_RELEASE_API_URL", server.url(api).toUtf8());
             folder = bed.env().home() + "/apk folder";
             bed.env().writeSettings({{"install", folder}});
             return QDir().mkpath(folder);
         }
+        // A release whose second asset is named assetName, to be fetched
+        // from /latest/download, which redirects to the file itself.
         void release(const QString& assetName)
         {
-            api.answer(200, "{\"tag_name\":\"4.66\",\"assets\":["
-                            "{\"name\":\"notes.txt\",\"browser_download_url\":\"" + files.url("/notes.txt").toUtf8() + "\"},"
-                            "{\"name\":\"" + assetName.toUtf8() + "\",\"browser_download_url\":\""
-                            + files.url("/download/launcher.apk").toUtf8() + "\"}]}");
+            server.answer(api, 200,
+                          "{\"tag_name\":\"4.66\",\"assets\":["
+                          "{\"name\":\"notes.txt\",\"browser_download_url\":\"" + server.url("/notes.txt").toUtf8() + "\"},"
+                          "{\"name\":\"" + assetName.toUtf8() + "\",\"browser_download_url\":\""
+                              + server.url("/latest/download").toUtf8() + "\"}]}");
+            server.redirect("/latest/download", "/files/launcher.apk");
+        }
+        QStringList agents() const
+        {
+            QStringList seen;
+            for (const LocalHttpServer::Request& request : server.requests())
+                seen << request.target + " " + QString::fromLatin1(request.header("User-Agent"));
+            return seen;
         }
     };
 
@@ -202,7 +213,7 @@ private slots:
         Web web;
         QVERIFY(web.start(bed));
         web.release("launcher-4.66.apk");
-        web.files.answer(200, "PK\3\4 launcher bytes");
+        web.server.answer("/files/launcher.apk", 200, "PK\3\4 launcher bytes");
         QString text;
         bed.prompt().queueDialog(choose("Download APK"));
         bed.prompt().queueDialog([&](QDialog* dialog) {
@@ -224,8 +235,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("PK\3\4 launcher bytes"));
-        QCOMPARE(web.api.requestedPaths, QStringList{"/repos/launcher/releases/latest"});
-        QCOMPARE(web.files.requestedPaths, QStringList{"/download/launcher.apk"});
+        QCOMPARE(web.agents(), (QStringList{web.api + " QtApp", "/latest/download QtApp", "/files/launcher.apk QtApp"}));
         QVERIFY(bed.logLines().contains("Download complete, saved to: " + path));
         QCOMPARE(bed.deviceCalls("192.168.1.50:5555").last(), (QStringList{"install", "-r", path}));
         QCOMPARE(bed.prompt().shown.size(), 2); // the install succeeded quietly
@@ -235,7 +245,7 @@ private slots:
     {
         QTest::addColumn<int>("apiStatus");
         QTest::addColumn<QByteArray>("apiBody"); // "RELEASE:name" for a release with that asset
-        QTest::addColumn<int>("fileStatus");
+        QTest::addColumn<int>("fileStatus"); // 0: 200, but the body stops halfway
         QTest::addColumn<QString>("box");
         QTest::newRow("release query fails") << 500 << QByteArray("{}") << 200 << "critical:API Error:";
         QTest::newRow("not json") << 200 << QByteArray("<html>rate limited</html>") << 200
@@ -248,6 +258,8 @@ private slots:
                                                  << "critical:Error:Invalid file name in release assets: ../x.apk";
         QTest::newRow("download not found") << 200 << QByteArray("RELEASE:launcher.apk") << 404
                                             << "critical:Download Failed:";
+        QTest::newRow("download stops halfway") << 200 << QByteArray("RELEASE:launcher.apk") << 0
+                                                << "critical:Download Failed:";
     }
     void downloadFailures()
     {
@@ -262,15 +274,19 @@ private slots:
         if (apiBody.startsWith("RELEASE:"))
             web.release(QString::fromUtf8(apiBody.mid(8)));
         else
-            web.api.answer(apiStatus, apiBody);
-        web.files.answer(fileStatus, "PK\3\4 some bytes");
+            web.server.answer(web.api, apiStatus, apiBody);
+        LocalHttpServer::Reply file;
+        file.status = fileStatus == 0 ? 200 : fileStatus;
+        file.body = QByteArray(100000, 'x');
+        file.bodyLimit = fileStatus == 0 ? 5000 : -1;
+        web.server.answer("/files/launcher.apk", file);
         bed.prompt().queueDialog(choose("Download APK"));
 
         bed.window().projectivyAccess();
         QTRY_COMPARE(bed.prompt().shown.size(), 2); // the choice dialog, then the failure
 
         QVERIFY2(bed.lastBox().startsWith(box), qPrintable(bed.lastBox()));
-        QCOMPARE(web.files.requestedPaths.size(), fileStatus == 404 ? 1 : 0);
+        QCOMPARE(web.server.requestedPaths().contains("/files/launcher.apk"), fileStatus != 200);
         QCOMPARE(QDir(web.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(bed.env().home()).entryList({"x.apk"}), QStringList());
     }

@@ -7,10 +7,12 @@
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
+#include "tools/wirelessadb.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -19,6 +21,18 @@
 #include <memory>
 
 using namespace DeviceRows;
+
+namespace {
+
+// How the bed's device and its record are made.
+struct Options {
+    QString pulldir;
+    bool usb = false; // a record that names the device by its serial, as a USB one
+    EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2;
+    QString wirelessAddress;
+};
+
+} // namespace
 
 // The tools end to end: the program's own adb against the emulated device
 // through a private adb server.
@@ -52,7 +66,7 @@ class ToolsEndToEndTest : public QObject
 
     // The device, its adb server and the window, with the record "Emu" for
     // the device, connected through the program and selected.
-    static bool openBed(Bed& bed, const QString& pulldir = QString())
+    static bool openBed(Bed& bed, const Options& options = Options())
     {
         bed.env = std::make_unique<TestEnv>();
         bed.adb = std::make_unique<AdbServerEnv>();
@@ -62,16 +76,23 @@ class ToolsEndToEndTest : public QObject
         bed.env->setVariable("HOME", bed.env->home().toUtf8());
         bed.env->writeSettings({{QStringLiteral("checkversion"), false}});
         bed.device.setRebootDowntime(500);
-        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))) || !bed.device.start())
+        bed.device.setShellProtocol(options.protocol);
+        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))))
+            return false;
+        if (!options.wirelessAddress.isEmpty() && !bed.device.setWirelessAddress(options.wirelessAddress))
+            return false;
+        if (!bed.device.start())
             return false;
         bed.prompt = std::make_unique<RecordingPrompt>();
         bed.window = std::make_unique<MainWindow>();
         QSqlQuery query;
         query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, pulldir, data_root, "
-                                     "xbmcpackage, filepath, ostype) VALUES ('Emu', '127.0.0.1', ?, 0, ?, "
+                                     "xbmcpackage, filepath, ostype) VALUES ('Emu', ?, ?, ?, ?, "
                                      "'/sdcard/', 'org.xbmc.kodi', 'files/.kodi', '0')"));
-        query.addBindValue(QString::number(bed.device.port()));
-        query.addBindValue(pulldir);
+        query.addBindValue(options.usb ? bed.device.serial() : QStringLiteral("127.0.0.1"));
+        query.addBindValue(options.usb ? QString() : QString::number(bed.device.port()));
+        query.addBindValue(options.usb ? 1 : 0);
+        query.addBindValue(options.pulldir);
         if (!query.exec())
             return false;
         // Connected by adb itself: the program's connect (tested with the
@@ -93,12 +114,22 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
+    void screenshotToAFolderWithBlanks_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("shell v2") << int(EmulatedDevice::ShellProtocol::V2);
+        QTest::newRow("shell v1") << int(EmulatedDevice::ShellProtocol::V1);
+    }
     void screenshotToAFolderWithBlanks()
     {
+        QFETCH(int, protocol);
         Bed bed;
-        const QString folder = bed.dir.filePath("my shots/Box 1");
+        Options options;
+        options.pulldir = bed.dir.filePath("my shots/Box 1");
+        options.protocol = EmulatedDevice::ShellProtocol(protocol);
+        const QString folder = options.pulldir;
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(openBed(bed, folder));
+        QVERIFY(openBed(bed, options));
         QByteArray png("\x89PNG\r\n\x1a\n", 8);
         for (int i = 0; i < 70000; ++i)
             png.append(char(i * 7));
@@ -149,22 +180,22 @@ private slots:
 
     void timersAreReadBack_data()
     {
-        QTest::addColumn<QString>("release");
+        QTest::addColumn<int>("sdk");
         QTest::addColumn<QString>("nameSpace");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("sleep");
-        QTest::newRow("android 9") << "9" << "secure" << "sleep_timeout" << "0";
-        QTest::newRow("android 11") << "11" << "global" << "stay_on_while_plugged_in" << "1";
+        QTest::newRow("android 8.1") << 27 << "secure" << "sleep_timeout" << "0";
+        QTest::newRow("android 11") << 30 << "global" << "stay_on_while_plugged_in" << "1";
     }
     void timersAreReadBack()
     {
-        QFETCH(QString, release);
+        QFETCH(int, sdk);
         QFETCH(QString, nameSpace);
         QFETCH(QString, key);
         QFETCH(QString, sleep);
         Bed bed;
         QVERIFY(openBed(bed));
-        QVERIFY(bed.device.setProp("ro.build.version.release", release));
+        QVERIFY(bed.device.setSdk(sdk));
         QString shownScreen;
         bed.prompt->queueDialog([&](QDialog* dialog) {
             shownScreen = dialog->findChild<QLineEdit*>("screenEdit")->text();
@@ -179,6 +210,75 @@ private slots:
         QCOMPARE(bed.device.setting(nameSpace, key), sleep);
         QCOMPARE(bed.device.setting("system", "screen_off_timeout"), QString("300000"));
         QCOMPARE(bed.prompt->texts().last(), QString("Sleep/Screensaver values adjusted"));
+    }
+
+    void wirelessAdbThroughTcpip_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("connected") << true;
+        QTest::newRow("refused") << false;
+    }
+    void wirelessAdbThroughTcpip()
+    {
+        QFETCH(bool, reachable);
+        Bed bed;
+        Options options;
+        options.usb = true;
+        // On 127.0.0.1 the device does not listen after tcpip at port 5555.
+        options.wirelessAddress = reachable ? EmulatedDevice::freeLoopbackAddress(5555) : QStringLiteral("127.0.0.1");
+        QVERIFY(openBed(bed, options));
+        const QString address = options.wirelessAddress;
+        QString label;
+        bed.prompt->queueDialog([&](QDialog* dialog) {
+            label = dialog->findChild<QLabel*>("tcplabel")->text();
+            return int(QDialog::Accepted);
+        });
+
+        WirelessAdb wireless(bed.w());
+        wireless.setConnectDelay(300);
+        wireless.enable();
+        QTRY_COMPARE_WITH_TIMEOUT(bed.prompt->shown.size(), 2, 20000);
+
+        QCOMPARE(label, "Device IP: " + address);
+        QVERIFY(bed.device.recordedServices().contains("tcpip:5555"));
+        const RecordingPrompt::Shown result = bed.prompt->shown.last();
+        if (reachable) {
+            QCOMPARE(result.kind + ":" + result.text, "information:Wireless ADB enabled for " + address);
+            // Connected, then disconnected again.
+            QVERIFY(bed.env->logLines().contains("adb connect: connected to " + address + ":5555"));
+            QCOMPARE(bed.adb->deviceState(address + ":5555"), QString());
+        } else {
+            QCOMPARE(result.kind + ":" + result.text, "warning:Failed to connect over TCP/IP to " + address);
+        }
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+    }
+
+    void launcherServiceIsEnabledAndDisabled()
+    {
+        const QString component =
+            "com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService";
+        Bed bed;
+        QVERIFY(openBed(bed));
+        QVERIFY(bed.device.setSdk(30));
+        QVERIFY(bed.device.addPackage("com.spocky.projengmenu", "4.66", 466));
+        const auto choose = [](const QString& choice) {
+            return [choice](QDialog* dialog) {
+                for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                    radio->setChecked(radio->text() == choice);
+                return int(QDialog::Accepted);
+            };
+        };
+
+        bed.prompt->queueDialog(choose("Enable Accessibility"));
+        bed.w().projectivyAccess();
+        QCOMPARE(bed.device.setting("secure", "enabled_accessibility_services"), component);
+        QCOMPARE(bed.prompt->texts().last(), QString("Service is active"));
+
+        QVERIFY(bed.device.setSetting("secure", "enabled_accessibility_services", "com.example/.Reader:" + component));
+        bed.prompt->queueDialog(choose("Disable Accessibility"));
+        bed.w().projectivyAccess();
+        QCOMPARE(bed.device.setting("secure", "enabled_accessibility_services"), QString("com.example/.Reader"));
+        QCOMPARE(bed.prompt->texts().last(), QString("Service not active"));
     }
 };
 
