@@ -6,6 +6,8 @@
 
 namespace {
 const QString timeoutMask = QStringLiteral("#9999999999");
+// Just below the title's line.
+constexpr int deviceLabelTop = 31;
 } // namespace
 
 sleepDialog::sleepDialog(QWidget* parent)
@@ -17,7 +19,7 @@ sleepDialog::sleepDialog(QWidget* parent)
     ui->screenEdit->setInputMask(timeoutMask);
     ui->sleepEdit->setInputMask(timeoutMask);
     centre(ui->title, 10);
-    centre(ui->deviceLabel, 30);
+    centre(ui->deviceLabel, deviceLabelTop);
 }
 
 sleepDialog::~sleepDialog()
@@ -48,7 +50,7 @@ void sleepDialog::setScreenValue(const QString& value)
 void sleepDialog::setInfo(const QString& text)
 {
     ui->deviceLabel->setText(text);
-    centre(ui->deviceLabel, 30);
+    centre(ui->deviceLabel, deviceLabelTop);
 }
 
 void sleepDialog::setSdk(const QString& number)
