@@ -5,6 +5,7 @@
 class AdbLine;
 class QNetworkAccessManager;
 class QWidget;
+struct DeviceRecord;
 struct TargetDevice;
 
 // What the actions of a subsystem may use of the main window: the device
@@ -22,6 +23,10 @@ public:
     // The selected, connected device, resolved once for the whole action.
     // False, after telling the user why, when there is none.
     virtual bool selectDevice(TargetDevice* device) = 0;
+
+    // Shows status ("Disconnected", ...) in the Status column of the
+    // record's row, when the device table still has that row.
+    virtual void showDeviceStatus(const DeviceRecord& record, const QString& status) = 0;
 
     // Runs the line with its label and progress in the status bar.
     virtual QString runLongJob(const AdbLine& line, const QString& jobName) = 0;

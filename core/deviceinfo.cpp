@@ -17,13 +17,9 @@ DeviceInfo readDeviceInfo(DeviceHelpers& helpers, const TargetDevice& device)
     return info;
 }
 
-QStringList deviceInfoLines(const QString& description, const DeviceInfo& info)
+QStringList deviceInfoValueLines(const DeviceInfo& info)
 {
-    const QString rule(24, QLatin1Char('-'));
     return {
-        QStringLiteral(" "),
-        QStringLiteral("Device: ") + description,
-        rule,
         QStringLiteral("Architecture:    ") + info.architecture.trimmed(),
         QStringLiteral("Android version: ") + QString::number(info.android),
         QStringLiteral("Device name:     ") + info.name.trimmed(),
@@ -31,13 +27,20 @@ QStringList deviceInfoLines(const QString& description, const DeviceInfo& info)
         QStringLiteral("Manufacturer:   ") + info.manufacturer.trimmed(),
         QStringLiteral("Battery level:   ") + info.battery.trimmed(),
         QStringLiteral("Scoped storage:  ") + (info.scoped ? QStringLiteral("true") : QStringLiteral("false")),
-        rule,
     };
 }
 
-void logDeviceInfo(DeviceHelpers& helpers, const TargetDevice& device)
+QStringList deviceInfoLines(const QString& description, const DeviceInfo& info)
+{
+    const QString rule(24, QLatin1Char('-'));
+    return QStringList{QStringLiteral(" "), QStringLiteral("Device: ") + description, rule}
+    + deviceInfoValueLines(info) + QStringList{rule};
+}
+
+DeviceInfo logDeviceInfo(DeviceHelpers& helpers, const TargetDevice& device)
 {
     const DeviceInfo info = readDeviceInfo(helpers, device);
     for (const QString& line : deviceInfoLines(device.record.description, info))
         logfile(line);
+    return info;
 }

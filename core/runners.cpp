@@ -185,6 +185,17 @@ bool runCommandOk(const QString& commandLine)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+QString runProgramProcessingEvents(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(processStartTimeout))
+        return QString();
+    waitWhileProcessingEvents(process);
+    return decodeOutput(process.readAll());
+}
+
 QString runConnectProcess(const QString& program, const QStringList& arguments)
 {
     logfile(QStringLiteral("Starting connection process"));

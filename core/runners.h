@@ -38,6 +38,10 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs);
 bool runCommandOk(const QString& commandLine);
 bool runCommandOk(const AdbLine& line);
 
+// Runs a program other than adb (aapt) with its arguments, output channels
+// merged, processing events until it ends. Empty when it cannot start.
+QString runProgramProcessingEvents(const QString& program, const QStringList& arguments);
+
 // adb connect / disconnect with a watchdog (5000 ms) that ends the child.
 QString runConnectProcess(const QString& program, const QStringList& arguments);
 

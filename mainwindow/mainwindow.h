@@ -52,6 +52,7 @@ public:
     // ActionContext
     QWidget* dialogParent() override { return this; }
     bool selectDevice(TargetDevice* device) override;
+    void showDeviceStatus(const DeviceRecord& record, const QString& status) override;
     QString runLongJob(const AdbLine& line, const QString& jobName) override;
     QString dataFolder() const override { return dataDir; }
     QString scriptsFolder() const override { return scriptsDir; }

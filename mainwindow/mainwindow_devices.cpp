@@ -168,6 +168,14 @@ bool MainWindow::validateDeviceSelection(QString& selectedDescription)
 
 // ---- Connecting, disconnecting and resetting -------------------------------
 
+void MainWindow::showDeviceStatus(const DeviceRecord& record, const QString& status)
+{
+    if (!deviceTable)
+        return;
+    if (QTableWidgetItem* current = nameItemOfId(deviceTable, QString::number(record.Id)))
+        setRowStatus(deviceTable, current, status);
+}
+
 bool MainWindow::validateIPAddress(QString ipAddress)
 {
     return isValidDeviceAddress(ipAddress);

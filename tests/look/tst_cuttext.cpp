@@ -10,6 +10,10 @@
 
 #include "quest/oculusdialog.h"
 #include "tools/forcequitdialog.h"
+#include "tools/keyboarddialog.h"
+#include "tools/scpdialog.h"
+#include "tools/sleepdialog.h"
+#include "tools/tcpipdialog.h"
 #include "tools/uninstalldialog.h"
 
 #include <QDialog>
@@ -143,6 +147,39 @@ QList<WindowRow> windows()
              return new uninstallDialog(QStringLiteral("192.168.100.200"), QStringLiteral("5555"), &w);
          })},
         {"Quest settings", true, built([](MainWindow& w) { return new oculusDialog(&w); })},
+        {"ScrCpy arguments", true, built([](MainWindow&) {
+             auto* dialog = new scpDialog;
+             dialog->setArguments(QStringLiteral("--max-size 1024"));
+             return dialog;
+         })},
+        {"Keypad remote", true, built([](MainWindow& w) { return new keyboardDialog(&w); })},
+        {"ADB/TCPIP", true, built([](MainWindow&) {
+             auto* dialog = new tcpipDialog;
+             dialog->setLabel(QStringLiteral("Device IP: ") + fullAddress);
+             return dialog;
+         })},
+        {"Set timers", true, built([](MainWindow& w) {
+             auto* dialog = new sleepDialog(&w);
+             dialog->setFixedSize(450, 300);
+             dialog->setSleepValue(QStringLiteral("1200000"));
+             dialog->setScreenValue(QStringLiteral("2147460000"));
+             dialog->setInfo(QStringLiteral("Living room"));
+             dialog->setSdk(QStringLiteral("10"));
+             return dialog;
+         })},
+        {"System information", true, dialogOf([](WindowBed& bed) {
+             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop ro.build.display.id$"),
+                                     QStringLiteral("RQ1A.210105.003.S6601\n"));
+             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop ro.product.manufacturer$"),
+                                     QStringLiteral("NVIDIA\n"));
+             bed.rescript();
+             bed.addConnectedDevice(QStringLiteral("Living room"), fullAddress);
+             bed.window().infoArchitecture();
+         })},
+        {"Projectivy Launcher choice", true, dialogOf([](WindowBed& bed) {
+             bed.addConnectedDevice(QStringLiteral("Living room"), fullAddress); // a build not tested
+             bed.window().projectivyAccess();
+         })},
     };
 }
 

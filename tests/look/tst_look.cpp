@@ -7,6 +7,9 @@
 #include "windowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
+#include "tools/scpdialog.h"
+#include "tools/sleepdialog.h"
+#include "tools/tcpipdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +61,8 @@ private slots:
     void menuMarksItsCurrentItem();
     void menuBarMarksTheItemUnderTheMouse();
     void enterAcceptsPreferences();
+    void enterAcceptsToolDialogs_data();
+    void enterAcceptsToolDialogs();
     void enterSavesTheRecord();
     void tableFollowsTheSize_data();
     void tableFollowsTheSize();
@@ -118,6 +123,33 @@ void LookTest::enterAcceptsPreferences()
     QCOMPARE(result, int(QDialog::Accepted));
     for (const RecordingPrompt::Shown& shown : qAsConst(bed.prompt().shown))
         QVERIFY2(!shown.kind.contains(QLatin1String("Directory")), qPrintable(shown.title));
+}
+
+void LookTest::enterAcceptsToolDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field"); // where the focus is; empty: where the dialog puts it
+    QTest::newRow("scrcpy arguments") << "scpDialog" << "scpargs";
+    QTest::newRow("wireless ADB") << "tcpipDialog" << "";
+    QTest::newRow("timers, in a value") << "sleepDialog" << "screenEdit";
+}
+
+void LookTest::enterAcceptsToolDialogs()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    WindowBed bed;
+    bed.open();
+    QScopedPointer<QDialog> shown;
+    if (dialog == QLatin1String("scpDialog"))
+        shown.reset(new scpDialog);
+    else if (dialog == QLatin1String("tcpipDialog"))
+        shown.reset(new tcpipDialog);
+    else
+        shown.reset(new sleepDialog(&bed.window()));
+    if (!field.isEmpty())
+        shown->findChild<QWidget*>(field)->setFocus();
+    QCOMPARE(pressEnter(shown.data()), int(QDialog::Accepted));
 }
 
 void LookTest::enterSavesTheRecord()

@@ -163,7 +163,7 @@ bool RecordingPrompt::openUrl(const QUrl& url)
 bool RecordingPrompt::startDetached(const QString& program, const QStringList& arguments)
 {
     detached.append(QStringList{program} + arguments);
-    return true;
+    return detachedStartSucceeds;
 }
 
 void RecordingPrompt::setClipboardText(const QString& text)

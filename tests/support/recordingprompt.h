@@ -39,6 +39,7 @@ public:
     QList<Shown> shown;
     QList<QUrl> openedUrls;
     QList<QStringList> detached; // program first, then its arguments
+    bool detachedStartSucceeds = true; // what startDetached answers
     QString clipboard;
 
     // The shown entries of one kind, and their texts.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Android's secure setting "enabled_accessibility_services": component names
+// joined by ":". "settings get" prints "null" for an unset key; that word and
+// empty parts are no entries.
+
+// The list with component added at the end, unless it holds it already.
+QString withAccessibilityService(const QString& current, const QString& component);
+// The list without any entry equal to component.
+QString withoutAccessibilityService(const QString& current, const QString& component);
+// Whether text can be a value of the setting at all: an adb error instead of
+// the value must not be written back into the list.
+bool isAccessibilityServiceList(const QString& text);
+
+// Whether "dumpsys accessibility" lists component after "Bound services:" or
+// after "Enabled services:".
+bool accessibilityServiceActive(const QString& dumpsys, const QString& component);

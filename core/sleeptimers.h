@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// An Android setting that the timers dialog reads and writes, with the values
+// of its "on" and "off" buttons.
+struct TimerSetting {
+    QString nameSpace; // for "settings get/put": system, secure or global
+    QString key;
+    QString onValue;
+    QString offValue;
+};
+
+// Android 10 and older keep the sleep timeout; 11 and later only have the
+// "stay on while plugged in" switch, whose values run the other way.
+TimerSetting sleepTimerSetting(int androidRelease);
+TimerSetting screensaverSetting();

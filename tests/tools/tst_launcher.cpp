@@ -1,0 +1,296 @@
+#include "localhttpserver.h"
+#include "windowbed.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+const QString component =
+    QStringLiteral("com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService");
+const QString deviceArgs = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ");
+
+// Answers the choice dialog with the radio button of that text.
+std::function<int(QDialog*)> choose(const QString& choice, QString* warning = nullptr)
+{
+    return [choice, warning](QDialog* dialog) {
+        const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+        if (warning && labels.size() == 2)
+            *warning = labels.at(1)->text();
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>()) {
+            if (radio->text() == choice)
+                radio->setChecked(true);
+        }
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+// The launcher's accessibility service on the adb stand-in, and its APK
+// download from local HTTP servers.
+class LauncherTest : public QObject
+{
+    Q_OBJECT
+
+    struct Bed : WindowBed {
+        void script(const QString& current, const QString& dumpsys)
+        {
+            scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N\n");
+            scenario().addRegex(deviceArgs + "pm list packages$", "package:com.android.tv\npackage:com.spocky.projengmenu\n");
+            scenario().addRegex(deviceArgs + "settings get secure enabled_accessibility_services$", current);
+            scenario().addRegex(deviceArgs + "settings put secure enabled_accessibility_services ", "");
+            scenario().addRegex(deviceArgs + "dumpsys accessibility$", dumpsys);
+        }
+        void openWithBox()
+        {
+            open();
+            QVERIFY(addConnectedDevice("Box", "192.168.1.50"));
+        }
+        QStringList settingsCalls() const
+        {
+            QStringList calls;
+            for (const QStringList& call : deviceCalls("192.168.1.50:5555")) {
+                if (call.value(1) == "settings")
+                    calls << call.mid(2).join(' ');
+            }
+            return calls;
+        }
+        QString lastBox() const
+        {
+            const RecordingPrompt::Shown box = const_cast<Bed*>(this)->prompt().shown.last();
+            return box.kind + ":" + box.title + ":" + box.text;
+        }
+    };
+
+    // A web server on loopback with the program's release address
+    // pointing at it, and the "install" folder.
+    struct Web {
+        LocalHttpServer server;
+        QString folder;
+        const QString api = QStringLiteral("/repos/launcher/releases/latest");
+
+        bool start(Bed& bed)
+        {
+            if (!server.start())
+                return false;
+            bed.env().setVariable("MORVANE_LAUNCHER_RELEASE_API_URL", server.url(api).toUtf8());
+            folder = bed.env().home() + "/apk folder";
+            bed.env().writeSettings({{"install", folder}});
+            return QDir().mkpath(folder);
+        }
+        // A release whose second asset is named assetName, to be fetched
+        // from /latest/download, which redirects to the file itself.
+        void release(const QString& assetName)
+        {
+            server.answer(api, 200,
+                          "{\"tag_name\":\"4.66\",\"assets\":["
+                          "{\"name\":\"notes.txt\",\"browser_download_url\":\"" + server.url("/notes.txt").toUtf8() + "\"},"
+                          "{\"name\":\"" + assetName.toUtf8() + "\",\"browser_download_url\":\""
+                              + server.url("/latest/download").toUtf8() + "\"}]}");
+            server.redirect("/latest/download", "/files/launcher.apk");
+        }
+        QStringList agents() const
+        {
+            QStringList seen;
+            for (const LocalHttpServer::Request& request : server.requests())
+                seen << request.target + " " + QString::fromLatin1(request.header("User-Agent"));
+            return seen;
+        }
+    };
+
+private slots:
+    void enableAndDisable_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("dumpsys");
+        QTest::addColumn<QString>("box");
+        const QString other = "com.example/.Reader";
+        const QString active = "  Enabled services:{{" + component + "}}\n";
+        QTest::newRow("enable on unset") << "Enable Accessibility" << "null\n" << component << active
+                                         << "information:Accessibility Status:Service is active";
+        QTest::newRow("enable beside another") << "Enable Accessibility" << other + "\n" << other + ":" + component
+                                               << active << "information:Accessibility Status:Service is active";
+        QTest::newRow("enable, locked by the maker") << "Enable Accessibility" << "" << component
+                                                     << "  Enabled services:{}\n"
+                                                     << "warning:Accessibility Status:Service not active";
+        QTest::newRow("disable") << "Disable Accessibility" << component + ":" + other + "\n" << other
+                                 << "  Enabled services:{{" + other + "}}\n"
+                                 << "warning:Accessibility Status:Service not active";
+        QTest::newRow("disable the only one") << "Disable Accessibility" << component << "" << "  Enabled services:{}\n"
+                                              << "warning:Accessibility Status:Service not active";
+    }
+    void enableAndDisable()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, current);
+        QFETCH(QString, written);
+        QFETCH(QString, dumpsys);
+        QFETCH(QString, box);
+        Bed bed;
+        bed.script(current, dumpsys);
+        bed.openWithBox();
+        QString warning = "<no dialog>";
+        bed.prompt().queueDialog(choose(choice, &warning));
+
+        bed.window().projectivyAccess();
+
+        QCOMPARE(warning, QString());
+        QCOMPARE(bed.settingsCalls(), (QStringList{"get secure enabled_accessibility_services",
+                                                   "put secure enabled_accessibility_services '" + written + "'"}));
+        QCOMPARE(bed.lastBox(), box);
+        QVERIFY(bed.logLines().contains(box.startsWith("information") ? "Projectivy service is active (bound or enabled)."
+                                                                       : "Projectivy service NOT active."));
+    }
+
+    void serviceNeedsTheLauncherAndAReadableSetting()
+    {
+        Bed bed;
+        bed.scenario().addRegex(deviceArgs + "pm list packages$", "package:com.android.tv\n").times(1);
+        bed.script("error: device offline\n", "");
+        bed.openWithBox();
+        bed.prompt().queueDialog(choose("Enable Accessibility"));
+        bed.window().projectivyAccess();
+        QCOMPARE(bed.lastBox(), QString("information::Projectivy not installed"));
+        QVERIFY(bed.settingsCalls().isEmpty());
+
+        bed.prompt().queueDialog(choose("Disable Accessibility"));
+        bed.window().projectivyAccess();
+        QCOMPARE(bed.lastBox(), QString("critical::Cannot read the accessibility settings of the device. See log."));
+        QCOMPARE(bed.settingsCalls(), QStringList{"get secure enabled_accessibility_services"});
+        QVERIFY(bed.logLines().contains("enabled_accessibility_services not read: error: device offline"));
+    }
+
+    void untestedBuildIsNamedAndCancelSendsNothing()
+    {
+        Bed bed;
+        bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N.1\n");
+        bed.openWithBox();
+        QString warning;
+        QString title;
+        Qt::WindowFlags flags;
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            choose("Download APK", &warning)(dialog);
+            title = dialog->windowTitle();
+            flags = dialog->windowFlags();
+            return int(QDialog::Rejected);
+        });
+        bed.window().projectivyAccess();
+        QCOMPARE(warning, QString("This device not tested"));
+        QCOMPARE(title, QString("Accessibility"));
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(!(flags & Qt::WindowTitleHint));
+        QCOMPARE(bed.deviceCalls("192.168.1.50:5555"), (QList<QStringList>{{"shell", "getprop", "ro.build.display.id"}}));
+        QTest::qWait(50); // a request would fail at once against the discard port
+        QCOMPARE(bed.prompt().shown.size(), 1);
+    }
+
+    void websiteOpensEvenWithoutDevice()
+    {
+        Bed bed;
+        bed.open();
+        bed.env().setVariable("MORVANE_LAUNCHER_RELEASES_URL", "http://127.0.0.1:9/launcher/releases");
+        bed.prompt().queueDialog(choose("Projectivy Website"));
+        bed.window().projectivyAccess();
+        QCOMPARE(bed.prompt().openedUrls, QList<QUrl>{QUrl("http://127.0.0.1:9/launcher/releases")});
+        QCOMPARE(bed.prompt().texts().first(), QString("No devices connected"));
+    }
+
+    void downloadAndInstall()
+    {
+        Bed bed;
+        bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N\n");
+        bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 install -r ", "Performing Streamed Install\nSuccess\n");
+        bed.openWithBox();
+        Web web;
+        QVERIFY(web.start(bed));
+        web.release("launcher-4.66.apk");
+        web.server.answer("/files/launcher.apk", 200, "PK\3\4 launcher bytes");
+        QString text;
+        bed.prompt().queueDialog(choose("Download APK"));
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            text = box ? box->text() : QString("<not a message box>");
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == "Install")
+                    button->click();
+            }
+            return 0;
+        });
+
+        bed.window().projectivyAccess();
+        QTRY_COMPARE(bed.prompt().ofKind("dialog").size(), 2);
+
+        const QString path = web.folder + "/launcher-4.66.apk";
+        QCOMPARE(bed.prompt().ofKind("dialog").last().title, QString("Download Complete"));
+        QCOMPARE(text, QString("Download complete, see log for details"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("PK\3\4 launcher bytes"));
+        QCOMPARE(web.agents(), (QStringList{web.api + " QtApp", "/latest/download QtApp", "/files/launcher.apk QtApp"}));
+        QVERIFY(bed.logLines().contains("Download complete, saved to: " + path));
+        QCOMPARE(bed.deviceCalls("192.168.1.50:5555").last(), (QStringList{"install", "-r", path}));
+        QCOMPARE(bed.prompt().shown.size(), 2); // the install succeeded quietly
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<int>("apiStatus");
+        QTest::addColumn<QByteArray>("apiBody"); // "RELEASE:name" for a release with that asset
+        QTest::addColumn<int>("fileStatus"); // 0: 200, but the body stops halfway
+        QTest::addColumn<QString>("box");
+        QTest::newRow("release query fails") << 500 << QByteArray("{}") << 200 << "critical:API Error:";
+        QTest::newRow("not json") << 200 << QByteArray("<html>rate limited</html>") << 200
+                                  << "critical:Error:Invalid JSON reply";
+        QTest::newRow("no assets") << 200 << QByteArray("{\"tag_name\":\"4.66\",\"assets\":[]}") << 200
+                                   << "critical:Error:No assets found in release";
+        QTest::newRow("no apk") << 200 << QByteArray("RELEASE:launcher.APK") << 200
+                                << "critical:Error:No APK found in release assets";
+        QTest::newRow("asset leaves the folder") << 200 << QByteArray("RELEASE:../x.apk") << 200
+                                                 << "critical:Error:Invalid file name in release assets: ../x.apk";
+        QTest::newRow("download not found") << 200 << QByteArray("RELEASE:launcher.apk") << 404
+                                            << "critical:Download Failed:";
+        QTest::newRow("download stops halfway") << 200 << QByteArray("RELEASE:launcher.apk") << 0
+                                                << "critical:Download Failed:";
+    }
+    void downloadFailures()
+    {
+        QFETCH(int, apiStatus);
+        QFETCH(QByteArray, apiBody);
+        QFETCH(int, fileStatus);
+        QFETCH(QString, box);
+        Bed bed;
+        bed.openWithBox();
+        Web web;
+        QVERIFY(web.start(bed));
+        if (apiBody.startsWith("RELEASE:"))
+            web.release(QString::fromUtf8(apiBody.mid(8)));
+        else
+            web.server.answer(web.api, apiStatus, apiBody);
+        LocalHttpServer::Reply file;
+        file.status = fileStatus == 0 ? 200 : fileStatus;
+        file.body = QByteArray(100000, 'x');
+        file.bodyLimit = fileStatus == 0 ? 5000 : -1;
+        web.server.answer("/files/launcher.apk", file);
+        bed.prompt().queueDialog(choose("Download APK"));
+
+        bed.window().projectivyAccess();
+        QTRY_COMPARE(bed.prompt().shown.size(), 2); // the choice dialog, then the failure
+
+        QVERIFY2(bed.lastBox().startsWith(box), qPrintable(bed.lastBox()));
+        QCOMPARE(web.server.requestedPaths().contains("/files/launcher.apk"), fileStatus != 200);
+        QCOMPARE(QDir(web.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(bed.env().home()).entryList({"x.apk"}), QStringList());
+    }
+};
+
+QTEST_MAIN(LauncherTest)
+#include "tst_launcher.moc"

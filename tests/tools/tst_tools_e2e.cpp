@@ -1,0 +1,284 @@
+#include "recordingprompt.h"
+#include "testenv.h"
+#include "windowbed.h"
+
+#include "adbserverenv.h"
+#include "emulateddevice.h"
+
+#include "devices/nohscrolltablewidget.h"
+#include "mainwindow/mainwindow.h"
+#include "tools/wirelessadb.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// How the bed's device and its record are made.
+struct Options {
+    QString pulldir;
+    bool usb = false; // a record that names the device by its serial, as a USB one
+    EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2;
+    QString wirelessAddress;
+};
+
+} // namespace
+
+// The tools end to end: the program's own adb against the emulated device
+// through a private adb server.
+class ToolsEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    struct Bed {
+        std::unique_ptr<WindowBed> bed;
+        std::unique_ptr<AdbServerEnv> adb;
+        QTemporaryDir dir;
+        EmulatedDevice device;
+
+        ~Bed()
+        {
+            if (bed)
+                bed->close();
+            if (adb && device.port() > 0)
+                adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
+            device.stop();
+            adb.reset();
+            bed.reset();
+        }
+        MainWindow& w() { return bed->window(); }
+        RecordingPrompt* prompt() { return &bed->prompt(); }
+        TestEnv* env() { return &bed->env(); }
+        QString status() const { return bed->status(QStringLiteral("Emu")); }
+    };
+
+    // The device, its adb server and the window, with the record "Emu" for
+    // the device, connected through the program and selected.
+    static bool openBed(Bed& bed, const Options& options = Options())
+    {
+        bed.bed = std::make_unique<WindowBed>(WindowBed::Adb::Bundled);
+        bed.adb = std::make_unique<AdbServerEnv>();
+        if (!bed.adb->isValid())
+            return false;
+        bed.adb->applyToCurrentProcess();
+        // The program's data folder stays in the test's own home.
+        bed.env()->setVariable("HOME", bed.env()->home().toUtf8());
+        bed.env()->writeSettings({{QStringLiteral("checkversion"), false}});
+        bed.device.setRebootDowntime(500);
+        bed.device.setShellProtocol(options.protocol);
+        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))))
+            return false;
+        if (!options.wirelessAddress.isEmpty() && !bed.device.setWirelessAddress(options.wirelessAddress))
+            return false;
+        if (!bed.device.start())
+            return false;
+        bed.bed->open();
+        QSqlQuery query;
+        query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, pulldir, data_root, "
+                                     "xbmcpackage, filepath, ostype) VALUES ('Emu', ?, ?, ?, ?, "
+                                     "'/sdcard/', 'org.xbmc.kodi', 'files/.kodi', '0')"));
+        query.addBindValue(options.usb ? bed.device.serial() : QStringLiteral("127.0.0.1"));
+        query.addBindValue(options.usb ? QString() : QString::number(bed.device.port()));
+        query.addBindValue(options.usb ? 1 : 0);
+        query.addBindValue(options.pulldir);
+        if (!query.exec())
+            return false;
+        // Connected by adb itself: the program's connect (tested with the
+        // device table) adds the device's information block to the log.
+        if (!bed.adb->run({QStringLiteral("connect"), bed.device.serial()}).text().contains(QLatin1String("connected to"))
+            || !bed.adb->waitForState(bed.device.serial(), QStringLiteral("device"), 10000))
+            return false;
+        bed.w().loadDeviceTableX(bed.w().deviceTable);
+        bed.bed->setStatus(QStringLiteral("Emu"), QStringLiteral("Connected"));
+        bed.bed->select(QStringLiteral("Emu"));
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void screenshotToAFolderWithBlanks_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("shell v2") << int(EmulatedDevice::ShellProtocol::V2);
+        QTest::newRow("shell v1") << int(EmulatedDevice::ShellProtocol::V1);
+    }
+    void screenshotToAFolderWithBlanks()
+    {
+        QFETCH(int, protocol);
+        Bed bed;
+        Options options;
+        options.pulldir = bed.dir.filePath("my shots/Box 1");
+        options.protocol = EmulatedDevice::ShellProtocol(protocol);
+        const QString folder = options.pulldir;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(openBed(bed, options));
+        QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        for (int i = 0; i < 70000; ++i)
+            png.append(char(i * 7));
+        QVERIFY(bed.device.setScreenImage(png));
+
+        bed.w().screenCap();
+
+        const QStringList shots = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(shots.size(), 1);
+        QFile shot(folder + "/" + shots.first());
+        QVERIFY(shot.open(QIODevice::ReadOnly));
+        QCOMPARE(shot.readAll(), png);
+        QCOMPARE(bed.prompt()->texts(), QStringList{"Screenshot " + shots.first() + " copied to " + folder});
+        QVERIFY(!bed.device.exists("/data/local/tmp/" + shots.first()));
+        QVERIFY(QDir(bed.device.hostPath("/data/local/tmp")).entryList({"*.png"}).isEmpty());
+    }
+
+    void rebootDropsAndComesBack()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        bed.prompt()->queueButton(Prompt::Yes);
+
+        bed.w().on_actionReboot_triggered();
+
+        QCOMPARE(bed.status(), QString("Disconnected"));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+        QVERIFY(bed.env()->logLines().contains("disconnect: " + bed.device.serial()));
+        // The device went down and is listening again: it connects as before.
+        QVERIFY(bed.device.recordedServices().contains("reboot:"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            bed.adb->run({"connect", bed.device.serial()}).text().contains("connected to"), 15000);
+        QVERIFY(bed.adb->waitForState(bed.device.serial(), "device", 15000));
+        bed.w().connButton_clicked();
+        QCOMPARE(bed.status(), QString("Connected"));
+    }
+
+    void sendTextArrivesExactly()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        bed.prompt()->queueText("it's \"50%\" & $(reboot); `id`");
+
+        bed.w().on_actionSend_text_triggered();
+
+        QCOMPARE(bed.device.inputEvents(), QStringList{"text it's%s\"50%\"%s&%s$(reboot);%s`id`"});
+    }
+
+    void timersAreReadBack_data()
+    {
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<QString>("nameSpace");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("sleep");
+        QTest::newRow("android 8.1") << 27 << "secure" << "sleep_timeout" << "0";
+        QTest::newRow("android 11") << 30 << "global" << "stay_on_while_plugged_in" << "1";
+    }
+    void timersAreReadBack()
+    {
+        QFETCH(int, sdk);
+        QFETCH(QString, nameSpace);
+        QFETCH(QString, key);
+        QFETCH(QString, sleep);
+        Bed bed;
+        QVERIFY(openBed(bed));
+        QVERIFY(bed.device.setSdk(sdk));
+        QString shownScreen;
+        bed.prompt()->queueDialog([&](QDialog* dialog) {
+            shownScreen = dialog->findChild<QLineEdit*>("screenEdit")->text();
+            dialog->findChild<QRadioButton*>("sleepOff")->click();
+            dialog->findChild<QRadioButton*>("screenOn")->click();
+            return int(QDialog::Accepted);
+        });
+
+        bed.w().pushTimers_clicked();
+
+        QCOMPARE(shownScreen, QString("600000"));
+        QCOMPARE(bed.device.setting(nameSpace, key), sleep);
+        QCOMPARE(bed.device.setting("system", "screen_off_timeout"), QString("300000"));
+        QCOMPARE(bed.prompt()->texts().last(), QString("Sleep/Screensaver values adjusted"));
+    }
+
+    void wirelessAdbThroughTcpip_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("connected") << true;
+        QTest::newRow("refused") << false;
+    }
+    void wirelessAdbThroughTcpip()
+    {
+        QFETCH(bool, reachable);
+        Bed bed;
+        Options options;
+        options.usb = true;
+        // On 127.0.0.1 the device does not listen after tcpip at port 5555.
+        options.wirelessAddress = reachable ? EmulatedDevice::freeLoopbackAddress(5555) : QStringLiteral("127.0.0.1");
+        QVERIFY(openBed(bed, options));
+        const QString address = options.wirelessAddress;
+        QString label;
+        bed.prompt()->queueDialog([&](QDialog* dialog) {
+            label = dialog->findChild<QLabel*>("tcplabel")->text();
+            return int(QDialog::Accepted);
+        });
+
+        WirelessAdb wireless(bed.w());
+        wireless.setConnectDelay(300);
+        wireless.enable();
+        QTRY_COMPARE_WITH_TIMEOUT(bed.prompt()->shown.size(), 2, 20000);
+
+        QCOMPARE(label, "Device IP: " + address);
+        QVERIFY(bed.device.recordedServices().contains("tcpip:5555"));
+        const RecordingPrompt::Shown result = bed.prompt()->shown.last();
+        if (reachable) {
+            QCOMPARE(result.kind + ":" + result.text, "information:Wireless ADB enabled for " + address);
+            // Connected, then disconnected again.
+            QVERIFY(bed.env()->logLines().contains("adb connect: connected to " + address + ":5555"));
+            QCOMPARE(bed.adb->deviceState(address + ":5555"), QString());
+        } else {
+            QCOMPARE(result.kind + ":" + result.text, "warning:Failed to connect over TCP/IP to " + address);
+        }
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+    }
+
+    void launcherServiceIsEnabledAndDisabled()
+    {
+        const QString component =
+            "com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService";
+        Bed bed;
+        QVERIFY(openBed(bed));
+        QVERIFY(bed.device.setSdk(30));
+        QVERIFY(bed.device.addPackage("com.spocky.projengmenu", "4.66", 466));
+        const auto choose = [](const QString& choice) {
+            return [choice](QDialog* dialog) {
+                for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                    radio->setChecked(radio->text() == choice);
+                return int(QDialog::Accepted);
+            };
+        };
+
+        bed.prompt()->queueDialog(choose("Enable Accessibility"));
+        bed.w().projectivyAccess();
+        QCOMPARE(bed.device.setting("secure", "enabled_accessibility_services"), component);
+        QCOMPARE(bed.prompt()->texts().last(), QString("Service is active"));
+
+        QVERIFY(bed.device.setSetting("secure", "enabled_accessibility_services", "com.example/.Reader:" + component));
+        bed.prompt()->queueDialog(choose("Disable Accessibility"));
+        bed.w().projectivyAccess();
+        QCOMPARE(bed.device.setting("secure", "enabled_accessibility_services"), QString("com.example/.Reader"));
+        QCOMPARE(bed.prompt()->texts().last(), QString("Service not active"));
+    }
+};
+
+QTEST_MAIN(ToolsEndToEndTest)
+#include "tst_tools_e2e.moc"

@@ -1,0 +1,258 @@
+#include "windowbed.h"
+
+#include "tools/wirelessadb.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+// Wireless ADB and the sleep timers against the adb stand-in.
+class WirelessTimersTest : public QObject
+{
+    Q_OBJECT
+
+    static QString route() { return "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57\n"; }
+
+    // The USB stick "Stick" (R58M123), connected and selected.
+    static void openUsbBed(WindowBed& bed)
+    {
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Stick", "R58M123", QString(), true));
+    }
+
+    static QList<QStringList> callsWithoutDevices(const WindowBed& bed)
+    {
+        QList<QStringList> calls = bed.calls();
+        calls.removeAll({"devices"});
+        return calls;
+    }
+
+private slots:
+    void wirelessConnect_data()
+    {
+        QTest::addColumn<QString>("routes");
+        QTest::addColumn<QString>("connectAnswer");
+        QTest::addColumn<QString>("box"); // kind: title: text
+        QTest::newRow("connected") << route() << "connected to 192.168.1.57:5555\n"
+                                   << "information:Success:Wireless ADB enabled for 192.168.1.57";
+        QTest::newRow("already connected") << route() << "already connected to 192.168.1.57:5555\n"
+                                           << "information:Success:Wireless ADB enabled for 192.168.1.57";
+        QTest::newRow("refused") << route() << "failed to connect to '192.168.1.57:5555': Connection refused\n"
+                                 << "warning:Failure:Failed to connect over TCP/IP to 192.168.1.57";
+        QTest::newRow("unauthorized") << route() << "failed to authenticate to 192.168.1.57:5555\n"
+                                      << "warning:Failure:Failed to connect over TCP/IP to 192.168.1.57";
+        QTest::newRow("no address") << "default via 192.168.1.1 dev wlan0\n" << "connected to localhost:5555\n"
+                                    << "warning:Failure:Failed to connect over TCP/IP to ";
+    }
+    void wirelessConnect()
+    {
+        QFETCH(QString, routes);
+        QFETCH(QString, connectAnswer);
+        QFETCH(QString, box);
+        WindowBed bed;
+        bed.scenario().addExact({"-s", "R58M123", "shell", "ip", "route"}, routes);
+        bed.scenario().addExact({"-s", "R58M123", "shell", "getprop", "persist.adb.tcp.port"}, "\n");
+        bed.scenario().addExact({"-s", "R58M123", "tcpip", "5555"}, "restarting in TCP mode port: 5555\n");
+        bed.scenario().addRegex("^connect ", connectAnswer);
+        bed.scenario().addRegex("^disconnect ", "disconnected 192.168.1.57:5555\n");
+        openUsbBed(bed);
+        QString label;
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            label = dialog->findChild<QLabel*>("tcplabel")->text();
+            return int(QDialog::Accepted);
+        });
+
+        WirelessAdb wireless(bed.window());
+        wireless.setConnectDelay(10);
+        wireless.enable();
+        QCOMPARE(callsWithoutDevices(bed).size(), 3); // the connect waits for the delay
+        QTRY_COMPARE(bed.prompt().shown.size(), 2);
+
+        const bool found = routes.contains("src");
+        QCOMPARE(label, found ? QString("Device IP: 192.168.1.57") : QString("Device IP: "));
+        const RecordingPrompt::Shown shown = bed.prompt().shown.last();
+        QCOMPARE(shown.kind + ":" + shown.title + ":" + shown.text, box);
+        QList<QStringList> expected{{"-s", "R58M123", "shell", "ip", "route"},
+                                    {"-s", "R58M123", "shell", "getprop", "persist.adb.tcp.port"},
+                                    {"-s", "R58M123", "tcpip", "5555"}};
+        if (found)
+            expected << QStringList{"connect", "192.168.1.57:5555"};
+        if (box.startsWith("information"))
+            expected << QStringList{"disconnect", "192.168.1.57:5555"};
+        QCOMPARE(callsWithoutDevices(bed), expected);
+        const QStringList log = bed.logLines();
+        QVERIFY(log.contains(found ? "Device IP: 192.168.1.57" : "Device IP: "));
+        QVERIFY(log.contains("restarting in TCP mode port: 5555"));
+        if (found)
+            QVERIFY(log.contains("adb connect: " + connectAnswer.trimmed()));
+    }
+
+    void wirelessNeedsUsbAndConsent()
+    {
+        WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell ", "");
+        openUsbBed(bed);
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+
+        bed.window().on_actionWireless_ADBD_triggered();
+        QCOMPARE(bed.prompt().texts(), QStringList{"USB devices only!"});
+        QVERIFY(bed.deviceCalls("192.168.1.50:5555").isEmpty());
+
+        bed.prompt().clear();
+        bed.setStatus("Stick", "Connected");
+        bed.select("Stick");
+        bed.window().on_actionWireless_ADBD_triggered(); // the dialog is rejected
+        QCOMPARE(bed.prompt().ofKind("dialog").size(), 1);
+        QCOMPARE(bed.prompt().ofKind("dialog").first().title, QString("ADB/TCPIP"));
+        for (const QStringList& call : bed.deviceCalls("R58M123"))
+            QCOMPARE(call.first(), QString("shell"));
+    }
+
+    void timers_data()
+    {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<QString>("nameSpace");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("sleepRead");
+        QTest::addColumn<QString>("screenRead");
+        QTest::addColumn<QString>("selected"); // radios checked when the dialog opens
+        QTest::addColumn<QString>("click");    // radios the user clicks, "" for none
+        QTest::addColumn<QString>("sleepPut");
+        QTest::addColumn<QString>("screenPut");
+        QTest::newRow("android 10, both off")
+            << "10" << "secure" << "sleep_timeout" << "-1\n" << "600000\n" << "sleepOn screenOff"
+            << "sleepOff screenOff" << "0" << "2147460000";
+        QTest::newRow("android 10, sleep on")
+            << "10" << "secure" << "sleep_timeout" << "0\n" << "30000\n" << "sleepOff screenOn" << "sleepOn screenOn"
+            << "1200000" << "300000";
+        QTest::newRow("dotted release counts as old")
+            << "8.1.0" << "secure" << "sleep_timeout" << "1200000" << "300000" << "sleepOn screenOff" << ""
+            << "1200000" << "300000";
+        QTest::newRow("android 11, sleep off")
+            << "11" << "global" << "stay_on_while_plugged_in" << "0\n" << "600000\n" << "sleepOn screenOff"
+            << "sleepOff" << "1" << "600000";
+        QTest::newRow("android 12, sleep on")
+            << "12" << "global" << "stay_on_while_plugged_in" << " 1 \r\n" << "600000" << "sleepOff screenOff"
+            << "sleepOn" << "0" << "600000";
+        QTest::newRow("unchanged -1 goes back") << "9" << "secure" << "sleep_timeout" << "-1" << "600000"
+                                                << "sleepOn screenOff" << "" << "-1" << "600000";
+    }
+    void timers()
+    {
+        QFETCH(QString, release);
+        QFETCH(QString, nameSpace);
+        QFETCH(QString, key);
+        QFETCH(QString, sleepRead);
+        QFETCH(QString, screenRead);
+        QFETCH(QString, selected);
+        QFETCH(QString, click);
+        QFETCH(QString, sleepPut);
+        QFETCH(QString, screenPut);
+        WindowBed bed;
+        const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
+        bed.scenario().addRegex(s + "getprop ro.build.version.release$", release + "\n");
+        bed.scenario().addRegex(s + "settings get " + nameSpace + " " + key + "$", sleepRead).times(1);
+        bed.scenario().addRegex(s + "settings get system screen_off_timeout$", screenRead).times(1);
+        bed.scenario().addRegex(s + "settings get " + nameSpace + " " + key + "$", sleepPut + "\n");
+        bed.scenario().addRegex(s + "settings get system screen_off_timeout$", screenPut + "\n");
+        bed.scenario().addRegex(s + "settings put ", "");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        QStringList checked;
+        QString title;
+        QString device;
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            device = dialog->findChild<QLabel*>("deviceLabel")->text();
+            for (const char* name : {"sleepOff", "sleepOn", "screenOff", "screenOn"}) {
+                if (dialog->findChild<QRadioButton*>(name)->isChecked())
+                    checked << name;
+            }
+            for (const QString& name : click.split(' ', Qt::SkipEmptyParts))
+                dialog->findChild<QRadioButton*>(name)->click();
+            return int(QDialog::Accepted);
+        });
+
+        bed.window().pushTimers_clicked();
+
+        QCOMPARE(title, QString("Set timers"));
+        QCOMPARE(device, QString("Box"));
+        QCOMPARE(checked.join(' '), selected);
+        QList<QStringList> sent;
+        for (const QStringList& call : bed.deviceCalls("192.168.1.50:5555")) {
+            if (call.value(2) == "put")
+                sent << call;
+        }
+        QCOMPARE(sent, (QList<QStringList>{{"shell", "settings", "put", nameSpace, key, "'" + sleepPut + "'"},
+                                           {"shell", "settings", "put", "system", "screen_off_timeout",
+                                            "'" + screenPut + "'"}}));
+        QCOMPARE(bed.prompt().shown.last().kind + ":" + bed.prompt().shown.last().text,
+                 QString("information:Sleep/Screensaver values adjusted"));
+        const QStringList log = bed.logLines();
+        QCOMPARE(log.mid(log.size() - 3), (QStringList{"Sleep/Screensaver values adjusted", "Screensaver:" + screenPut,
+                                                       "Sleep:" + sleepPut}));
+    }
+
+    void timerFailures_data()
+    {
+        QTest::addColumn<QString>("sleepRead");
+        QTest::addColumn<QString>("sleepAfter");
+        QTest::addColumn<int>("puts");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("null reply sends no empty put") << "null\n" << "null\n" << 1 << "Sleep: no value, sleep_timeout not sent";
+        QTest::newRow("device keeps its value") << "-1\n" << "-1\n" << 2 << "Sleep: sleep_timeout reads -1 instead of 0";
+    }
+    void timerFailures()
+    {
+        QFETCH(QString, sleepRead);
+        QFETCH(QString, sleepAfter);
+        QFETCH(int, puts);
+        QFETCH(QString, logLine);
+        WindowBed bed;
+        const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
+        bed.scenario().addRegex(s + "getprop ro.build.version.release$", "9\n");
+        bed.scenario().addRegex(s + "settings get secure sleep_timeout$", sleepRead).times(1);
+        bed.scenario().addRegex(s + "settings get secure sleep_timeout$", sleepAfter);
+        bed.scenario().addRegex(s + "settings get system screen_off_timeout$", "600000\n");
+        bed.scenario().addRegex(s + "settings put ", "");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        QString shownSleep = "<no dialog>";
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            shownSleep = dialog->findChild<QLineEdit*>("sleepEdit")->text();
+            if (sleepRead != "null\n")
+                dialog->findChild<QRadioButton*>("sleepOff")->click();
+            return int(QDialog::Accepted);
+        });
+
+        bed.window().pushTimers_clicked();
+
+        QCOMPARE(shownSleep, sleepRead == "null\n" ? QString() : QString("-1"));
+        int sent = 0;
+        for (const QStringList& call : bed.deviceCalls("192.168.1.50:5555"))
+            sent += call.value(2) == "put" ? 1 : 0;
+        QCOMPARE(sent, puts);
+        QCOMPARE(bed.prompt().ofKind("information").size(), 0);
+        QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
+        QCOMPARE(bed.prompt().ofKind("critical").first().text, QString("Sleep/Screensaver values not adjusted. See log."));
+        QVERIFY2(bed.logLines().contains(logLine), qPrintable(bed.env().logText()));
+    }
+
+    void cancelledTimersWriteNothing()
+    {
+        WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell getprop ro.build.version.release$", "11\n");
+        bed.scenario().addRegex("^-s \\S+ shell settings get ", "0\n");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        bed.window().pushTimers_clicked();
+        QCOMPARE(bed.prompt().shown.size(), 1); // the dialog alone
+        for (const QStringList& call : bed.deviceCalls("192.168.1.50:5555"))
+            QVERIFY(call.value(2) != "put");
+    }
+};
+
+QTEST_MAIN(WirelessTimersTest)
+#include "tst_wirelesstimers.moc"

@@ -1,0 +1,189 @@
+#include "tools/devicetools.h"
+
+#include "core/aaptbadging.h"
+#include "core/actioncontext.h"
+#include "core/appinfo.h"
+#include "core/devicehelpers.h"
+#include "core/deviceinfo.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/settingsfile.h"
+#include "core/targetdevice.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString deviceTmp = QStringLiteral("/data/local/tmp/");
+
+QString workFolderFile(const QString& name)
+{
+    return QDir::cleanPath(deviceWorkFolder) + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+DeviceTools::DeviceTools(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void DeviceTools::screenshot()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    const QString download = settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("download"));
+    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".png");
+    const QString onDevice = deviceTmp + name;
+
+    const AdbLine capture = device.line().shell(QStringLiteral("screencap -p")).word(onDevice);
+    const QString captured = runAdbCommand(capture);
+    logfile(capture.text());
+    if (!captured.isEmpty()) {
+        logfile(captured);
+        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Screenshot failed: ") + captured);
+        return;
+    }
+
+    const QString folder = device.record.pulldir.isEmpty() ? download : device.record.pulldir;
+    const AdbLine pull = device.line().pull(onDevice, folder);
+    const QString pulled = runAdbCommand(pull);
+    logfile(pull.text());
+    logfile(pulled);
+
+    const QString onPc = folder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(onPc)) {
+        logfile(QStringLiteral("Error: Pulled file does not exist at ") + onPc);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("Failed to pull screenshot: File not found at ") + onPc);
+        return;
+    }
+    const AdbLine remove = device.line().shell(QStringLiteral("rm")).word(onDevice);
+    const QString removed = runAdbCommand(remove);
+    logfile(remove.text());
+    logfile(removed);
+    Prompt::information(m_context.dialogParent(), QString(),
+                        QStringLiteral("Screenshot ") + name + QStringLiteral(" copied to ") + folder);
+}
+
+void DeviceTools::reboot()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Reboot Device"), QStringLiteral("Reboot Device?"),
+                         Prompt::Yes | Prompt::No)
+        != Prompt::Yes)
+        return;
+    logfile(QStringLiteral("rebooting device"));
+    rebootDevice(device, QStringLiteral("reboot"));
+
+    // The device of the reboot, not whichever row is current after the wait.
+    if (!device.record.isusb) {
+        const QString output = runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("disconnect")).token(device.serial));
+        logfile(output);
+        logfile(QStringLiteral("disconnect: ") + device.serial);
+    }
+    m_context.showDeviceStatus(device.record, QStringLiteral("Disconnected"));
+}
+
+void DeviceTools::rebootDevice(const TargetDevice& device, const QString& argument)
+{
+    if (device.isValid())
+        runAdbCommandWithin(device.line().arg(argument), m_rebootWaitMs);
+}
+
+void DeviceTools::systemInformation()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    DeviceHelpers helpers(m_context);
+    const QStringList lines = deviceInfoValueLines(logDeviceInfo(helpers, device));
+
+    QDialog dialog(m_context.dialogParent());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog.setWindowTitle(device.record.description);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (const QString& line : lines) {
+        auto* label = new QLabel(line, &dialog);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignCenter);
+    // Wider only when a value from the device needs it.
+    dialog.setFixedWidth(qMax(350, dialog.sizeHint().width()));
+    dialog.setModal(true);
+    Prompt::instance().execDialog(&dialog);
+}
+
+void DeviceTools::apkPackageName()
+{
+    const QString file = Prompt::instance().getOpenFileName(m_context.dialogParent(), QStringLiteral("Open APK File"),
+                                                            QDir::homePath(),
+                                                            QStringLiteral("APK Files (*.apk);;All Files (*)"));
+    if (file.isEmpty())
+        return;
+    const QString output = runProgramProcessingEvents(m_context.adbFilesFolder() + QStringLiteral("aapt"),
+                                                      {QStringLiteral("dump"), QStringLiteral("badging"), file});
+    const QStringList names = badgingPackageNames(output);
+    if (names.isEmpty()) {
+        logfile(QStringLiteral("package name query: no package name for ") + file);
+        logfile(output);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("No package name found in ") + file + QStringLiteral(". See log."));
+        return;
+    }
+    for (const QString& name : names) {
+        logfile(QStringLiteral("package name query: ") + name);
+        Prompt::information(m_context.dialogParent(), QString(), name);
+    }
+}
+
+void DeviceTools::mountSystem(const QString& mode)
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    if (!is_su(device)) {
+        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Root required!"));
+        return;
+    }
+    const bool readOnly = mode == QLatin1String("ro");
+    if (mount_system(device, mode))
+        Prompt::information(m_context.dialogParent(), QString(),
+                            readOnly ? QStringLiteral("/ partition is read-only")
+                                     : QStringLiteral("/ partition is read-write"));
+    else
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         readOnly ? QStringLiteral("filesystem not remounted r/o!")
+                                  : QStringLiteral("filesystem not mounted read-write"));
+}
+
+bool DeviceTools::is_su(const TargetDevice& device)
+{
+    return runAdbCommand(device.line().shell(workFolderFile(QStringLiteral("which su")))).contains(QLatin1String("su"));
+}
+
+bool DeviceTools::mount_system(const TargetDevice& device, const QString& mode)
+{
+    runAdbCommand(device.line().shell(workFolderFile(QStringLiteral("which su"))));
+    const QString output = runAdbCommand(device.line()
+                                             .shell(QStringLiteral("su -c ") + workFolderFile(QStringLiteral("mount")))
+                                             .arg(QStringLiteral(" -o"))
+                                             .word(mode + QStringLiteral(",remount"))
+                                             .arg(QStringLiteral("/")));
+    return output.isEmpty();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class ActionContext;
+struct TargetDevice;
+
+// Screenshot, reboot, system information, the package name of an APK file
+// and the remount of the system partition.
+class DeviceTools
+{
+public:
+    explicit DeviceTools(ActionContext& context);
+
+    // How long a reboot command may take before adb is ended: "adb reboot"
+    // often hangs until the device is gone.
+    static constexpr int rebootWaitTimeout = 5000;
+    void setRebootWait(int ms) { m_rebootWaitMs = ms; }
+
+    void screenshot();
+    void reboot();
+    // Runs adb with argument for the device, ending it after the reboot wait.
+    void rebootDevice(const TargetDevice& device, const QString& argument);
+    void systemInformation();
+    void apkPackageName();
+
+    // mode "ro" or "rw".
+    void mountSystem(const QString& mode);
+    bool is_su(const TargetDevice& device);
+    bool mount_system(const TargetDevice& device, const QString& mode);
+
+private:
+    ActionContext& m_context;
+    int m_rebootWaitMs = rebootWaitTimeout;
+};

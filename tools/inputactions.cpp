@@ -1,0 +1,49 @@
+#include "tools/inputactions.h"
+
+#include "core/actioncontext.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
+#include "tools/keyboarddialog.h"
+
+InputActions::InputActions(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void InputActions::keypad()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    keyboardDialog dialog(m_context.dialogParent());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setCommandPrefix(device.line().shell(QStringLiteral("input keyevent")));
+    Prompt::instance().execDialog(&dialog);
+}
+
+void InputActions::sendText()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    bool ok = false;
+    QString text = Prompt::instance().getText(m_context.dialogParent(), QStringLiteral("Text to Device"),
+                                              QStringLiteral("Send text:"), QString(), &ok);
+    if (!ok || text.isEmpty())
+        return;
+    // "input text" reads %s as a blank; everything else it types as given.
+    text.replace(QLatin1Char(' '), QStringLiteral("%s"));
+    const AdbLine command = device.line().shell(QStringLiteral("input text")).word(text);
+    const QString output = runAdbCommand(command);
+    logfile(command.text());
+    logfile(output);
+}
+
+void InputActions::displayOff()
+{
+    TargetDevice device;
+    if (m_context.selectDevice(&device))
+        runAdbCommand(device.line().shell(QStringLiteral("input keyevent 26")));
+}

@@ -1,0 +1,218 @@
+#include "tools/launcherservice.h"
+
+#include "core/accessibilityservices.h"
+#include "core/actioncontext.h"
+#include "core/devicehelpers.h"
+#include "core/downloadname.h"
+#include "core/filedownload.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/releaseassets.h"
+#include "core/runners.h"
+#include "core/settingsfile.h"
+#include "core/targetdevice.h"
+#include "core/webaddresses.h"
+#include "core/webrequest.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString launcherPackage = QStringLiteral("com.spocky.projengmenu");
+const QString serviceComponent =
+    QStringLiteral("com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService");
+// The build on which the flow is known to work (a Fire TV Stick 4K Max).
+const QString testedBuild = QStringLiteral("RS8145.3070N");
+const QByteArray userAgent = QByteArrayLiteral("QtApp");
+
+enum Choice { EnableService, DisableService, DownloadApk, OpenWebsite };
+
+void offerInstall(ActionContext& context, const QString& path)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Download Complete"),
+                    QStringLiteral("Download complete, see log for details"), QMessageBox::Ok);
+    QPushButton* install = box.addButton(QStringLiteral("Install"), QMessageBox::ActionRole);
+    Prompt::instance().execDialog(&box);
+    if (box.clickedButton() != install)
+        return;
+    TargetDevice device;
+    if (context.selectDevice(&device))
+        DeviceHelpers(context).installAPK(device, path);
+}
+
+void fetchApk(ActionContext& context, const QUrl& url, const QString& path)
+{
+    auto* download = new FileDownload(path, context.dialogParent());
+    QObject::connect(download, &FileDownload::finished, context.dialogParent(), [&context, download] {
+        const QString path = download->targetPath();
+        switch (download->outcome()) {
+        case FileDownload::Outcome::Saved:
+            logfile(QStringLiteral("Download complete, saved to: ") + path);
+            offerInstall(context, path);
+            break;
+        case FileDownload::Outcome::FileError:
+            logfile(download->errorString());
+            Prompt::critical(nullptr, QStringLiteral("File Error"), QStringLiteral("Cannot write to ") + path);
+            break;
+        default:
+            logfile(QStringLiteral("Download failed: ") + download->errorString());
+            Prompt::critical(nullptr, QStringLiteral("Download Failed"), download->errorString());
+            break;
+        }
+    });
+    download->start(context.network(), webRequest(url, userAgent));
+}
+
+void takeRelease(ActionContext& context, QNetworkReply* reply, const QString& folder)
+{
+    QWidget* window = context.dialogParent();
+    if (reply->error() != QNetworkReply::NoError) {
+        Prompt::critical(window, QStringLiteral("API Error"), reply->errorString());
+        return;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    if (!document.isObject()) {
+        Prompt::critical(window, QStringLiteral("Error"), QStringLiteral("Invalid JSON reply"));
+        return;
+    }
+    const QList<ReleaseAsset> assets = releaseAssets(document.object());
+    if (assets.isEmpty()) {
+        Prompt::critical(window, QStringLiteral("Error"), QStringLiteral("No assets found in release"));
+        return;
+    }
+    const ReleaseAsset apk = firstApkAsset(assets);
+    if (apk.url.isEmpty()) {
+        Prompt::critical(window, QStringLiteral("Error"), QStringLiteral("No APK found in release assets"));
+        return;
+    }
+    const QString name = plainDownloadName(apk.name);
+    if (name.isEmpty()) {
+        logfile(QStringLiteral("Refused the release asset name: ") + apk.name);
+        Prompt::critical(window, QStringLiteral("Error"), QStringLiteral("Invalid file name in release assets: ") + apk.name);
+        return;
+    }
+    fetchApk(context, QUrl(apk.url), folder + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+LauncherService::LauncherService(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void LauncherService::run()
+{
+    QString warning;
+    TargetDevice device;
+    if (m_context.selectDevice(&device) && DeviceHelpers(m_context).devicerelease(device) != testedBuild)
+        warning = QStringLiteral("This device not tested");
+
+    switch (askChoice(warning)) {
+    case EnableService:
+        setServiceEnabled(true);
+        break;
+    case DisableService:
+        setServiceEnabled(false);
+        break;
+    case DownloadApk: {
+        const QString folder = settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("install"));
+        downloadApk(folder.isEmpty() ? QDir::homePath() : folder);
+        break;
+    }
+    case OpenWebsite:
+        Prompt::instance().openUrl(QUrl(WebAddresses::launcherReleasesPage()));
+        break;
+    default:
+        break;
+    }
+}
+
+int LauncherService::askChoice(const QString& warning)
+{
+    QDialog dialog;
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+    dialog.setWindowTitle(QStringLiteral("Accessibility"));
+    dialog.setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
+    dialog.setFixedWidth(250);
+
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(QStringLiteral("Projectivy Launcher"), &dialog);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* group = new QButtonGroup(&dialog);
+    const QStringList choices{QStringLiteral("Enable Accessibility"), QStringLiteral("Disable Accessibility"),
+                              QStringLiteral("Download APK"), QStringLiteral("Projectivy Website")};
+    for (int id = 0; id < choices.size(); ++id) {
+        auto* radio = new QRadioButton(choices.at(id), &dialog);
+        radio->setChecked(id == EnableService);
+        group->addButton(radio, id);
+        layout->addWidget(radio);
+    }
+    auto* warningLabel = new QLabel(warning, &dialog);
+    warningLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(warningLabel);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->setCenterButtons(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons, 0, Qt::AlignHCenter);
+
+    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
+        return -1;
+    return group->checkedId();
+}
+
+void LauncherService::setServiceEnabled(bool enable)
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    if (!DeviceHelpers(m_context).is_package(device, launcherPackage)) {
+        Prompt::information(nullptr, QString(), QStringLiteral("Projectivy not installed"));
+        return;
+    }
+    const QString current =
+        runAdbCommand(device.line().shell(QStringLiteral("settings get secure enabled_accessibility_services")))
+            .trimmed();
+    // An adb error in place of the value must not end up in the list.
+    if (!isAccessibilityServiceList(current)) {
+        logfile(QStringLiteral("enabled_accessibility_services not read: ") + current);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("Cannot read the accessibility settings of the device. See log."));
+        return;
+    }
+    const QString list = enable ? withAccessibilityService(current, serviceComponent)
+                                : withoutAccessibilityService(current, serviceComponent);
+    runAdbCommand(device.line().shell(QStringLiteral("settings put secure enabled_accessibility_services")).word(list));
+
+    const QString dumpsys = runAdbCommand(device.line().shell(QStringLiteral("dumpsys accessibility")));
+    if (accessibilityServiceActive(dumpsys, serviceComponent)) {
+        Prompt::information(nullptr, QStringLiteral("Accessibility Status"), QStringLiteral("Service is active"));
+        logfile(QStringLiteral("Projectivy service is active (bound or enabled)."));
+    } else {
+        Prompt::warning(nullptr, QStringLiteral("Accessibility Status"), QStringLiteral("Service not active"));
+        logfile(QStringLiteral("Projectivy service NOT active."));
+    }
+}
+
+void LauncherService::downloadApk(const QString& folder)
+{
+    ActionContext& context = m_context;
+    QNetworkReply* reply = context.network()->get(webRequest(QUrl(WebAddresses::launcherReleaseApi()), userAgent));
+    QObject::connect(reply, &QNetworkReply::finished, context.dialogParent(), [&context, reply, folder] {
+        reply->deleteLater();
+        takeRelease(context, reply, folder);
+    });
+}
