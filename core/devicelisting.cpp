@@ -53,17 +53,3 @@ AdbLine busyboxFind(const TargetDevice& device, const QString& path)
 {
     return device.line().shell(deviceWorkFolder + QStringLiteral("busybox find")).word(path);
 }
-
-AdbLine shellTest(const TargetDevice& device, const QString& option, const QString& path)
-{
-    return device.line()
-        .shell(QStringLiteral("test"))
-        .arg(option)
-        .word(path)
-        .arg(QStringLiteral("&& echo true || echo false"));
-}
-
-bool shellTestPassed(const QString& output)
-{
-    return outputLines(output).contains(QStringLiteral("true"));
-}

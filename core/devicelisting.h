@@ -28,10 +28,3 @@ QStringList folderEntries(const QString& folder, const QString& foldersOutput, c
 // "busybox find PATH" with the busybox of the device work folder; the
 // caller adds the tests.
 AdbLine busyboxFind(const TargetDevice& device, const QString& path);
-
-// Asks the device shell "test OPTION PATH" ("-d": a folder, a link to one
-// counting; "-e": anything there), answering in words, so that shell v1
-// devices, whose exit codes adb drops, answer like the others.
-AdbLine shellTest(const TargetDevice& device, const QString& option, const QString& path);
-// The answer of shellTest says the test passed.
-bool shellTestPassed(const QString& output);

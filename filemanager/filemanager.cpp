@@ -10,6 +10,7 @@
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
 #include "filemanager/usbfiledialog.h"
+#include "kodi/kodifolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,11 +51,14 @@ usbfileDialog* FileManager::open(bool kodiView, int fontSize)
         Prompt::information(parent, QString(), QStringLiteral("Busybox installed."));
     }
 
+    const QString kodiPath = KodiFolders(m_context).kodiDataPath(device);
+
     auto* dialog = new usbfileDialog(kodiView, fontSize, m_context.dialogParent());
     dialog->setModal(false);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setDevice(device);
     dialog->setTitle(device.record.description);
+    dialog->setKodiPath(kodiPath);
     dialog->setPullDir(pullFolder(device.record.pulldir, download));
     dialog->setScriptsFolder(m_context.scriptsFolder());
     dialog->setPath1(QStringLiteral("/sdcard/"));

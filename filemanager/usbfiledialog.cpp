@@ -7,6 +7,7 @@
 
 #include "core/adbline.h"
 #include "core/devicelisting.h"
+#include "core/devicepathcheck.h"
 #include "core/devicepaths.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -112,7 +113,7 @@ void usbfileDialog::refreshPanes()
 
 bool usbfileDialog::is_directory(const QString& path)
 {
-    return shellTestPassed(runAdbCommand(shellTest(m_device, QStringLiteral("-d"), path)));
+    return deviceFolderExists(m_device.line(), path);
 }
 
 QString usbfileDialog::kodiDirsFolder(int index)

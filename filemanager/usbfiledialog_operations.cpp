@@ -6,6 +6,7 @@
 #include "core/adbanswers.h"
 #include "core/adbline.h"
 #include "core/devicelisting.h"
+#include "core/devicepathcheck.h"
 #include "core/devicepaths.h"
 #include "core/edittext.h"
 #include "core/fileanswers.h"
@@ -222,7 +223,7 @@ void usbfileDialog::pullEntries(const QStringList& entries)
         // A folder pulled onto a folder it already has goes into the pull
         // folder, where adb merges it with that folder; naming the existing
         // folder itself would put a second copy inside it.
-        const bool isFolder = shellTestPassed(run_with_progress(shellTest(m_device, QStringLiteral("-d"), path)));
+        const bool isFolder = pathExistsAnswer(run_with_progress(folderExistsLine(m_device.line(), path)));
         const QString destination = isFolder && existed ? pullDir : local;
         const QString output = run_with_progress(m_device.line().pull(path, destination));
         if (pullSucceeded(output)) {
@@ -307,7 +308,7 @@ void usbfileDialog::new_text()
     if (name.isEmpty() || !checkTypedName(this, name))
         return;
     const QString devicePath = parent + name;
-    if (shellTestPassed(runAdbCommand(shellTest(m_device, QStringLiteral("-e"), devicePath)))
+    if (devicePathExists(m_device.line(), devicePath)
         && Prompt::question(this, QString(), QStringLiteral("File %1 already exists. Overwrite?").arg(name))
             != Prompt::Yes)
         return;

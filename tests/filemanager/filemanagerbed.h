@@ -130,8 +130,8 @@ struct FileManagerBed {
     }
     void isFolder(const QString& path, bool folder)
     {
-        scenario().addRegex(on("shell test -d " + word(path) + " && echo true \\|\\| echo false$"),
-                            folder ? "true\n" : "false\n");
+        scenario().addRegex(on("shell test -d " + word(path) + " && echo morvane-path-present$"),
+                            folder ? "morvane-path-present\n" : "");
     }
 
     // Scripts what no test needs to script (after the test's own rules,
@@ -141,8 +141,9 @@ struct FileManagerBed {
     {
         scenario().addRegex(on("shell chmod 755 " + esc(Busybox) + "$"), "");
         scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
+        scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
         scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1$"), "");
-        scenario().addRegex(on("shell test -[de] '[^']*' && echo true \\|\\| echo false$"), "false\n");
+        scenario().addRegex(on("shell test -[de] '[^']*' && echo morvane-path-present$"), "");
         MainWindow& main = window.open();
         if (!window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")))
             return nullptr;

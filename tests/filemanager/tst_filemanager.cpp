@@ -23,10 +23,12 @@ private slots:
         QVERIFY(bed.dialog->findChild<QProgressBar*>("usbprogressBar")->isHidden());
         QCOMPARE(bed.dialog->findChild<QComboBox*>("kodiDirs")->count(), 6); // the Kodi page is showing
         const QStringList calls = joined(bed.calls());
-        QCOMPARE(calls.size(), 8);
+        QCOMPARE(calls.size(), 10);
         QCOMPARE(calls.at(0), "shell chmod 755 " + Busybox);
         QCOMPARE(calls.at(1), "shell ls " + Busybox);
-        QCOMPARE(calls.at(2), "shell " + Busybox + " find '/sdcard/' -type d -maxdepth 1");
+        QCOMPARE(calls.at(2), QStringLiteral("shell test -e '/sdcard/xbmc_env.properties' && echo morvane-path-present"));
+        QCOMPARE(calls.at(3), QStringLiteral("shell getprop ro.build.version.sdk"));
+        QCOMPARE(calls.at(4), "shell " + Busybox + " find '/sdcard/' -type d -maxdepth 1");
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
@@ -87,7 +89,7 @@ private slots:
         QVERIFY(bed.window.addConnectedDevice("Other", "10.0.0.9"));
         bed.prompt().queueText("new", true);
         bed.trigger(2, "Mkdir");
-        QCOMPARE(bed.calls().at(8), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'"}));
+        QCOMPARE(bed.calls().at(10), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'"}));
         QVERIFY(bed.window.deviceCalls("10.0.0.9:5555").isEmpty());
     }
 
@@ -172,6 +174,42 @@ private slots:
         QVERIFY(bed.prompt().shown.isEmpty());
         QCOMPARE(bed.items(1).first(), QStringLiteral(".."));
         QCOMPARE(joined(bed.calls()).last(), "shell " + Busybox + " find " + "'" + folder + "'" + " -type f -maxdepth 1");
+    }
+
+    void kodiEntries_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("kodiThere");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("afterUp");
+        const QString kodi = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi");
+        QTest::newRow("userdata") << 4 << true << kodi + "/userdata/" << kodi + "/";
+        QTest::newRow("addons") << 5 << true << kodi + "/addons/" << kodi + "/";
+        QTest::newRow("kodi") << 3 << true << kodi + "/" << "/sdcard/Android/data/org.xbmc.kodi/files/";
+        QTest::newRow("no kodi on the device") << 4 << false << "/sdcard/" << "/";
+        QTest::newRow("storage") << 1 << false << "/storage/" << "/";
+    }
+    void kodiEntries()
+    {
+        QFETCH(int, entry);
+        QFETCH(bool, kodiThere);
+        QFETCH(QString, listed);
+        QFETCH(QString, afterUp);
+        FileManagerBed bed;
+        const QString kodi = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi");
+        for (const QString& path : {kodi, kodi + "/userdata", kodi + "/addons"})
+            bed.isFolder(path, kodiThere);
+        for (const QString& path : {"/sdcard/", "/storage/"})
+            bed.isFolder(path, true);
+        QVERIFY(bed.open());
+        auto* choice = bed.dialog->findChild<QComboBox*>("kodiDirs");
+        QCOMPARE(choice->itemText(entry), (QStringList{"sdcard", "storage", "data/local/tmp", "kodi", "userdata", "addons"}.at(entry)));
+        choice->setCurrentIndex(entry);
+        bed.dialog->on_goButton_clicked();
+        QCOMPARE(bed.folderOf(1), listed);
+        emit bed.pane(1)->doubleClicked(bed.pane(1)->model()->index(0, 0));
+        QCOMPARE(bed.folderOf(1), afterUp);
+        QVERIFY(bed.prompt().shown.isEmpty());
     }
 
     void goToWhatIsNoFolder_data()

@@ -341,7 +341,7 @@ private slots:
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"a.txt"});
         if (exists)
-            bed.scenario().addRegex(on("shell test -e " + word("/sdcard/" + name) + " "), "true\n");
+            bed.scenario().addRegex(on("shell test -e " + word("/sdcard/" + name) + " "), "morvane-path-present\n");
         bed.scenario().addRegex(on("push \\S.* " + esc("/sdcard/" + name) + "$"), pushedAnswer(name))
             .effect(AdbStubScenario::Effect::Push);
         QVERIFY(bed.open());

@@ -161,24 +161,6 @@ private slots:
         QCOMPARE(deleteFailed(output), failed);
     }
 
-    void shellTestAnswer_data()
-    {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<bool>("passed");
-        QTest::newRow("true") << "true\n" << true;
-        QTest::newRow("true with CR") << "true\r\n" << true;
-        QTest::newRow("after the daemon start") << "* daemon started successfully\ntrue\n" << true;
-        QTest::newRow("false") << "false\n" << false;
-        QTest::newRow("adb error") << "error: device offline\n" << false;
-        QTest::newRow("no answer") << "" << false;
-    }
-    void shellTestAnswer()
-    {
-        QFETCH(QString, output);
-        QFETCH(bool, passed);
-        QCOMPARE(shellTestPassed(output), passed);
-    }
-
     void editableBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
