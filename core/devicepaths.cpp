@@ -1,15 +1,12 @@
 #include "core/devicepaths.h"
 
 #include "core/appinfo.h"
+#include "core/kodipaths.h"
 
 QString fixDirectory(const QString& dirname)
 {
-    QString fixed = dirname;
-    if (!fixed.startsWith(QLatin1Char('/')))
-        fixed.prepend(QLatin1Char('/'));
-    if (!fixed.endsWith(QLatin1Char('/')))
-        fixed.append(QLatin1Char('/'));
-    return fixed;
+    // The same rule as for a storage root.
+    return normalizeStorageRoot(dirname);
 }
 
 QString parentFolder(const QString& folder)
