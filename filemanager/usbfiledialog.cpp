@@ -96,6 +96,8 @@ void usbfileDialog::listFolder(bool paneOne, const QString& dir)
     CustomListWidget* list = pane(paneOne);
     list->setProperty("currentDirectory", listed);
     // One batch with the view frozen: a folder can hold thousands of entries.
+    // The pane lays them out in batches (the form's layout mode), so the
+    // first ones show at once and the window keeps answering meanwhile.
     list->setUpdatesEnabled(false);
     list->clear();
     list->addItems(folderEntries(listed, folders, links, files));
