@@ -212,6 +212,18 @@ private slots:
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
+    void doubleClickOnAFilePullsIt()
+    {
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {}, {"a.txt"});
+        QVERIFY(bed.open());
+        bed.select(2, {"/sdcard/a.txt"});
+        emit bed.pane(2)->doubleClicked(bed.pane(2)->model()->index(1, 0));
+        // Asked first; the scripted answer is No.
+        QCOMPARE(bed.prompt().texts(), QStringList{"Pull file(s)?"});
+        QCOMPARE(bed.folderOf(2), QStringLiteral("/sdcard/"));
+    }
+
     void goToWhatIsNoFolder_data()
     {
         QTest::addColumn<QString>("typed");
