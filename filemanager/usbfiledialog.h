@@ -93,6 +93,8 @@ private:
     QStringList activeSelection() const;
     void transfer(const QStringList& entries, const QString& target, bool move);
     void pullEntries(const QStringList& entries);
+    // Where adb pulls a device entry whose copy on the PC is local.
+    QString pullDestination(const QString& local, bool isFolder) const;
     // Copies path into a fresh staging folder of the device's temporary
     // folder; returns the error text (the folder is gone again then), else
     // empty with *staging naming the folder.

@@ -198,6 +198,14 @@ void usbfileDialog::on_pullButton_clicked()
     pullEntries(entries);
 }
 
+QString usbfileDialog::pullDestination(const QString& local, bool isFolder) const
+{
+    // A folder pulled onto a folder it already has goes into the pull
+    // folder, where adb merges it with that folder; naming the existing
+    // folder itself would put a second copy inside it.
+    return isFolder && QFileInfo::exists(local) ? pullDir : local;
+}
+
 void usbfileDialog::pullEntries(const QStringList& entries)
 {
     logfile(QStringLiteral("Pull Files"));
@@ -207,8 +215,7 @@ void usbfileDialog::pullEntries(const QStringList& entries)
     for (const QString& path : entries) {
         const QString name = entryName(path);
         const QString local = QDir(pullDir).filePath(localPlainName(name));
-        const bool existed = QFileInfo::exists(local);
-        if (existed) {
+        if (QFileInfo::exists(local)) {
             const int answer = Prompt::question(this, QString(),
                                                 QStringLiteral("File %1 already exists. Overwrite?").arg(name),
                                                 Prompt::Yes | Prompt::No | Prompt::Cancel);
@@ -220,12 +227,8 @@ void usbfileDialog::pullEntries(const QStringList& entries)
                 continue;
             }
         }
-        // A folder pulled onto a folder it already has goes into the pull
-        // folder, where adb merges it with that folder; naming the existing
-        // folder itself would put a second copy inside it.
         const bool isFolder = pathExistsAnswer(run_with_progress(folderExistsLine(m_device.line(), path)));
-        const QString destination = isFolder && existed ? pullDir : local;
-        const QString output = run_with_progress(m_device.line().pull(path, destination));
+        const QString output = run_with_progress(m_device.line().pull(path, pullDestination(local, isFolder)));
         if (pullSucceeded(output)) {
             logfile(QStringLiteral("Destination: ") + pullDir + QLatin1Char('\n') + path);
             continue;
@@ -241,7 +244,8 @@ void usbfileDialog::pullEntries(const QStringList& entries)
         }
         const QString staged = staging + QLatin1Char('/') + name;
         runAdbCommand(m_device.line().shell(QStringLiteral("chmod -R 755")).word(staged));
-        const AdbLine stagedPull = m_device.line().pull(staged, destination);
+        // A failed pull of a folder can leave part of it behind.
+        const AdbLine stagedPull = m_device.line().pull(staged, pullDestination(local, isFolder));
         const QString stagedOutput = run_with_progress(stagedPull);
         if (!pullSucceeded(stagedOutput)) {
             logfile(QStringLiteral("pull failed:") + path);

@@ -78,10 +78,11 @@ QStringList sorted(QStringList lines)
 
 } // namespace
 
-// The file manager against the emulated device with the real adb: each
-// operation on files and folders whose names hold blanks, both quotes, "$",
-// ";", a backtick and a leading "-" changes exactly what it should in the
-// device's tree (and the PC's pull folder), and nothing else.
+// The file manager against the emulated device with the real adb, on a
+// shell v1 device (no exit codes) and a shell_v2 one: each operation on
+// files and folders whose names hold blanks, both quotes, "$", ";", a
+// backtick and a leading "-" changes exactly what it should in the device's
+// tree (and the PC's pull folder), and nothing else.
 class FileManagerEndToEndTest : public QObject {
     Q_OBJECT
 
@@ -93,17 +94,15 @@ class FileManagerEndToEndTest : public QObject {
         QTemporaryDir pulls;
         Tree before;
 
-        // The device with the work folder: the hostile file, the hostile
-        // folder holding "inner.txt", and an empty "dest".
-        bool open()
+        // The device with busybox and the work folder: the hostile file, the
+        // hostile folder holding "inner.txt", and an empty "dest".
+        bool open(bool shellV1)
         {
             if (!emulated.build())
                 return false;
             EmulatedDevice& device = emulated.device;
-            QFile busybox(QStringLiteral("/bin/busybox"));
-            if (!busybox.open(QIODevice::ReadOnly)
-                || !device.writeFile(QStringLiteral("/data/local/tmp/morvane/busybox"), busybox.readAll())
-                || !device.writeFile(Work + HostileFile, "hello\n")
+            device.setShellProtocol(shellV1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2);
+            if (!device.seedBusybox() || !device.writeFile(Work + HostileFile, "hello\n")
                 || !device.writeFile(Work + HostileFolder + QStringLiteral("/inner.txt"), "inner\n")
                 || !device.makeDir(Work + QStringLiteral("dest")) || !emulated.start())
                 return false;
@@ -167,10 +166,27 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
+    // Both protocols, or the one MORVANE_E2E_SHELL names ("v1", "v2").
+    static bool wanted(bool v1)
+    {
+        const QByteArray shell = qgetenv("MORVANE_E2E_SHELL");
+        return shell.isEmpty() || shell == (v1 ? "v1" : "v2");
+    }
+    static void protocols()
+    {
+        QTest::addColumn<bool>("v1");
+        if (wanted(true))
+            QTest::newRow("shell v1") << true;
+        if (wanted(false))
+            QTest::newRow("shell_v2") << false;
+    }
+
+    void browse_data() { protocols(); }
     void browse()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         QCOMPARE(bed.items(1), (QStringList{"..", Work + HostileFolder, Work + "dest", Work + HostileFile}));
         QCOMPARE(bed.items(2), QStringList{".."});
         CustomListWidget* pane = bed.pane(1);
@@ -188,14 +204,20 @@ private slots:
     void copyAndMove_data()
     {
         QTest::addColumn<QString>("op");
-        QTest::newRow("copy") << "Copy";
-        QTest::newRow("move") << "Move";
+        QTest::addColumn<bool>("v1");
+        for (const char* op : {"Copy", "Move"}) {
+            if (wanted(true))
+                QTest::addRow("%s, shell v1", op) << op << true;
+            if (wanted(false))
+                QTest::addRow("%s, shell_v2", op) << op << false;
+        }
     }
     void copyAndMove()
     {
         QFETCH(QString, op);
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         bed.select(1, {Work + HostileFile, Work + HostileFolder});
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->copy_or_move(op == "Move" ? 1 : 0);
@@ -210,10 +232,12 @@ private slots:
         QCOMPARE(bed.items(2), (QStringList{"..", Work + "dest/" + HostileFolder, Work + "dest/" + HostileFile}));
     }
 
+    void rename_data() { protocols(); }
     void rename()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         const QString newName = QStringLiteral("new 'name\" $x;y`z");
         bed.select(1, {Work + HostileFile});
         bed.prompt().queueText(newName, true);
@@ -222,10 +246,12 @@ private slots:
         QCOMPARE(bed.emulated.device.readFile(Work + newName), QByteArray("hello\n"));
     }
 
+    void deleteBoth_data() { protocols(); }
     void deleteBoth()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         bed.select(1, {Work + HostileFile, Work + HostileFolder});
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_delButton_clicked();
@@ -235,10 +261,12 @@ private slots:
         QCOMPARE(bed.items(1), (QStringList{"..", Work + "dest"}));
     }
 
+    void deleteOfWhatIsGoneSaysSo_data() { protocols(); }
     void deleteOfWhatIsGoneSaysSo()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         bed.select(1, {Work + HostileFile});
         QVERIFY(QFile::remove(bed.emulated.device.hostPath(Work + HostileFile)));
         bed.prompt().queueButton(Prompt::Yes);
@@ -247,10 +275,12 @@ private slots:
                                                     "Delete(s) failed. See log."}));
     }
 
+    void mkdirAndNewText_data() { protocols(); }
     void mkdirAndNewText()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         const QString folder = QStringLiteral("-new $d;'x\"`");
         const QString text = QStringLiteral("-note $n;'x\"`.txt");
         bed.select(1, {});
@@ -267,10 +297,12 @@ private slots:
         QCOMPARE(bed.emulated.device.readFile(Work + text), QByteArray("typed\n"));
     }
 
+    void pull_data() { protocols(); }
     void pull()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         bed.select(1, {Work + HostileFile, Work + HostileFolder});
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_pullButton_clicked();
@@ -293,10 +325,35 @@ private slots:
         QCOMPARE(snapshot(bed.pulls.path()), pc);
     }
 
+    void pullThroughStaging_data() { protocols(); }
+    void pullThroughStaging()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        // adbd may not read them; the device shell may.
+        QVERIFY(bed.emulated.device.denyPull(Work + HostileFile));
+        QVERIFY(bed.emulated.device.denyPull(Work + HostileFolder + "/inner.txt"));
+        bed.before = bed.deviceTree();
+        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_pullButton_clicked();
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", "Pull(s) complete. See log."}));
+        // The staging copies are gone again, and nothing else changed.
+        QVERIFY2(bed.deviceChanges().isEmpty(), qPrintable(bed.deviceChanges().join('\n')));
+        const Tree pc = snapshot(bed.pulls.path());
+        QCOMPARE(pc.keys(), sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt"}));
+        QFile inner(bed.pulls.filePath(HostileFolder + "/inner.txt"));
+        QVERIFY(inner.open(QIODevice::ReadOnly));
+        QCOMPARE(inner.readAll(), QByteArray("inner\n"));
+    }
+
+    void pushFromTheDesktop_data() { protocols(); }
     void pushFromTheDesktop()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         QTemporaryDir desktop;
         const QString file = desktop.filePath(HostileFile);
         const QString folder = desktop.filePath(HostileFolder);
@@ -320,10 +377,12 @@ private slots:
         QCOMPARE(bed.items(2), (QStringList{"..", dest + HostileFolder, dest + HostileFile}));
     }
 
+    void edit_data() { protocols(); }
     void edit()
     {
+        QFETCH(bool, v1);
         Bed bed;
-        QVERIFY(bed.open());
+        QVERIFY(bed.open(v1));
         bed.select(1, {Work + HostileFile});
         bed.prompt().queueDialog([](QDialog* dialog) {
             auto* editor = qobject_cast<editorDialog*>(dialog);
