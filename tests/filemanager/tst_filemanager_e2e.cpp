@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QtTest>
 
@@ -88,30 +89,57 @@ class FileManagerEndToEndTest : public QObject {
 
     QScopedPointer<TestEnv> processEnv_;
 
+    // One running device for all cases of a protocol: the start of a device
+    // costs more than most cases.
+    static std::unique_ptr<EmulatedKodiBed>& sharedBed()
+    {
+        static std::unique_ptr<EmulatedKodiBed> bed;
+        return bed;
+    }
+    static EmulatedKodiBed* sharedDevice(bool shellV1)
+    {
+        std::unique_ptr<EmulatedKodiBed>& bed = sharedBed();
+        const auto protocol = shellV1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2;
+        if (bed && bed->device.shellProtocol() == protocol)
+            return bed.get();
+        bed.reset();
+        auto fresh = std::make_unique<EmulatedKodiBed>();
+        fresh->device.setShellProtocol(protocol);
+        if (!fresh->build() || !fresh->device.seedBusybox() || !fresh->start())
+            return nullptr;
+        bed = std::move(fresh);
+        return bed.get();
+    }
+
     struct Bed {
-        EmulatedKodiBed emulated;
-        usbfileDialog* dialog = nullptr;
+        EmulatedKodiBed* emulated = nullptr;
+        QPointer<usbfileDialog> dialog;
         QTemporaryDir pulls;
         Tree before;
 
-        // The device with busybox and the work folder: the hostile file, the
-        // hostile folder holding "inner.txt", and an empty "dest".
+        ~Bed() { delete dialog; }
+
+        // The shared device with busybox, its state as built, and the work
+        // folder: the hostile file, the hostile folder holding "inner.txt",
+        // and an empty "dest"; a file manager on it, with its own prompt.
         bool open(bool shellV1)
         {
-            if (!emulated.build())
+            emulated = sharedDevice(shellV1);
+            if (!emulated)
                 return false;
-            EmulatedDevice& device = emulated.device;
-            device.setShellProtocol(shellV1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2);
-            if (!device.seedBusybox() || !device.writeFile(Work + HostileFile, "hello\n")
+            EmulatedDevice& device = emulated->device;
+            if (!device.resetState() || !device.remove(Work) || !device.writeFile(Work + HostileFile, "hello\n")
                 || !device.writeFile(Work + HostileFolder + QStringLiteral("/inner.txt"), "inner\n")
-                || !device.makeDir(Work + QStringLiteral("dest")) || !emulated.start())
+                || !device.makeDir(Work + QStringLiteral("dest")))
                 return false;
+            emulated->prompt.reset();
+            emulated->prompt = std::make_unique<RecordingPrompt>();
             QSqlQuery query(QSqlDatabase::database());
             query.prepare(QStringLiteral("UPDATE device SET pulldir = ? WHERE description = 'Emu'"));
             query.addBindValue(pulls.path());
             query.exec();
-            emulated.window->fmButton_clicked();
-            dialog = emulated.window->fileManagerDialog;
+            emulated->window->fmButton_clicked();
+            dialog = emulated->window->fileManagerDialog;
             if (!dialog)
                 return false;
             dialog->setPath1(Work);
@@ -121,10 +149,10 @@ class FileManagerEndToEndTest : public QObject {
         }
         Tree deviceTree() const
         {
-            return snapshot(emulated.device.rootPath(), {QStringLiteral("/proc"), QStringLiteral("/dev")});
+            return snapshot(emulated->device.rootPath(), {QStringLiteral("/proc"), QStringLiteral("/dev")});
         }
         QStringList deviceChanges() const { return changes(before, deviceTree()); }
-        RecordingPrompt& prompt() { return *emulated.prompt; }
+        RecordingPrompt& prompt() { return *emulated->prompt; }
 
         CustomListWidget* pane(int number) const
         {
@@ -164,7 +192,11 @@ private slots:
         processEnv_.reset(new TestEnv);
         QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
     }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void cleanupTestCase()
+    {
+        sharedBed().reset();
+        processEnv_.reset();
+    }
 
     // Both protocols, or the one MORVANE_E2E_SHELL names ("v1", "v2").
     static bool wanted(bool v1)
@@ -243,7 +275,7 @@ private slots:
         bed.prompt().queueText(newName, true);
         bed.dialog->on_renameButton_clicked();
         QCOMPARE(bed.deviceChanges(), sorted({onDevice("-", Work + HostileFile), onDevice("+", Work + newName)}));
-        QCOMPARE(bed.emulated.device.readFile(Work + newName), QByteArray("hello\n"));
+        QCOMPARE(bed.emulated->device.readFile(Work + newName), QByteArray("hello\n"));
     }
 
     void deleteBoth_data() { protocols(); }
@@ -268,7 +300,7 @@ private slots:
         Bed bed;
         QVERIFY(bed.open(v1));
         bed.select(1, {Work + HostileFile});
-        QVERIFY(QFile::remove(bed.emulated.device.hostPath(Work + HostileFile)));
+        QVERIFY(QFile::remove(bed.emulated->device.hostPath(Work + HostileFile)));
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_delButton_clicked();
         QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", Work + HostileFile + ":deletion failed",
@@ -294,7 +326,7 @@ private slots:
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->new_text();
         QCOMPARE(bed.deviceChanges(), sorted({onDevice("+", Work + folder), onDevice("+", Work + text)}));
-        QCOMPARE(bed.emulated.device.readFile(Work + text), QByteArray("typed\n"));
+        QCOMPARE(bed.emulated->device.readFile(Work + text), QByteArray("typed\n"));
     }
 
     void pull_data() { protocols(); }
@@ -332,8 +364,8 @@ private slots:
         Bed bed;
         QVERIFY(bed.open(v1));
         // adbd may not read them; the device shell may.
-        QVERIFY(bed.emulated.device.denyPull(Work + HostileFile));
-        QVERIFY(bed.emulated.device.denyPull(Work + HostileFolder + "/inner.txt"));
+        QVERIFY(bed.emulated->device.denyPull(Work + HostileFile));
+        QVERIFY(bed.emulated->device.denyPull(Work + HostileFolder + "/inner.txt"));
         bed.before = bed.deviceTree();
         bed.select(1, {Work + HostileFile, Work + HostileFolder});
         bed.prompt().queueButton(Prompt::Yes);
@@ -392,10 +424,10 @@ private slots:
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_editButton_clicked();
         QCOMPARE(bed.deviceChanges(), sorted({onDevice("~", Work + HostileFile), onDevice("+", Work + HostileFile + ".bak")}));
-        QCOMPARE(bed.emulated.device.readFile(Work + HostileFile), QByteArray("hello\nworld\n"));
-        QCOMPARE(bed.emulated.device.readFile(Work + HostileFile + ".bak"), QByteArray("hello\n"));
+        QCOMPARE(bed.emulated->device.readFile(Work + HostileFile), QByteArray("hello\nworld\n"));
+        QCOMPARE(bed.emulated->device.readFile(Work + HostileFile + ".bak"), QByteArray("hello\n"));
         QCOMPARE(bed.prompt().texts(), (QStringList{"editorDialog", "Save " + Work + HostileFile + "?"}));
-        QVERIFY(QDir(bed.emulated.env->dataDir() + "scripts").entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(bed.emulated->env->dataDir() + "scripts").entryList(QDir::Files).isEmpty());
     }
 };
 
