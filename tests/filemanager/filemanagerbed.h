@@ -136,24 +136,48 @@ struct FileManagerBed {
 
     // Scripts what no test needs to script (after the test's own rules,
     // which answer first), then opens the window with both panes on
-    // "/sdcard/".
+    // "/sdcard/" through the main window's File Manager.
     usbfileDialog* open()
     {
         scenario().addRegex(on("shell chmod 755 " + esc(Busybox) + "$"), "");
         scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
         scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
-        scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1$"), "");
-        scenario().addRegex(on("shell test -[de] '[^']*' && echo morvane-path-present$"), "");
-        MainWindow& main = window.open();
-        if (!window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")))
+        MainWindow* main = openWindow();
+        if (!main)
             return nullptr;
         QSqlQuery query(QSqlDatabase::database());
         query.prepare(QStringLiteral("UPDATE device SET pulldir = ? WHERE description = 'Box'"));
         query.addBindValue(pullDir());
         query.exec();
-        main.fmButton_clicked();
-        dialog = main.fileManagerDialog;
+        main->fmButton_clicked();
+        dialog = main->fileManagerDialog;
         return dialog;
+    }
+
+    // The same window made directly for the device, without the opener's
+    // checks, which the tests of the operations do not need to pay for.
+    usbfileDialog* openPanes()
+    {
+        MainWindow* main = openWindow();
+        TargetDevice device;
+        if (!main || !main->selectDevice(&device))
+            return nullptr;
+        dialog = new usbfileDialog(false, 12, main);
+        dialog->setDevice(device);
+        dialog->setPullDir(pullDir());
+        dialog->setScriptsFolder(scriptsDir());
+        dialog->setPath1(QStringLiteral("/sdcard/"));
+        dialog->setPath2(QStringLiteral("/sdcard/"));
+        dialog->show();
+        return dialog;
+    }
+
+    MainWindow* openWindow()
+    {
+        scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1$"), "");
+        scenario().addRegex(on("shell test -[de] '[^']*' && echo morvane-path-present$"), "");
+        MainWindow& main = window.open();
+        return window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")) ? &main : nullptr;
     }
 
     CustomListWidget* pane(int number) const

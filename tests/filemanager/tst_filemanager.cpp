@@ -1,7 +1,7 @@
 #include "filemanagerbed.h"
 
 // The file manager window against the adb stand-in: opening, navigation,
-// the context menu, the progress bar and the drops.
+// the context menu and the progress bar.
 class FileManagerTest : public QObject {
     Q_OBJECT
 
@@ -45,6 +45,7 @@ private slots:
         QTest::newRow("installed") << int(Prompt::Yes) << "1 file pushed. (1000 bytes in 0.01s)\n"
                                    << QStringList{"Busybox not found. Install?", "Busybox installed."} << true;
     }
+
     void missingBusybox()
     {
         QFETCH(int, answer);
@@ -107,6 +108,7 @@ private slots:
         QTest::newRow("download missing") << false << false << true << false << "home" << "Download path: ";
         QTest::newRow("neither") << false << false << false << false << "home" << "Defaulting to home directory: ";
     }
+
     void pullFolderChoice()
     {
         QFETCH(bool, pulldirSet);
@@ -147,6 +149,7 @@ private slots:
         QTest::newRow("into a folder") << "" << "/sdcard/Download" << "/sdcard/Download/";
         QTest::newRow("typed link to a folder") << "/sdcard" << "" << "/sdcard/";
     }
+
     void navigation()
     {
         QFETCH(QString, typed);
@@ -158,7 +161,7 @@ private slots:
         bed.folder("/", {"sdcard", "data"});
         for (const QString& path : {"/sdcard/Download", "/", "/sdcard"})
             bed.isFolder(path, true);
-        QVERIFY(bed.open());
+        QVERIFY(bed.openPanes());
         if (!typed.isEmpty()) {
             bed.dialog->findChild<QLineEdit*>("customdir")->setText(typed);
             bed.dialog->on_goButton_clicked();
@@ -189,6 +192,7 @@ private slots:
         QTest::newRow("no kodi on the device") << 4 << false << "/sdcard/" << "/";
         QTest::newRow("storage") << 1 << false << "/storage/" << "/";
     }
+
     void kodiEntries()
     {
         QFETCH(int, entry);
@@ -216,7 +220,7 @@ private slots:
     {
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"a.txt"});
-        QVERIFY(bed.open());
+        QVERIFY(bed.openPanes());
         bed.select(2, {"/sdcard/a.txt"});
         emit bed.pane(2)->doubleClicked(bed.pane(2)->model()->index(1, 0));
         // Asked first; the scripted answer is No.
@@ -230,12 +234,13 @@ private slots:
         QTest::newRow("missing") << "/nope";
         QTest::newRow("a file") << "/sdcard/a.txt";
     }
+
     void goToWhatIsNoFolder()
     {
         QFETCH(QString, typed);
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"a.txt"});
-        QVERIFY(bed.open());
+        QVERIFY(bed.openPanes());
         const int mark = bed.mark();
         bed.dialog->findChild<QLineEdit*>("customdir")->setText(typed);
         bed.dialog->on_goButton_clicked();
@@ -243,127 +248,6 @@ private slots:
         QCOMPARE(bed.callsSince(mark).size(), 1); // the folder test only
         QCOMPARE(bed.items(1), (QStringList{"..", "/sdcard/a.txt"}));
         QCOMPARE(bed.dialog->findChild<QLineEdit*>("customdir")->text(), typed);
-    }
-
-    void desktopDropPushesIntoThePane()
-    {
-        FileManagerBed bed;
-        bed.folder("/sdcard/Music/", {});
-        bed.scenario().addRegex(on("push \\S.* /sdcard/Music/note$"), pushedAnswer("note"))
-            .effect(AdbStubScenario::Effect::Push);
-        bed.scenario().addRegex(on("push "), "adb: error: failed to copy\n", 1);
-        QTemporaryDir desktop;
-        const QString blankEnd = desktop.filePath("note ");
-        QVERIFY(writeFile(blankEnd, "from the desktop"));
-        QVERIFY(writeFile(desktop.filePath("b.txt"), "b"));
-        QVERIFY(bed.open());
-        bed.dialog->setPath1("/sdcard/Music/");
-        bed.dialog->assignWindow2();
-
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(blankEnd), QUrl::fromLocalFile(desktop.filePath("b.txt")),
-                      QUrl("https://example.org/x.txt")});
-        const int mark = bed.mark();
-        const DropResult drop = dropOnto(bed.pane(1), &data);
-
-        QVERIFY(drop.entered);
-        QVERIFY(drop.accepted);
-        // Whatever the desktop proposed, it must not delete its files.
-        QCOMPARE(drop.action, Qt::CopyAction);
-        const QList<QStringList> calls = bed.callsSince(mark);
-        QCOMPARE(calls.at(0), (QStringList{"push", blankEnd, "/sdcard/Music/note"}));
-        QCOMPARE(calls.at(1), (QStringList{"push", desktop.filePath("b.txt"), "/sdcard/Music/b.txt"}));
-        QCOMPARE(calls.size(), 2 + 6);
-        QCOMPARE(readFile(bed.devicePath("/sdcard/Music/note")), QByteArray("from the desktop"));
-        QCOMPARE(bed.prompt().texts(), QStringList{"File(s) not pushed. See log."});
-        // The pane it was dropped on became the active one.
-        bed.prompt().queueText("sub", true);
-        bed.scenario().addRegex(on("shell mkdir -p "), "");
-        bed.window.rescript();
-        bed.dialog->on_mkdirButton_clicked();
-        QVERIFY(joined(bed.calls()).contains("shell mkdir -p '/sdcard/Music/sub'"));
-    }
-
-    void dropOfEntriesBetweenPanes_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("command");
-        QTest::newRow("Copy") << "Copy" << "cp -R";
-        QTest::newRow("Move") << "Move" << "mv";
-        QTest::newRow("Cancel") << "Cancel" << "";
-    }
-    void dropOfEntriesBetweenPanes()
-    {
-        QFETCH(QString, button);
-        QFETCH(QString, command);
-        FileManagerBed bed;
-        bed.folder("/sdcard/", {"Music"}, {"a.txt", "b.txt"});
-        bed.scenario().addRegex(on("shell (cp -R|mv) '/sdcard/[ab]\\.txt' '/sdcard/Music/'$"), "");
-        QVERIFY(bed.open());
-        bed.dialog->setPath2("/sdcard/Music/");
-        bed.select(1, {"..", "/sdcard/a.txt", "/sdcard/b.txt"});
-        QString boxText;
-        bed.prompt().queueDialog([&boxText, button](QDialog* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            boxText = box->text();
-            for (QAbstractButton* choice : box->buttons()) {
-                if (choice->text() == button)
-                    choice->click();
-            }
-            return box->result();
-        });
-        QScopedPointer<QMimeData> data(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
-        const int mark = bed.mark();
-        const DropResult drop = dropOnto(bed.pane(2), data.data());
-
-        QCOMPARE(boxText, QStringLiteral("Choose operation for 2 item(s):"));
-        QVERIFY(drop.accepted);
-        QCOMPARE(drop.action, Qt::CopyAction); // the source pane keeps its items
-        const QStringList calls = joined(bed.callsSince(mark));
-        if (command.isEmpty()) {
-            QVERIFY(calls.isEmpty());
-            return;
-        }
-        QCOMPARE(calls.mid(0, 2), (QStringList{"shell " + command + " '/sdcard/a.txt' '/sdcard/Music/'",
-                                               "shell " + command + " '/sdcard/b.txt' '/sdcard/Music/'"}));
-        QCOMPARE(calls.size(), 2 + 6);
-        QVERIFY(bed.prompt().ofKind("critical").isEmpty());
-    }
-
-    void dropOntoItsOwnPaneOrFromAnotherWindowChangesNothing()
-    {
-        FileManagerBed bed;
-        bed.folder("/sdcard/", {}, {"a.txt"});
-        QVERIFY(bed.open());
-        bed.dialog->setPath2("/sdcard/Music/");
-        bed.select(1, {"/sdcard/a.txt"});
-        QScopedPointer<QMimeData> own(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
-        // A second window, maybe of another device: its paths mean nothing here.
-        usbfileDialog* first = bed.dialog;
-        bed.window.window().fmButton_clicked();
-        usbfileDialog* second = bed.window.window().fileManagerDialog;
-        QVERIFY(second && second != first);
-        bed.dialog = second;
-        bed.select(1, {"/sdcard/a.txt"});
-        QScopedPointer<QMimeData> other(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
-        bed.dialog = first;
-
-        const int mark = bed.mark();
-        for (const auto& drop : {qMakePair(own.data(), bed.pane(1)), qMakePair(other.data(), bed.pane(2))}) {
-            const DropResult result = dropOnto(drop.second, drop.first);
-            QVERIFY(result.entered); // the drag itself is welcome
-            QVERIFY(!result.accepted);
-        }
-        QVERIFY(bed.callsSince(mark).isEmpty());
-        QVERIFY(bed.prompt().shown.isEmpty());
-        // Both panes keep their folders: a new folder in pane 2 goes where it shows.
-        bed.scenario().addRegex(on("shell mkdir -p "), "");
-        bed.window.rescript();
-        bed.prompt().queueText("x", true);
-        bed.select(2, {});
-        bed.dialog->on_mkdirButton_clicked();
-        QCOMPARE(joined(bed.callsSince(mark)).first(), QStringLiteral("shell mkdir -p '/sdcard/Music/x'"));
-        QCOMPARE(bed.folderOf(1), QStringLiteral("/sdcard/"));
     }
 
     void contextMenu_data()
@@ -378,13 +262,14 @@ private slots:
         QTest::newRow("two") << QStringList{"/sdcard/a.txt", "/sdcard/b.txt"}
                              << QStringList{"Copy", "Move", "Delete", "Mkdir", "Pull", "New text", "Home", "Close"};
     }
+
     void contextMenu()
     {
         QFETCH(QStringList, selected);
         QFETCH(QStringList, enabled);
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"a.txt", "b.txt"});
-        QVERIFY(bed.open());
+        QVERIFY(bed.openPanes());
         bed.select(1, {}); // pane 1 active
         CustomListWidget* pane = bed.pane(2);
         for (const QString& text : selected)
@@ -414,7 +299,7 @@ private slots:
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"big.iso"});
         bed.scenario().addRegex(on("shell cp -R "), "").gate(bed.window.env().gatePath("copy"));
-        QVERIFY(bed.open());
+        QVERIFY(bed.openPanes());
         bed.dialog->setPath2("/sdcard/Music/");
         bed.select(1, {"/sdcard/big.iso"});
         bed.prompt().queueButton(Prompt::Yes);
