@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panes.h"
 #include "windowbed.h"
 
 #include "filemanager/customlistwidget.h"
@@ -180,32 +181,10 @@ struct FileManagerBed {
         return window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")) ? &main : nullptr;
     }
 
-    CustomListWidget* pane(int number) const
-    {
-        return dialog->findChild<CustomListWidget*>(number == 1 ? "usblistWidget1" : "usblistWidget2");
-    }
-    QStringList items(int number) const
-    {
-        QStringList texts;
-        for (int row = 0; row < pane(number)->count(); ++row)
-            texts << pane(number)->item(row)->text();
-        return texts;
-    }
+    CustomListWidget* pane(int number) const { return Panes::pane(dialog, number); }
+    QStringList items(int number) const { return Panes::items(dialog, number); }
     QString folderOf(int number) const { return pane(number)->property("currentDirectory").toString(); }
-    // Selects these entries of a pane and makes it active, as clicks do.
-    void select(int number, const QStringList& texts)
-    {
-        pane(number)->clearSelection();
-        for (const QString& text : texts) {
-            const auto found = pane(number)->findItems(text, Qt::MatchExactly);
-            if (!found.isEmpty())
-                found.first()->setSelected(true);
-        }
-        if (number == 1)
-            dialog->assignWindow1();
-        else
-            dialog->assignWindow2();
-    }
+    void select(int number, const QStringList& texts) { Panes::select(dialog, number, texts); }
     void trigger(int number, const QString& entry)
     {
         for (QAction* action : pane(number)->menu()->actions()) {

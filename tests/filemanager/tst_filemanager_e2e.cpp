@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "panes.h"
 
 #include "filemanager/customlistwidget.h"
 #include "filemanager/usbfiledialog.h"
@@ -154,30 +155,9 @@ class FileManagerEndToEndTest : public QObject {
         QStringList deviceChanges() const { return changes(before, deviceTree()); }
         RecordingPrompt& prompt() { return *emulated->prompt; }
 
-        CustomListWidget* pane(int number) const
-        {
-            return dialog->findChild<CustomListWidget*>(number == 1 ? "usblistWidget1" : "usblistWidget2");
-        }
-        QStringList items(int number) const
-        {
-            QStringList texts;
-            for (int row = 0; row < pane(number)->count(); ++row)
-                texts << pane(number)->item(row)->text();
-            return texts;
-        }
-        void select(int number, const QStringList& texts)
-        {
-            pane(number)->clearSelection();
-            for (const QString& text : texts) {
-                const auto found = pane(number)->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-                if (!found.isEmpty())
-                    found.first()->setSelected(true);
-            }
-            if (number == 1)
-                dialog->assignWindow1();
-            else
-                dialog->assignWindow2();
-        }
+        CustomListWidget* pane(int number) const { return Panes::pane(dialog, number); }
+        QStringList items(int number) const { return Panes::items(dialog, number); }
+        void select(int number, const QStringList& texts) { Panes::select(dialog, number, texts); }
     };
 
     // "+ /sdcard/fm/X" lines for device paths, as the tree names them.
