@@ -129,6 +129,21 @@ private slots:
         QVERIFY(!editor.findChild<QPushButton*>("editquitButton")->autoDefault());
     }
 
+    void enterAcceptsFindReplace()
+    {
+        searchDialog search;
+        search.show();
+        search.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&search));
+        auto* find = search.findChild<QLineEdit*>("fstring");
+        find->setFocus();
+        QTest::keyClicks(find, "abc");
+        QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(search.isHidden());
+        QCOMPARE(search.result(), int(QDialog::Accepted));
+        QCOMPARE(search.findText(), QStringLiteral("abc"));
+    }
+
     void listChooser_data()
     {
         QTest::addColumn<int>("selectRow"); // -1: none
