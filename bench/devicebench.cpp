@@ -7,11 +7,17 @@
 #include "recordingprompt.h"
 #include "testenv.h"
 
+#include "core/adbline.h"
 #include "core/commandline.h"
+#include "core/devicelisting.h"
 #include "core/runners.h"
+#include "core/targetdevice.h"
 #include "devices/nohscrolltablewidget.h"
+#include "filemanager/customlistwidget.h"
+#include "filemanager/usbfiledialog.h"
 #include "mainwindow/mainwindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -31,6 +37,7 @@ using namespace BenchClock;
 namespace {
 
 const QString PullSource = QStringLiteral("/sdcard/benchpull");
+const QString ListedFolder = QStringLiteral("/sdcard/benchlist/");
 constexpr int FilesPerFolder = 100;
 
 QString pullFilePath(int index)
@@ -366,4 +373,84 @@ bool DeviceBench::recursivePull()
                            .arg(median(direct), 0, 'f', 3)
                            .arg(ratio(median(program), median(direct)), 0, 'f', 3);
     return problems.isEmpty();
+}
+
+bool DeviceBench::makeListingTree()
+{
+    // A tenth folders, the rest files; names of both cases, so that the sort
+    // has work to do.
+    for (int i = 0; i < m_options.listEntries; ++i) {
+        const QString name = QStringLiteral("%1ntry %2").arg(i % 2 ? QLatin1Char('e') : QLatin1Char('E')).arg((i * 7919) % 100000, 5, 10, QLatin1Char('0'));
+        const bool ok = i % 10 == 0 ? m_device.makeDir(ListedFolder + name)
+                                    : m_device.writeFile(ListedFolder + name, QByteArray::number(i));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool DeviceBench::folderListing()
+{
+    // The device runs on this host, so the busybox of the device work folder
+    // is the host's.
+    QFile busybox(QStringLiteral("/bin/busybox"));
+    if (!busybox.open(QIODevice::ReadOnly)
+        || !m_device.writeFile(QStringLiteral("/data/local/tmp/morvane/busybox"), busybox.readAll()))
+        return fail(QStringLiteral("figure 5 needs /bin/busybox (busybox-static)"));
+    QFile::setPermissions(m_device.hostPath(QStringLiteral("/data/local/tmp/morvane/busybox")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!makeListingTree())
+        return fail(QStringLiteral("cannot write the listed folder into the device root"));
+
+    const TargetDevice device = targetDevice(m_window->queryDeviceRecord(QStringLiteral("Emu")), m_adbPath);
+    usbfileDialog dialog(false, 12, m_window.get());
+    dialog.setDevice(device);
+    dialog.show();
+    auto* pane = dialog.findChild<CustomListWidget*>(QStringLiteral("usblistWidget1"));
+    QList<QStringList> findArguments;
+    for (const char* type : {"d", "l", "f"}) {
+        const AdbLine find = AdbLine(busyboxFind(device, ListedFolder))
+                                 .arg(QStringLiteral("-type ") + QLatin1String(type) + QStringLiteral(" -maxdepth 1"));
+        findArguments << splitCommandLine(find.text()).mid(1);
+    }
+
+    std::printf("5. Listing a folder of %d entries into a pane (%d rounds each, alternating; medians)\n",
+                m_options.listEntries, m_options.listRounds);
+    std::fflush(stdout);
+    dialog.setPath1(ListedFolder); // warm-up, untimed
+    std::vector<double> program, direct;
+    int listed = 0;
+    int found = 0;
+    for (int round = 0; round < m_options.listRounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        dialog.setPath1(ListedFolder);
+        // Until the pane has laid out and painted its items.
+        QCoreApplication::processEvents();
+        pane->viewport()->repaint();
+        program.push_back(double(clock.nsecsElapsed()) / 1e6);
+        listed = pane->count() - 1;
+
+        clock.start();
+        found = 0;
+        for (const QStringList& arguments : qAsConst(findArguments))
+            found += outputLines(QString::fromUtf8(runDirect(m_adbPath, arguments).output)).size();
+        direct.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    // Each find prints the folder itself too.
+    const int plainEntries = found - 1;
+    std::printf("   %-34s %9.1f ms   %d entries\n", "setPath1 until the pane is painted", median(program), listed);
+    std::printf("   %-34s %9.1f ms   %d lines\n", "three plain busybox finds (QProcess)", median(direct), found);
+    std::printf("   ratio listing/plain: %.3f (the target is 1.5 or less)\n", ratio(median(program), median(direct)));
+    std::printf("   spread: listing %.1f..%.1f ms, plain %.1f..%.1f ms\n", smallest(program), largest(program),
+                smallest(direct), largest(direct));
+    std::fflush(stdout);
+    m_summary << QString::asprintf("%-26s", qPrintable(QStringLiteral("listing of %1 entries").arg(m_options.listEntries)))
+                     + QStringLiteral("pane %1 ms   plain finds %2 ms   ratio %3")
+                           .arg(median(program), 0, 'f', 1)
+                           .arg(median(direct), 0, 'f', 1)
+                           .arg(ratio(median(program), median(direct)), 0, 'f', 3);
+    if (listed != m_options.listEntries || plainEntries != m_options.listEntries)
+        return fail(QStringLiteral("the pane lists %1 entries and the finds %2").arg(listed).arg(plainEntries));
+    return true;
 }

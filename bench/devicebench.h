@@ -14,7 +14,7 @@ class RecordingPrompt;
 class TestEnv;
 class Supervisor;
 
-// Figures 2 to 4, against the emulated device on loopback through a private
+// Figures 2 to 5, against the emulated device on loopback through a private
 // adb server, with a real MainWindow holding a record for the device: the
 // program's runners against the same adb argument lists run directly.
 class DeviceBench
@@ -24,6 +24,8 @@ public:
         int calls = 200;
         int files = 2000;
         int pullRounds = 5;
+        int listEntries = 10000;
+        int listRounds = 5;
     };
 
     DeviceBench(TestEnv& env, Supervisor& supervisor, const Options& options);
@@ -38,12 +40,14 @@ public:
     bool commandOverhead();  // 2
     bool waitingCpu();       // 3
     bool recursivePull();    // 4
+    bool folderListing();    // 5
 
     QStringList summary() const { return m_summary; }
 
 private:
     bool fail(const QString& message);
     bool makePullTree();
+    bool makeListingTree();
     QString runLong(const QString& line, const QString& job);
     // Counts the files under dir; with compare, also checks each one against the device's copy.
     int countFiles(const QString& dir, bool compare, int* mismatches) const;

@@ -1,5 +1,5 @@
-// morvane_bench: start-up, per-command overhead, CPU while waiting and a
-// recursive pull, each measured side by side with a plain counterpart in one
+// morvane_bench: start-up, per-command overhead, CPU while waiting, a
+// recursive pull and a folder listing in the file manager, each measured side by side with a plain counterpart in one
 // run. Run by hand (bench/run.sh); nothing here is asserted.
 #include "benchclock.h"
 #include "devicebench.h"
@@ -28,18 +28,20 @@ namespace {
 struct Options {
     int rounds = 11;
     int timeLimit = 600;
-    QSet<int> figures{1, 2, 3, 4};
+    QSet<int> figures{1, 2, 3, 4, 5};
     DeviceBench::Options device;
 };
 
 void usage()
 {
     std::printf("usage: morvane_bench [--rounds N] [--calls N] [--files N] [--pull-rounds N]\n"
-                "                     [--only 1,2,3,4] [--time-limit SECONDS]\n"
+                "                     [--entries N] [--list-rounds N] [--only 1,2,3,4,5] [--time-limit SECONDS]\n"
                 "  --rounds       start-up rounds of each window (default 11)\n"
                 "  --calls        adb calls of each kind for the per-command figure (default 200)\n"
                 "  --files        files in the pulled tree (default 2000)\n"
                 "  --pull-rounds  pulls of each kind (default 5)\n"
+                "  --entries      entries of the listed folder (default 10000)\n"
+                "  --list-rounds  listings of each kind (default 5)\n"
                 "  --only         which figures to measure (default all)\n"
                 "  --time-limit   the whole run is ended after this (default 600)\n");
 }
@@ -62,13 +64,17 @@ bool parseOptions(int argc, char** argv, Options* options)
             options->device.files = value.toInt(&ok);
         else if (!std::strcmp(name, "--pull-rounds"))
             options->device.pullRounds = value.toInt(&ok);
+        else if (!std::strcmp(name, "--entries"))
+            options->device.listEntries = value.toInt(&ok);
+        else if (!std::strcmp(name, "--list-rounds"))
+            options->device.listRounds = value.toInt(&ok);
         else if (!std::strcmp(name, "--time-limit"))
             options->timeLimit = value.toInt(&ok);
         else if (!std::strcmp(name, "--only")) {
             options->figures.clear();
             for (const QString& figure : value.split(QLatin1Char(','))) {
                 const int number = figure.toInt(&ok);
-                if (!ok || number < 1 || number > 4)
+                if (!ok || number < 1 || number > 5)
                     return false;
                 options->figures.insert(number);
             }
@@ -78,7 +84,8 @@ bool parseOptions(int argc, char** argv, Options* options)
             return false;
     }
     return options->rounds > 0 && options->device.calls > 0 && options->device.files > 0
-        && options->device.pullRounds > 0 && options->timeLimit > 0;
+        && options->device.pullRounds > 0 && options->device.listEntries > 0 && options->device.listRounds > 0
+        && options->timeLimit > 0;
 }
 
 int startupChild(qint64 enteredNs, int argc, char** argv)
@@ -161,7 +168,8 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
 
-    if (options.figures.contains(2) || options.figures.contains(3) || options.figures.contains(4)) {
+    if (options.figures.contains(2) || options.figures.contains(3) || options.figures.contains(4)
+        || options.figures.contains(5)) {
         DeviceBench device(env, supervisor, options.device);
         if (!device.open()) {
             std::printf("Device bed: FAILED: %s\n", qPrintable(device.errorString()));
@@ -172,6 +180,7 @@ int main(int argc, char** argv)
                 {2, &DeviceBench::commandOverhead},
                 {3, &DeviceBench::waitingCpu},
                 {4, &DeviceBench::recursivePull},
+                {5, &DeviceBench::folderListing},
             };
             for (const auto& figure : figures) {
                 if (!options.figures.contains(figure.first))

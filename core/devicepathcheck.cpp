@@ -12,13 +12,23 @@ QString presentMarker()
     return QStringLiteral("morvane-path-present");
 }
 
+AdbLine testLine(const AdbLine& head, const QString& test, const QString& path)
+{
+    AdbLine line = head;
+    line.shell(test).word(path).arg(QStringLiteral("&& echo")).arg(presentMarker());
+    return line;
+}
+
 } // namespace
 
 AdbLine pathExistsLine(const AdbLine& head, const QString& path)
 {
-    AdbLine line = head;
-    line.shell(QStringLiteral("test -e")).word(path).arg(QStringLiteral("&& echo")).arg(presentMarker());
-    return line;
+    return testLine(head, QStringLiteral("test -e"), path);
+}
+
+AdbLine folderExistsLine(const AdbLine& head, const QString& path)
+{
+    return testLine(head, QStringLiteral("test -d"), path);
 }
 
 bool pathExistsAnswer(const QString& output)
@@ -34,4 +44,9 @@ bool pathExistsAnswer(const QString& output)
 bool devicePathExists(const AdbLine& head, const QString& path)
 {
     return pathExistsAnswer(runAdbCommand(pathExistsLine(head, path)));
+}
+
+bool deviceFolderExists(const AdbLine& head, const QString& path)
+{
+    return pathExistsAnswer(runAdbCommand(folderExistsLine(head, path)));
 }

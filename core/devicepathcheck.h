@@ -11,6 +11,12 @@ class AdbLine;
 // head names the device: device.line() or AdbLine::forAddress(address).
 bool devicePathExists(const AdbLine& head, const QString& path);
 
-// The line devicePathExists runs, and how it reads the answer.
+// Whether path is a folder on the device (a link to one counts), asked the
+// same way with "test -d".
+bool deviceFolderExists(const AdbLine& head, const QString& path);
+
+// The lines devicePathExists and deviceFolderExists run, and how both
+// answers are read.
 AdbLine pathExistsLine(const AdbLine& head, const QString& path);
+AdbLine folderExistsLine(const AdbLine& head, const QString& path);
 bool pathExistsAnswer(const QString& output);

@@ -231,7 +231,8 @@ public:
     // Made by network() on first use: it loads the network plugins, which
     // the start-up does without unless the version check runs. Use network().
     QNetworkAccessManager* networkManager = nullptr;
-    usbfileDialog* fileManagerDialog = nullptr;
+    // The file-manager window opened last, while it is open.
+    QPointer<usbfileDialog> fileManagerDialog;
     QStringList runningLabels;
     QPushButton* donateButton = nullptr;
     QString versionUrl;

@@ -1,12 +1,17 @@
 // Kodi data management.
 #include "mainwindow/mainwindow.h"
 
+#include "kodi/kodixmledit.h"
+
 void MainWindow::backupButton_clicked() {}
 void MainWindow::restoreButton_clicked() {}
 void MainWindow::mvdataButton_clicked() {}
 void MainWindow::on_actionCreate_kodi_data_triggered() {}
 void MainWindow::cacheButton_clicked() {}
-void MainWindow::on_actionEdit_XML_triggered() {}
+void MainWindow::on_actionEdit_XML_triggered()
+{
+    KodiXmlEdit(*this).edit();
+}
 void MainWindow::on_actiondelthumb_triggered() {}
 void MainWindow::on_actionPush_remote_triggered() {}
 void MainWindow::on_actionSplash_Screen_triggered() {}

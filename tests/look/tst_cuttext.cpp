@@ -8,6 +8,10 @@
 #include "localhttpserver.h"
 #include "windowbed.h"
 
+#include "filemanager/listfiledialog.h"
+#include "filemanager/usbfiledialog.h"
+#include "kodi/editordialog.h"
+#include "kodi/searchdialog.h"
 #include "quest/oculusdialog.h"
 #include "tools/forcequitdialog.h"
 #include "tools/keyboarddialog.h"
@@ -179,6 +183,29 @@ QList<WindowRow> windows()
         {"Projectivy Launcher choice", true, dialogOf([](WindowBed& bed) {
              bed.addConnectedDevice(QStringLiteral("Living room"), fullAddress); // a build not tested
              bed.window().projectivyAccess();
+         })},
+        {"File Manager, Kodi view", true,
+         built([](MainWindow& w) { return new usbfileDialog(true, w.fileManagerFontSize, &w); })},
+        {"File Manager, general view", false,
+         built([](MainWindow& w) { return new usbfileDialog(false, w.fileManagerFontSize, &w); })},
+        {"text editor", true, built([](MainWindow& w) {
+             auto* editor = new editorDialog(&w);
+             editor->setLabel(QStringLiteral("advancedsettings.xml"));
+             editor->setText(QStringLiteral("<advancedsettings>\n</advancedsettings>\n"));
+             return editor;
+         })},
+        {"Find/Replace", true, [](WindowBed& bed) {
+             // Typed text: a line is as tall as its accents and descenders.
+             searchDialog search(&bed.window());
+             search.findChild<QLineEdit*>(QStringLiteral("fstring"))->setText(QStringLiteral("\u00c9gypte"));
+             search.findChild<QLineEdit*>(QStringLiteral("rstring"))->setText(QStringLiteral("jqy"));
+             return problems(&search, TypedText::Measure);
+         }},
+        {"XML Files", true, built([](MainWindow& w) {
+             auto* chooser = new listfileDialog(&w);
+             chooser->setTitle(QStringLiteral("XML Files"));
+             chooser->setList({QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/sources.xml")});
+             return chooser;
          })},
     };
 }

@@ -1,0 +1,208 @@
+#include "filemanager/customlistwidget.h"
+
+#include "core/runners.h"
+#include "filemanager/usbfiledialog.h"
+
+#include <QContextMenuEvent>
+#include <QDataStream>
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+const QString itemModelFormat = QStringLiteral("application/x-qabstractitemmodeldatalist");
+const QString uriListFormat = QStringLiteral("text/uri-list");
+// Marks the drags of a pane with the pane they come from.
+const QString paneFormat = QStringLiteral("application/x-morvane-pane");
+
+bool isSupported(const QMimeData* data)
+{
+    return data->hasFormat(itemModelFormat) || data->hasFormat(uriListFormat);
+}
+
+// Every drop copies as far as its source can tell: a drag that ends as a
+// move lets the source remove what it dragged (the list its entries, a
+// desktop file manager the files), whatever the operation here was.
+void acceptAsCopy(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void acceptIfSupported(QDragMoveEvent* event)
+{
+    if (isSupported(event->mimeData()))
+        acceptAsCopy(event);
+    else
+        event->ignore();
+}
+
+// The display texts of the item-model drag data, one per row.
+QStringList draggedNames(const QMimeData* data)
+{
+    QStringList names;
+    QList<int> rows;
+    QByteArray bytes = data->data(itemModelFormat);
+    QDataStream stream(&bytes, QIODevice::ReadOnly);
+    while (!stream.atEnd()) {
+        int row = 0;
+        int column = 0;
+        QMap<int, QVariant> roles;
+        stream >> row >> column >> roles;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        if (!roles.contains(Qt::DisplayRole) || rows.contains(row))
+            continue;
+        const QString name = roles.value(Qt::DisplayRole).toString();
+        if (name != QLatin1String("..")) {
+            names.append(name);
+            rows.append(row);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+CustomListWidget::CustomListWidget(QWidget* parent)
+    : QListWidget(parent)
+    , paneId(QUuid::createUuid().toByteArray())
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    buildContextMenu();
+}
+
+void CustomListWidget::buildContextMenu()
+{
+    contextMenu = new QMenu(this);
+    copyAction = new QAction(QStringLiteral("Copy"), this);
+    moveAction = new QAction(QStringLiteral("Move"), this);
+    renameAction = new QAction(QStringLiteral("Rename"), this);
+    deleteAction = new QAction(QStringLiteral("Delete"), this);
+    editAction = new QAction(QStringLiteral("Edit text"), this);
+    newTextAction = new QAction(QStringLiteral("New text"), this);
+    mkdirAction = new QAction(QStringLiteral("Mkdir"), this);
+    pullAction = new QAction(QStringLiteral("Pull"), this);
+    homeAction = new QAction(QStringLiteral("Home"), this);
+    closeAction = new QAction(QStringLiteral("Close"), this);
+    contextMenu->addActions({copyAction, moveAction, renameAction, deleteAction, mkdirAction, pullAction});
+    contextMenu->addSeparator();
+    contextMenu->addActions({editAction, newTextAction});
+    contextMenu->addSeparator();
+    contextMenu->addActions({homeAction, closeAction});
+
+    auto* dialog = qobject_cast<usbfileDialog*>(parent());
+    if (!dialog) {
+        qDebug() << "Warning: Parent is not a usbfileDialog, context menu actions not connected";
+        return;
+    }
+    connect(copyAction, &QAction::triggered, dialog, &usbfileDialog::on_copyButton_clicked);
+    connect(moveAction, &QAction::triggered, dialog, &usbfileDialog::on_moveButton_clicked);
+    connect(renameAction, &QAction::triggered, dialog, &usbfileDialog::on_renameButton_clicked);
+    connect(deleteAction, &QAction::triggered, dialog, &usbfileDialog::on_delButton_clicked);
+    connect(mkdirAction, &QAction::triggered, dialog, &usbfileDialog::on_mkdirButton_clicked);
+    connect(pullAction, &QAction::triggered, dialog, &usbfileDialog::on_pullButton_clicked);
+    connect(editAction, &QAction::triggered, dialog, &usbfileDialog::on_editButton_clicked);
+    connect(newTextAction, &QAction::triggered, dialog, &usbfileDialog::new_text);
+    connect(homeAction, &QAction::triggered, dialog, &usbfileDialog::on_resetButton_clicked);
+    connect(closeAction, &QAction::triggered, dialog, &QDialog::close);
+}
+
+void CustomListWidget::updateMenuActions()
+{
+    const int selected = selectedItems().size();
+    for (QAction* action : {copyAction, moveAction, deleteAction, pullAction})
+        action->setEnabled(selected >= 1);
+    renameAction->setEnabled(selected == 1);
+    editAction->setEnabled(selected == 1);
+}
+
+void CustomListWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit focusRequested();
+    updateMenuActions();
+    // The chosen operation runs inside the menu's own event loop, and the
+    // window must not go away under it.
+    const EventWait waiting;
+    contextMenu->exec(event->globalPos());
+}
+
+void CustomListWidget::startDrag(Qt::DropActions supportedActions)
+{
+    // A drop onto the other pane runs its copy inside the drag's loop.
+    const EventWait waiting;
+    QListWidget::startDrag(supportedActions);
+}
+
+QMimeData* CustomListWidget::mimeData(const QList<QListWidgetItem*> items) const
+{
+    QMimeData* data = QListWidget::mimeData(items);
+    if (data)
+        data->setData(paneFormat, paneId);
+    return data;
+}
+
+const CustomListWidget* CustomListWidget::dragSource(const QMimeData* data) const
+{
+    if (!data->hasFormat(paneFormat))
+        return nullptr;
+    const QByteArray id = data->data(paneFormat);
+    const QList<CustomListWidget*> panes = window()->findChildren<CustomListWidget*>();
+    for (const CustomListWidget* pane : panes) {
+        if (pane->paneId == id)
+            return pane;
+    }
+    return nullptr;
+}
+
+void CustomListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptIfSupported(event);
+}
+
+void CustomListWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptIfSupported(event);
+}
+
+void CustomListWidget::dropEvent(QDropEvent* event)
+{
+    const QString targetDir = property("currentDirectory").toString();
+    const QMimeData* data = event->mimeData();
+    QStringList fileNames;
+    QStringList filePaths;
+    if (data->hasFormat(itemModelFormat)) {
+        // Entries are paths of the device that their own window shows. Only
+        // the other pane of this window can give them a meaning here; a drop
+        // back onto the pane they came from changes nothing.
+        const CustomListWidget* source = dragSource(data);
+        if (source && source != this)
+            fileNames = draggedNames(data);
+    } else if (data->hasFormat(uriListFormat)) {
+        const QList<QUrl> urls = data->urls();
+        for (const QUrl& url : urls) {
+            if (url.isLocalFile())
+                filePaths.append(url.toLocalFile());
+        }
+    }
+    if (!targetDir.isEmpty() && !fileNames.isEmpty()) {
+        qDebug() << "Drop event (internal): fileNames:" << fileNames << "targetDir:" << targetDir;
+        acceptAsCopy(event);
+        emit filesDropped(fileNames, targetDir);
+    } else if (!targetDir.isEmpty() && !filePaths.isEmpty()) {
+        qDebug() << "Drop event (external): filePaths:" << filePaths << "targetDir:" << targetDir;
+        acceptAsCopy(event);
+        emit externalFilesDropped(filePaths, targetDir);
+    } else {
+        qDebug() << "Drop ignored: fileNames:" << fileNames << "filePaths:" << filePaths << "targetDir:" << targetDir;
+        event->ignore();
+    }
+}

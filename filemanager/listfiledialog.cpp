@@ -1,0 +1,39 @@
+#include "filemanager/listfiledialog.h"
+
+#include "ui_listfiledialog.h"
+
+listfileDialog::listfileDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::listfileDialog)
+{
+    ui->setupUi(this);
+}
+
+listfileDialog::~listfileDialog()
+{
+    delete ui;
+}
+
+void listfileDialog::setList(const QStringList& entries)
+{
+    ui->flistWidget->addItems(entries);
+}
+
+void listfileDialog::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void listfileDialog::on_selectButton_clicked()
+{
+    const QList<QListWidgetItem*> selected = ui->flistWidget->selectedItems();
+    if (!selected.isEmpty())
+        choice = selected.first()->text();
+    accept();
+}
+
+void listfileDialog::on_flistWidget_doubleClicked(const QModelIndex& index)
+{
+    choice = index.data(Qt::DisplayRole).toString();
+    accept();
+}

@@ -1,0 +1,264 @@
+// The file manager window: the panes, their listings, navigation, the
+// progress display and the drops. The file operations are in
+// usbfiledialog_operations.cpp.
+#include "filemanager/usbfiledialog.h"
+
+#include "ui_usbfiledialog.h"
+
+#include "core/adbline.h"
+#include "core/devicelisting.h"
+#include "core/devicepathcheck.h"
+#include "core/devicepaths.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "filemanager/customlistwidget.h"
+
+#include <QDebug>
+#include <QTimer>
+
+usbfileDialog::usbfileDialog(bool kodiView, int fontSize, QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::usbfileDialog)
+{
+    ui->setupUi(this);
+    for (bool paneOne : {true, false}) {
+        CustomListWidget* list = pane(paneOne);
+        list->setProperty("currentDirectory", folder(paneOne));
+        QFont font = list->font();
+        font.setPixelSize(fontSize);
+        list->setFont(font);
+        list->setDragEnabled(true);
+        list->setAcceptDrops(true);
+        list->setDragDropMode(QAbstractItemView::DragDrop);
+    }
+    ui->kodiDirs->clear();
+    ui->kodiDirs->addItems({QStringLiteral("sdcard"), QStringLiteral("storage"), QStringLiteral("data/local/tmp")});
+    if (kodiView)
+        ui->kodiDirs->addItems({QStringLiteral("kodi"), QStringLiteral("userdata"), QStringLiteral("addons")});
+    ui->usbprogressBar->hide();
+    ui->usbprogressBar->setValue(0);
+
+    connect(ui->usblistWidget1, &QListWidget::itemClicked, this, &usbfileDialog::assignWindow1);
+    connect(ui->usblistWidget2, &QListWidget::itemClicked, this, &usbfileDialog::assignWindow2);
+    connect(ui->usblistWidget1, &CustomListWidget::focusRequested, this, &usbfileDialog::assignWindow1);
+    connect(ui->usblistWidget2, &CustomListWidget::focusRequested, this, &usbfileDialog::assignWindow2);
+    for (bool paneOne : {true, false}) {
+        connect(pane(paneOne), &CustomListWidget::filesDropped, this, &usbfileDialog::handleFilesDropped);
+        connect(pane(paneOne), &CustomListWidget::externalFilesDropped, this,
+                &usbfileDialog::onExternalFilesDropped);
+    }
+}
+
+usbfileDialog::~usbfileDialog()
+{
+    delete ui;
+}
+
+void usbfileDialog::releaseWhenIdle()
+{
+    if (eventWaitsInProgress() > 0) {
+        QTimer::singleShot(100, this, &usbfileDialog::releaseWhenIdle);
+        return;
+    }
+    // Reopened meanwhile? Then it stays.
+    if (!isVisible())
+        deleteLater();
+}
+
+CustomListWidget* usbfileDialog::pane(bool paneOne) const
+{
+    return paneOne ? ui->usblistWidget1 : ui->usblistWidget2;
+}
+
+void usbfileDialog::setPath1(const QString& dir)
+{
+    listFolder(true, dir);
+}
+
+void usbfileDialog::setPath2(const QString& dir)
+{
+    listFolder(false, dir);
+}
+
+void usbfileDialog::listFolder(bool paneOne, const QString& dir)
+{
+    const int listing = ++listings[paneOne ? 0 : 1];
+    // The folder form also lists a link to a folder ("/sdcard/"), not the link.
+    const QString listed = fixDirectory(dir);
+    const AdbLine find = busyboxFind(m_device, listed);
+    const QString folders = runAdbCommand(AdbLine(find).arg(QStringLiteral("-type d -maxdepth 1")));
+    const QString links = runAdbCommand(AdbLine(find).arg(QStringLiteral("-type l -maxdepth 1")));
+    const QString files = runAdbCommand(AdbLine(find).arg(QStringLiteral("-type f -maxdepth 1")));
+    if (listing != listings[paneOne ? 0 : 1])
+        return;
+
+    folder(paneOne) = listed;
+    CustomListWidget* list = pane(paneOne);
+    list->setProperty("currentDirectory", listed);
+    // One batch with the view frozen: a folder can hold thousands of entries.
+    // The pane lays them out in batches (the form's layout mode), so the
+    // first ones show at once and the window keeps answering meanwhile.
+    list->setUpdatesEnabled(false);
+    list->clear();
+    list->addItems(folderEntries(listed, folders, links, files));
+    auto* up = new QListWidgetItem(QStringLiteral(".."));
+    up->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    list->insertItem(0, up);
+    list->setUpdatesEnabled(true);
+}
+
+void usbfileDialog::refreshPanes()
+{
+    setPath1(current_directory1);
+    setPath2(current_directory2);
+}
+
+bool usbfileDialog::is_directory(const QString& path)
+{
+    return deviceFolderExists(m_device.line(), path);
+}
+
+QString usbfileDialog::kodiDirsFolder(int index)
+{
+    switch (index) {
+    case 1:
+        return QStringLiteral("/storage/");
+    case 2:
+        return QStringLiteral("/data/local/tmp/");
+    case 3:
+    case 4:
+    case 5:
+        break;
+    default:
+        return QStringLiteral("/sdcard/");
+    }
+    if (kodiPath.isEmpty() || !is_directory(kodiPath))
+        return QStringLiteral("/sdcard/");
+    if (index == 4)
+        return kodiPath + QStringLiteral("/userdata");
+    if (index == 5)
+        return kodiPath + QStringLiteral("/addons");
+    return kodiPath;
+}
+
+void usbfileDialog::on_goButton_clicked()
+{
+    // The pane that has the keyboard focus now, not after the device answered.
+    const bool paneTwo = ui->usblistWidget2->hasFocus();
+    QString target = ui->customdir->text();
+    if (target.isEmpty())
+        target = kodiDirsFolder(ui->kodiDirs->currentIndex());
+    if (!is_directory(target)) {
+        Prompt::critical(this, QString(), target + QStringLiteral(" :Directory not found."));
+        return;
+    }
+    listFolder(!paneTwo, target);
+}
+
+void usbfileDialog::on_customdir_returnPressed()
+{
+    on_goButton_clicked();
+}
+
+void usbfileDialog::on_clearButton_clicked()
+{
+    ui->customdir->clear();
+}
+
+void usbfileDialog::on_resetButton_clicked()
+{
+    setPath1(QStringLiteral("/sdcard/"));
+    setPath2(QStringLiteral("/sdcard/"));
+    ui->customdir->clear();
+}
+
+void usbfileDialog::on_usblistWidget1_doubleClicked(const QModelIndex& index)
+{
+    openEntry(true, index);
+}
+
+void usbfileDialog::on_usblistWidget2_doubleClicked(const QModelIndex& index)
+{
+    openEntry(false, index);
+}
+
+void usbfileDialog::openEntry(bool paneOne, const QModelIndex& index)
+{
+    hasfocus = paneOne;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text == QLatin1String("..")) {
+        listFolder(paneOne, parentFolder(folder(paneOne)));
+        return;
+    }
+    if (is_directory(text))
+        listFolder(paneOne, text);
+    else
+        on_pullButton_clicked();
+}
+
+QString usbfileDialog::run_with_progress(const AdbLine& line)
+{
+    ++progressRuns;
+    ui->usbprogressBar->setValue(0);
+    ui->usbprogressBar->show();
+    auto* timer = new QTimer(this);
+    timer->setInterval(2000);
+    connect(timer, &QTimer::timeout, this, &usbfileDialog::usbTimerEvent);
+    timer->start();
+
+    const QString output = runAdbCommand(line);
+
+    delete timer;
+    // Another long command of this window may still be running.
+    if (--progressRuns == 0) {
+        ui->usbprogressBar->hide();
+        ui->usbprogressBar->setValue(0);
+    }
+    return output;
+}
+
+void usbfileDialog::usbTimerEvent()
+{
+    const int value = ui->usbprogressBar->value();
+    if (value >= 100) {
+        ui->usbprogressBar->reset();
+        ui->usbprogressBar->setValue(1);
+    } else {
+        ui->usbprogressBar->setValue(value + 1);
+    }
+}
+
+void usbfileDialog::handleFilesDropped(const QStringList& fileNames, const QString& targetDir)
+{
+    auto* target = qobject_cast<CustomListWidget*>(sender());
+    if (!target)
+        return;
+    const bool toPaneOne = target == ui->usblistWidget1;
+    QStringList entries = fileNames;
+    entries.removeAll(QStringLiteral(".."));
+    if (entries.isEmpty()) {
+        qDebug() << "No valid files to copy/move";
+        return;
+    }
+    hasfocus = toPaneOne;
+    folder(toPaneOne) = targetDir;
+    folder(!toPaneOne) = folderOfEntry(entries.first());
+    CustomListWidget* source = pane(!toPaneOne);
+    source->clearSelection();
+    for (const QString& entry : qAsConst(entries)) {
+        const QList<QListWidgetItem*> found = source->findItems(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!found.isEmpty())
+            found.first()->setSelected(true);
+    }
+    do_xcopy();
+}
+
+void usbfileDialog::onExternalFilesDropped(const QStringList& filePaths, const QString& targetDir)
+{
+    if (sender() != ui->usblistWidget1 && sender() != ui->usblistWidget2)
+        return;
+    hasfocus = sender() == ui->usblistWidget1;
+    folder(hasfocus) = targetDir;
+    if (!filePaths.isEmpty())
+        userpush(filePaths);
+}

@@ -1,0 +1,134 @@
+#include "kodi/devicefileedit.h"
+
+#include "core/adbanswers.h"
+#include "core/devicepaths.h"
+#include "core/edittext.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "kodi/editordialog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void cannotWrite(const QString& path, QWidget* boxParent)
+{
+    const QString text = QStringLiteral("Could not write ") + path + QStringLiteral(". Edit abandoned.");
+    logfile(text);
+    Prompt::critical(boxParent, QString(), text);
+}
+
+} // namespace
+
+DeviceFileEdit::DeviceFileEdit(const TargetDevice& device, QWidget* boxParent, const QString& localFolder)
+    : m_device(device)
+    , m_boxParent(boxParent)
+    , m_localFolder(localFolder)
+{
+}
+
+DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
+{
+    const QString name = entryName(devicePath);
+    QDir().mkpath(m_localFolder);
+    const QString workingCopy = QDir(m_localFolder).filePath(localPlainName(name));
+    const QString backup = workingCopy + QStringLiteral(".bak");
+
+    // adb counts the bytes of a pull as it does for a push.
+    const QString pulled = runAdbCommand(m_device.line().pull(devicePath, workingCopy));
+    if (!pushSucceeded(pulled)) {
+        logfile(QStringLiteral("edit failed"));
+        logfile(pulled);
+        Prompt::critical(m_boxParent, QString(), m_pullFailedText + pulled);
+        return Outcome::Failed;
+    }
+    QFile file(workingCopy);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::Failed;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString notText = notTextReason(bytes);
+    if (!notText.isEmpty()) {
+        QFile::remove(workingCopy);
+        Prompt::critical(m_boxParent, QString(), QStringLiteral("Can't edit ") + name + QStringLiteral(": ")
+                                                     + notText + QLatin1Char('.'));
+        return Outcome::Failed;
+    }
+    const EditableText content = editableText(bytes);
+
+    editorDialog editor;
+    editor.setText(content.text);
+    editor.setLabel(name);
+    editor.setModal(true);
+    if (Prompt::instance().execDialog(&editor) != QDialog::Accepted) {
+        QFile::remove(workingCopy);
+        QFile::remove(backup);
+        return Outcome::NotSaved;
+    }
+    if (Prompt::question(m_boxParent, QStringLiteral("Save"), QStringLiteral("Save ") + devicePath + QLatin1Char('?'))
+        != Prompt::Yes)
+        return Outcome::NotSaved;
+
+    // The working copy still holds the pulled content: that is the backup.
+    // One left over from an earlier edit is older, so it goes first.
+    QFile::remove(backup);
+    if (!QFile::copy(workingCopy, backup)) {
+        cannotWrite(backup, m_boxParent);
+        return Outcome::Failed;
+    }
+    if (!writeText(workingCopy, savedBytes(editor.text(), content.crlf), m_boxParent))
+        return Outcome::Failed;
+
+    const QString backupPush = runAdbCommand(m_device.line().push(backup, devicePath + QStringLiteral(".bak")));
+    logfile(backupPush);
+    if (!pushSucceeded(backupPush)) {
+        keepUnsavedText(m_boxParent, QStringLiteral("Backup of ") + name + QStringLiteral("failed. Edit abandoned."),
+                        QStringLiteral("Backup of ") + name + QStringLiteral("failed"), workingCopy);
+        return Outcome::Failed;
+    }
+    const QString replacePush = runAdbCommand(m_device.line().push(workingCopy, devicePath));
+    logfile(replacePush);
+    if (!pushSucceeded(replacePush)) {
+        const QString text = QStringLiteral("Problem replacing ") + name + QStringLiteral(". Edit abandoned.");
+        keepUnsavedText(m_boxParent, text, text, workingCopy);
+        return Outcome::Failed;
+    }
+    QFile::remove(workingCopy);
+    QFile::remove(backup);
+    return Outcome::Saved;
+}
+
+bool DeviceFileEdit::writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent)
+{
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written) {
+        written = file.write(bytes) == bytes.size();
+        written = file.flush() && written;
+        file.close();
+    }
+    if (!written)
+        cannotWrite(path, boxParent);
+    return written;
+}
+
+void DeviceFileEdit::keepUnsavedText(QWidget* boxParent, const QString& boxText, const QString& logText,
+                                     const QString& workingCopy)
+{
+    // A later edit of a file of the same name pulls into the working copy's
+    // name again, so the edited text moves to a name of its own.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString keptCopy = workingCopy + QStringLiteral(".edited-") + stamp;
+    for (int n = 2; QFileInfo::exists(keptCopy); ++n)
+        keptCopy = workingCopy + QStringLiteral(".edited-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(workingCopy, keptCopy))
+        keptCopy = workingCopy;
+    const QString kept = QStringLiteral("The edited text is kept in ") + keptCopy;
+    logfile(logText);
+    logfile(kept);
+    Prompt::critical(boxParent, QString(), boxText + QLatin1Char('\n') + kept);
+}

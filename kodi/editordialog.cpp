@@ -1,0 +1,57 @@
+#include "kodi/editordialog.h"
+
+#include "ui_editordialog.h"
+
+#include "core/prompt.h"
+#include "kodi/searchdialog.h"
+
+#include <QTextDocument>
+
+editorDialog::editorDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::editorDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+editorDialog::~editorDialog()
+{
+    delete ui;
+}
+
+void editorDialog::setLabel(const QString& name)
+{
+    ui->editorfilename->setText(name);
+}
+
+void editorDialog::setText(const QString& text)
+{
+    ui->editorBrowser->setPlainText(text);
+}
+
+QString editorDialog::text() const
+{
+    // toPlainText() would turn non-breaking spaces into blanks and change
+    // the file; the raw text keeps every character and marks line ends as
+    // paragraph separators.
+    QString text = ui->editorBrowser->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void editorDialog::on_copyButton_clicked()
+{
+    Prompt::instance().setClipboardText(text());
+}
+
+void editorDialog::on_searchButton_clicked()
+{
+    searchDialog search;
+    search.setModal(true);
+    if (Prompt::instance().execDialog(&search) != QDialog::Accepted)
+        return;
+    QString replaced = text();
+    replaced.replace(search.findText(), search.replaceText(), Qt::CaseSensitive);
+    setText(replaced);
+}

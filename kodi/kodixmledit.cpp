@@ -1,0 +1,58 @@
+#include "kodi/kodixmledit.h"
+
+#include "core/actioncontext.h"
+#include "core/adbline.h"
+#include "core/devicehelpers.h"
+#include "core/devicelisting.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
+#include "filemanager/listfiledialog.h"
+#include "kodi/devicefileedit.h"
+#include "kodi/kodifolders.h"
+
+KodiXmlEdit::KodiXmlEdit(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void KodiXmlEdit::edit()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+    const QString userdata = KodiFolders(m_context).kodiDataPath(device) + QStringLiteral("/userdata/");
+    // Without busybox the shell's "not found" line would pass for a file.
+    if (!DeviceHelpers(m_context).is_busybox(device))
+        return;
+    // The pattern is find's, so it reaches find as one word instead of the
+    // device shell, which would expand it in its own working folder.
+    const QString output =
+        runAdbCommand(busyboxFind(device, userdata).arg(QStringLiteral("-maxdepth 1 -name")).word(QStringLiteral("*.xml")));
+    QStringList files;
+    for (const QString& line : outputLines(output)) {
+        if (line.startsWith(userdata))
+            files.append(line);
+    }
+    if (files.isEmpty() || output.contains(QLatin1String("No such file or directory"))) {
+        Prompt::critical(parent, QString(), QStringLiteral("No files found"));
+        logfile(output);
+        logfile(QStringLiteral("no files found!"));
+        return;
+    }
+
+    listfileDialog chooser(parent);
+    chooser.setList(files);
+    chooser.setTitle(QStringLiteral("XML Files"));
+    chooser.setWindowModality(Qt::WindowModal);
+    if (Prompt::instance().execDialog(&chooser) != QDialog::Accepted)
+        return;
+    if (chooser.selectedText().isEmpty()) {
+        Prompt::critical(parent, QString(), QStringLiteral("No file selected"));
+        logfile(QStringLiteral("no file selected"));
+        return;
+    }
+    DeviceFileEdit(device, parent, m_context.scriptsFolder()).edit(chooser.selectedText());
+}

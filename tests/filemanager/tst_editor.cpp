@@ -1,0 +1,181 @@
+#include "filemanager/listfiledialog.h"
+#include "kodi/editordialog.h"
+#include "kodi/searchdialog.h"
+#include "recordingprompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The text editor, its Find/Replace prompt and the list chooser.
+class EditorTest : public QObject {
+    Q_OBJECT
+
+    static void click(QWidget& dialog, const char* button)
+    {
+        QPushButton* found = dialog.findChild<QPushButton*>(button);
+        QVERIFY2(found, button);
+        found->click();
+    }
+
+    // The next Find/Replace prompt gets these texts and OK.
+    static void answerSearch(RecordingPrompt& prompt, const QString& find, const QString& replace)
+    {
+        prompt.queueDialog([find, replace](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>("fstring")->setText(find);
+            dialog->findChild<QLineEdit*>("rstring")->setText(replace);
+            dialog->findChild<QPushButton*>("pushButton_2")->click();
+            return dialog->result();
+        });
+    }
+
+private slots:
+    void findReplace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("no match") << "A a aa" << "z" << "y" << "A a aa";
+        QTest::newRow("every match, case-sensitive") << "A a aa" << "a" << "b" << "A b bb";
+        QTest::newRow("left to right, no overlaps") << "aaa" << "aa" << "x" << "xa";
+        QTest::newRow("replacement not searched again") << "ab" << "a" << "aa" << "aab";
+        QTest::newRow("empty find and replacement") << "abc" << "" << "" << "abc";
+        QTest::newRow("empty find") << "ab" << "" << "-" << "-a-b-";
+        QTest::newRow("across lines") << "<a>\n<a>\n" << "<a>\n" << "" << "";
+    }
+    void findReplace()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(QString, replace);
+        QFETCH(QString, result);
+        RecordingPrompt prompt;
+        editorDialog editor;
+        editor.setText(text);
+        answerSearch(prompt, find, replace);
+        click(editor, "searchButton");
+        QCOMPARE(editor.text(), result);
+        QCOMPARE(prompt.shown.size(), 1); // the prompt only, no message
+        QCOMPARE(prompt.shown.first().title, QStringLiteral("Find/Replace"));
+        QCOMPARE(prompt.shown.first().text, QStringLiteral("searchDialog"));
+    }
+
+    void cancelledSearchLeavesTheText()
+    {
+        RecordingPrompt prompt;
+        editorDialog editor;
+        editor.setText("keep me");
+        prompt.queueDialog([](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>("fstring")->setText("keep");
+            dialog->findChild<QPushButton*>("scancelButton")->click();
+            return dialog->result();
+        });
+        click(editor, "searchButton");
+        QCOMPARE(editor.text(), QStringLiteral("keep me"));
+    }
+
+    void copyPutsThePlainTextOnTheClipboard()
+    {
+        RecordingPrompt prompt;
+        editorDialog editor;
+        editor.setLabel("guisettings.xml");
+        editor.setText("<settings>\n\t<a>&amp;</a>\n</settings>\n");
+        click(editor, "copyButton");
+        QCOMPARE(prompt.clipboard, QStringLiteral("<settings>\n\t<a>&amp;</a>\n</settings>\n"));
+        QCOMPARE(editor.result(), 0); // still open
+        QCOMPARE(editor.findChild<QLabel*>("editorfilename")->text(), QStringLiteral("guisettings.xml"));
+    }
+
+    void textComesBackAsItWent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup is text") << "<table><tr><td>x</td></tr></table>";
+        QTest::newRow("entities stay") << "&lt;b&gt; &amp; &nbsp;";
+        QTest::newRow("non-breaking space") << QString::fromUtf8("a\xc2\xa0" "b\n");
+        QTest::newRow("line separator") << QString::fromUtf8("a\xe2\x80\xa8" "b");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("K\xc3\xb6ln \xe2\x82\xac \xf0\x9f\x8e\xac\n");
+        QTest::newRow("blank lines and blanks") << "\n\n  x \t\n\n";
+        QTest::newRow("empty") << "";
+    }
+    void textComesBackAsItWent()
+    {
+        QFETCH(QString, text);
+        editorDialog editor;
+        editor.setText(text);
+        QCOMPARE(editor.text(), text);
+    }
+
+    void saveAcceptsAndCancelRejects_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Save") << "saveButton" << 1;
+        QTest::newRow("Cancel") << "editquitButton" << 0;
+    }
+    void saveAcceptsAndCancelRejects()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        editorDialog editor;
+        QPushButton* target = editor.findChild<QPushButton*>(button);
+        QTimer::singleShot(0, target, &QPushButton::click);
+        QCOMPARE(editor.exec(), result);
+        // Enter in a line of the buttons saves; Cancel is no default.
+        QVERIFY(editor.findChild<QPushButton*>("saveButton")->isDefault());
+        QVERIFY(!editor.findChild<QPushButton*>("editquitButton")->autoDefault());
+    }
+
+    void enterAcceptsFindReplace()
+    {
+        searchDialog search;
+        search.show();
+        search.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&search));
+        auto* find = search.findChild<QLineEdit*>("fstring");
+        find->setFocus();
+        QTest::keyClicks(find, "abc");
+        QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(search.isHidden());
+        QCOMPARE(search.result(), int(QDialog::Accepted));
+        QCOMPARE(search.findText(), QStringLiteral("abc"));
+    }
+
+    void listChooser_data()
+    {
+        QTest::addColumn<int>("selectRow"); // -1: none
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("Select with nothing selected") << -1 << false << "";
+        QTest::newRow("Select") << 1 << false << "/u/b.xml";
+        QTest::newRow("double click") << 2 << true << "/u/c d.xml";
+    }
+    void listChooser()
+    {
+        QFETCH(int, selectRow);
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, choice);
+        listfileDialog dialog;
+        dialog.setTitle("XML Files");
+        dialog.setList({"/u/a.xml", "/u/b.xml"});
+        dialog.setList({"/u/c d.xml"});
+        QListWidget* list = dialog.findChild<QListWidget*>("flistWidget");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(2)->text(), QStringLiteral("/u/c d.xml"));
+        if (selectRow >= 0)
+            list->item(selectRow)->setSelected(true);
+        if (doubleClick)
+            emit list->doubleClicked(list->model()->index(selectRow, 0));
+        else
+            click(dialog, "selectButton");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedText(), choice);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("XML Files"));
+    }
+};
+
+QTEST_MAIN(EditorTest)
+#include "tst_editor.moc"

@@ -1,0 +1,133 @@
+#include "filemanagerbed.h"
+
+// Drops onto the file manager's panes against the adb stand-in: entries of
+// the other pane, of the same pane or of another window, and desktop files.
+class FileDropsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void desktopDropPushesIntoThePane()
+    {
+        FileManagerBed bed;
+        bed.folder("/sdcard/Music/", {});
+        bed.scenario().addRegex(on("push \\S.* /sdcard/Music/note$"), pushedAnswer("note"))
+            .effect(AdbStubScenario::Effect::Push);
+        bed.scenario().addRegex(on("push "), "adb: error: failed to copy\n", 1);
+        QTemporaryDir desktop;
+        const QString blankEnd = desktop.filePath("note ");
+        QVERIFY(writeFile(blankEnd, "from the desktop"));
+        QVERIFY(writeFile(desktop.filePath("b.txt"), "b"));
+        QVERIFY(bed.openPanes());
+        bed.dialog->setPath1("/sdcard/Music/");
+        bed.dialog->assignWindow2();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(blankEnd), QUrl::fromLocalFile(desktop.filePath("b.txt")),
+                      QUrl("https://example.org/x.txt")});
+        const int mark = bed.mark();
+        const DropResult drop = dropOnto(bed.pane(1), &data);
+
+        QVERIFY(drop.entered);
+        QVERIFY(drop.accepted);
+        // Whatever the desktop proposed, it must not delete its files.
+        QCOMPARE(drop.action, Qt::CopyAction);
+        const QList<QStringList> calls = bed.callsSince(mark);
+        QCOMPARE(calls.at(0), (QStringList{"push", blankEnd, "/sdcard/Music/note"}));
+        QCOMPARE(calls.at(1), (QStringList{"push", desktop.filePath("b.txt"), "/sdcard/Music/b.txt"}));
+        QCOMPARE(calls.size(), 2 + 6);
+        QCOMPARE(readFile(bed.devicePath("/sdcard/Music/note")), QByteArray("from the desktop"));
+        QCOMPARE(bed.prompt().texts(), QStringList{"File(s) not pushed. See log."});
+        // The pane it was dropped on became the active one.
+        bed.prompt().queueText("sub", true);
+        bed.scenario().addRegex(on("shell mkdir -p "), "");
+        bed.window.rescript();
+        bed.dialog->on_mkdirButton_clicked();
+        QVERIFY(joined(bed.calls()).contains("shell mkdir -p '/sdcard/Music/sub'"));
+    }
+
+    void dropOfEntriesBetweenPanes_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Copy") << "Copy" << "cp -R";
+        QTest::newRow("Move") << "Move" << "mv";
+        QTest::newRow("Cancel") << "Cancel" << "";
+    }
+
+    void dropOfEntriesBetweenPanes()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {"Music"}, {"a.txt", "b.txt"});
+        bed.scenario().addRegex(on("shell (cp -R|mv) '/sdcard/[ab]\\.txt' '/sdcard/Music/'$"), "");
+        QVERIFY(bed.openPanes());
+        bed.dialog->setPath2("/sdcard/Music/");
+        bed.select(1, {"..", "/sdcard/a.txt", "/sdcard/b.txt"});
+        QString boxText;
+        bed.prompt().queueDialog([&boxText, button](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            boxText = box->text();
+            for (QAbstractButton* choice : box->buttons()) {
+                if (choice->text() == button)
+                    choice->click();
+            }
+            return box->result();
+        });
+        QScopedPointer<QMimeData> data(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
+        const int mark = bed.mark();
+        const DropResult drop = dropOnto(bed.pane(2), data.data());
+
+        QCOMPARE(boxText, QStringLiteral("Choose operation for 2 item(s):"));
+        QVERIFY(drop.accepted);
+        QCOMPARE(drop.action, Qt::CopyAction); // the source pane keeps its items
+        const QStringList calls = joined(bed.callsSince(mark));
+        if (command.isEmpty()) {
+            QVERIFY(calls.isEmpty());
+            return;
+        }
+        QCOMPARE(calls.mid(0, 2), (QStringList{"shell " + command + " '/sdcard/a.txt' '/sdcard/Music/'",
+                                               "shell " + command + " '/sdcard/b.txt' '/sdcard/Music/'"}));
+        QCOMPARE(calls.size(), 2 + 6);
+        QVERIFY(bed.prompt().ofKind("critical").isEmpty());
+    }
+
+    void dropOntoItsOwnPaneOrFromAnotherWindowChangesNothing()
+    {
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {}, {"a.txt"});
+        QVERIFY(bed.open());
+        bed.dialog->setPath2("/sdcard/Music/");
+        bed.select(1, {"/sdcard/a.txt"});
+        QScopedPointer<QMimeData> own(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
+        // A second window, maybe of another device: its paths mean nothing here.
+        usbfileDialog* first = bed.dialog;
+        bed.window.window().fmButton_clicked();
+        usbfileDialog* second = bed.window.window().fileManagerDialog;
+        QVERIFY(second && second != first);
+        bed.dialog = second;
+        bed.select(1, {"/sdcard/a.txt"});
+        QScopedPointer<QMimeData> other(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
+        bed.dialog = first;
+
+        const int mark = bed.mark();
+        for (const auto& drop : {qMakePair(own.data(), bed.pane(1)), qMakePair(other.data(), bed.pane(2))}) {
+            const DropResult result = dropOnto(drop.second, drop.first);
+            QVERIFY(result.entered); // the drag itself is welcome
+            QVERIFY(!result.accepted);
+        }
+        QVERIFY(bed.callsSince(mark).isEmpty());
+        QVERIFY(bed.prompt().shown.isEmpty());
+        // Both panes keep their folders: a new folder in pane 2 goes where it shows.
+        bed.scenario().addRegex(on("shell mkdir -p "), "");
+        bed.window.rescript();
+        bed.prompt().queueText("x", true);
+        bed.select(2, {});
+        bed.dialog->on_mkdirButton_clicked();
+        QCOMPARE(joined(bed.callsSince(mark)).first(), QStringLiteral("shell mkdir -p '/sdcard/Music/x'"));
+        QCOMPARE(bed.folderOf(1), QStringLiteral("/sdcard/"));
+    }
+};
+
+QTEST_MAIN(FileDropsTest)
+#include "tst_filedrops.moc"

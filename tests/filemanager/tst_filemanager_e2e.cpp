@@ -1,0 +1,415 @@
+#include "emulatedkodibed.h"
+#include "panes.h"
+
+#include "filemanager/customlistwidget.h"
+#include "filemanager/usbfiledialog.h"
+#include "kodi/editordialog.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// Names that a device shell would take apart if a word were not quoted.
+const QString HostileFile = QStringLiteral("-a b'c\"d$e;f`g.txt");
+const QString HostileFolder = QStringLiteral("-dir x'y\"$z;w`v");
+const QString Work = QStringLiteral("/sdcard/fm/");
+
+// Every entry below a folder: "d" for a folder, "l:" and its target for a
+// link, "f:" and a hash of its content for a file.
+using Tree = QMap<QString, QString>;
+
+Tree snapshot(const QString& root, const QStringList& skipped = {})
+{
+    Tree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(root.size());
+        bool skip = false;
+        for (const QString& prefix : skipped)
+            skip = skip || relative == prefix || relative.startsWith(prefix + QLatin1Char('/'));
+        if (skip)
+            continue;
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink()) {
+            tree.insert(relative, QStringLiteral("l:") + info.symLinkTarget());
+        } else if (info.isDir()) {
+            tree.insert(relative, QStringLiteral("d"));
+        } else {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            tree.insert(relative, QStringLiteral("f:")
+                                      + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+        }
+    }
+    return tree;
+}
+
+// What changed from before to after, one line an entry: "+ path", "- path",
+// "~ path" (a file's content, a link's target).
+QStringList changes(const Tree& before, const Tree& after)
+{
+    QStringList lines;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (!after.contains(it.key()))
+            lines << QStringLiteral("- ") + it.key();
+        else if (after.value(it.key()) != it.value())
+            lines << QStringLiteral("~ ") + it.key();
+    }
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (!before.contains(it.key()))
+            lines << QStringLiteral("+ ") + it.key();
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList sorted(QStringList lines)
+{
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// The file manager against the emulated device with the real adb, on a
+// shell v1 device (no exit codes) and a shell_v2 one: each operation on
+// files and folders whose names hold blanks, both quotes, "$", ";", a
+// backtick and a leading "-" changes exactly what it should in the device's
+// tree (and the PC's pull folder), and nothing else.
+class FileManagerEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    // One running device for all cases of a protocol: the start of a device
+    // costs more than most cases.
+    static std::unique_ptr<EmulatedKodiBed>& sharedBed()
+    {
+        static std::unique_ptr<EmulatedKodiBed> bed;
+        return bed;
+    }
+    static EmulatedKodiBed* sharedDevice(bool shellV1)
+    {
+        std::unique_ptr<EmulatedKodiBed>& bed = sharedBed();
+        const auto protocol = shellV1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2;
+        if (bed && bed->device.shellProtocol() == protocol)
+            return bed.get();
+        bed.reset();
+        auto fresh = std::make_unique<EmulatedKodiBed>();
+        fresh->device.setShellProtocol(protocol);
+        if (!fresh->build() || !fresh->device.seedBusybox() || !fresh->start())
+            return nullptr;
+        bed = std::move(fresh);
+        return bed.get();
+    }
+
+    struct Bed {
+        EmulatedKodiBed* emulated = nullptr;
+        QPointer<usbfileDialog> dialog;
+        QTemporaryDir pulls;
+        Tree before;
+
+        ~Bed() { delete dialog; }
+
+        // The shared device with busybox, its state as built, and the work
+        // folder: the hostile file, the hostile folder holding "inner.txt",
+        // and an empty "dest"; a file manager on it, with its own prompt.
+        bool open(bool shellV1)
+        {
+            emulated = sharedDevice(shellV1);
+            if (!emulated)
+                return false;
+            EmulatedDevice& device = emulated->device;
+            if (!device.resetState() || !device.remove(Work) || !device.writeFile(Work + HostileFile, "hello\n")
+                || !device.writeFile(Work + HostileFolder + QStringLiteral("/inner.txt"), "inner\n")
+                || !device.makeDir(Work + QStringLiteral("dest")))
+                return false;
+            emulated->prompt.reset();
+            emulated->prompt = std::make_unique<RecordingPrompt>();
+            QSqlQuery query(QSqlDatabase::database());
+            query.prepare(QStringLiteral("UPDATE device SET pulldir = ? WHERE description = 'Emu'"));
+            query.addBindValue(pulls.path());
+            query.exec();
+            emulated->window->fmButton_clicked();
+            dialog = emulated->window->fileManagerDialog;
+            if (!dialog)
+                return false;
+            dialog->setPath1(Work);
+            dialog->setPath2(Work + QStringLiteral("dest/"));
+            before = deviceTree();
+            return true;
+        }
+        Tree deviceTree() const
+        {
+            return snapshot(emulated->device.rootPath(), {QStringLiteral("/proc"), QStringLiteral("/dev")});
+        }
+        QStringList deviceChanges() const { return changes(before, deviceTree()); }
+        RecordingPrompt& prompt() { return *emulated->prompt; }
+
+        CustomListWidget* pane(int number) const { return Panes::pane(dialog, number); }
+        QStringList items(int number) const { return Panes::items(dialog, number); }
+        void select(int number, const QStringList& texts) { Panes::select(dialog, number, texts); }
+    };
+
+    // "+ /sdcard/fm/X" lines for device paths, as the tree names them.
+    static QString onDevice(const QString& sign, const QString& path)
+    {
+        return sign + QStringLiteral(" /storage/emulated/0/") + path.mid(QStringLiteral("/sdcard/").size());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase()
+    {
+        sharedBed().reset();
+        processEnv_.reset();
+    }
+
+    // Both protocols, or the one MORVANE_E2E_SHELL names ("v1", "v2").
+    static bool wanted(bool v1)
+    {
+        const QByteArray shell = qgetenv("MORVANE_E2E_SHELL");
+        return shell.isEmpty() || shell == (v1 ? "v1" : "v2");
+    }
+    static void protocols()
+    {
+        QTest::addColumn<bool>("v1");
+        if (wanted(true))
+            QTest::newRow("shell v1") << true;
+        if (wanted(false))
+            QTest::newRow("shell_v2") << false;
+    }
+
+    void browse_data() { protocols(); }
+    void browse()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        QCOMPARE(bed.items(1), (QStringList{"..", Work + HostileFolder, Work + "dest", Work + HostileFile}));
+        QCOMPARE(bed.items(2), QStringList{".."});
+        CustomListWidget* pane = bed.pane(1);
+        emit pane->doubleClicked(pane->model()->index(1, 0));
+        QCOMPARE(bed.items(1), (QStringList{"..", Work + HostileFolder + "/inner.txt"}));
+        emit pane->doubleClicked(pane->model()->index(0, 0));
+        QCOMPARE(bed.pane(1)->property("currentDirectory").toString(), Work);
+        // The link /sdcard lists what it points to.
+        bed.dialog->setPath2(QStringLiteral("/sdcard"));
+        QVERIFY(bed.items(2).contains(QStringLiteral("/sdcard/fm")));
+        QVERIFY(bed.deviceChanges().isEmpty());
+        QVERIFY2(bed.prompt().shown.isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
+    }
+
+    void copyAndMove_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("v1");
+        for (const char* op : {"Copy", "Move"}) {
+            if (wanted(true))
+                QTest::addRow("%s, shell v1", op) << op << true;
+            if (wanted(false))
+                QTest::addRow("%s, shell_v2", op) << op << false;
+        }
+    }
+    void copyAndMove()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->copy_or_move(op == "Move" ? 1 : 0);
+
+        QStringList expected{onDevice("+", Work + "dest/" + HostileFile), onDevice("+", Work + "dest/" + HostileFolder),
+                             onDevice("+", Work + "dest/" + HostileFolder + "/inner.txt")};
+        if (op == "Move")
+            expected << onDevice("-", Work + HostileFile) << onDevice("-", Work + HostileFolder)
+                     << onDevice("-", Work + HostileFolder + "/inner.txt");
+        QCOMPARE(bed.deviceChanges(), sorted(expected));
+        QCOMPARE(bed.prompt().texts(), QStringList{op + " item(s)?"});
+        QCOMPARE(bed.items(2), (QStringList{"..", Work + "dest/" + HostileFolder, Work + "dest/" + HostileFile}));
+    }
+
+    void rename_data() { protocols(); }
+    void rename()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        const QString newName = QStringLiteral("new 'name\" $x;y`z");
+        bed.select(1, {Work + HostileFile});
+        bed.prompt().queueText(newName, true);
+        bed.dialog->on_renameButton_clicked();
+        QCOMPARE(bed.deviceChanges(), sorted({onDevice("-", Work + HostileFile), onDevice("+", Work + newName)}));
+        QCOMPARE(bed.emulated->device.readFile(Work + newName), QByteArray("hello\n"));
+    }
+
+    void deleteBoth_data() { protocols(); }
+    void deleteBoth()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_delButton_clicked();
+        QCOMPARE(bed.deviceChanges(), sorted({onDevice("-", Work + HostileFile), onDevice("-", Work + HostileFolder),
+                                              onDevice("-", Work + HostileFolder + "/inner.txt")}));
+        QCOMPARE(bed.prompt().texts(), QStringList{"Delete files(s)?"});
+        QCOMPARE(bed.items(1), (QStringList{"..", Work + "dest"}));
+    }
+
+    void deleteOfWhatIsGoneSaysSo_data() { protocols(); }
+    void deleteOfWhatIsGoneSaysSo()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        bed.select(1, {Work + HostileFile});
+        QVERIFY(QFile::remove(bed.emulated->device.hostPath(Work + HostileFile)));
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_delButton_clicked();
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", Work + HostileFile + ":deletion failed",
+                                                    "Delete(s) failed. See log."}));
+    }
+
+    void mkdirAndNewText_data() { protocols(); }
+    void mkdirAndNewText()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        const QString folder = QStringLiteral("-new $d;'x\"`");
+        const QString text = QStringLiteral("-note $n;'x\"`.txt");
+        bed.select(1, {});
+        bed.prompt().queueText(folder, true);
+        bed.dialog->on_mkdirButton_clicked();
+        bed.prompt().queueText(text, true);
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            qobject_cast<editorDialog*>(dialog)->setText("typed\n");
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->new_text();
+        QCOMPARE(bed.deviceChanges(), sorted({onDevice("+", Work + folder), onDevice("+", Work + text)}));
+        QCOMPARE(bed.emulated->device.readFile(Work + text), QByteArray("typed\n"));
+    }
+
+    void pull_data() { protocols(); }
+    void pull()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_pullButton_clicked();
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", "Pull(s) complete. See log."}));
+        QVERIFY(bed.deviceChanges().isEmpty());
+        const Tree pc = snapshot(bed.pulls.path());
+        QCOMPARE(pc.keys(), sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt"}));
+        QFile file(bed.pulls.filePath(HostileFile));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("hello\n"));
+
+        // Again, overwriting both: the folder merges into its copy.
+        bed.prompt().clear();
+        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_pullButton_clicked();
+        QCOMPARE(bed.prompt().texts().last(), QStringLiteral("Pull(s) complete. See log."));
+        QCOMPARE(snapshot(bed.pulls.path()), pc);
+    }
+
+    void pullThroughStaging_data() { protocols(); }
+    void pullThroughStaging()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        // adbd may not read them; the device shell may.
+        QVERIFY(bed.emulated->device.denyPull(Work + HostileFile));
+        QVERIFY(bed.emulated->device.denyPull(Work + HostileFolder + "/inner.txt"));
+        bed.before = bed.deviceTree();
+        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_pullButton_clicked();
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", "Pull(s) complete. See log."}));
+        // The staging copies are gone again, and nothing else changed.
+        QVERIFY2(bed.deviceChanges().isEmpty(), qPrintable(bed.deviceChanges().join('\n')));
+        const Tree pc = snapshot(bed.pulls.path());
+        QCOMPARE(pc.keys(), sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt"}));
+        QFile inner(bed.pulls.filePath(HostileFolder + "/inner.txt"));
+        QVERIFY(inner.open(QIODevice::ReadOnly));
+        QCOMPARE(inner.readAll(), QByteArray("inner\n"));
+    }
+
+    void pushFromTheDesktop_data() { protocols(); }
+    void pushFromTheDesktop()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        QTemporaryDir desktop;
+        const QString file = desktop.filePath(HostileFile);
+        const QString folder = desktop.filePath(HostileFolder);
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString& path : {file, folder + "/in side.txt"}) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("desk\n");
+        }
+        const QString dest = Work + "dest/";
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bed.pane(2)->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bed.pane(2)->viewport(), &drop);
+
+        QCOMPARE(bed.deviceChanges(), sorted({onDevice("+", dest + HostileFile), onDevice("+", dest + HostileFolder),
+                                              onDevice("+", dest + HostileFolder + "/in side.txt")}));
+        QVERIFY2(bed.prompt().shown.isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
+        QCOMPARE(bed.items(2), (QStringList{"..", dest + HostileFolder, dest + HostileFile}));
+    }
+
+    void edit_data() { protocols(); }
+    void edit()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        bed.select(1, {Work + HostileFile});
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            auto* editor = qobject_cast<editorDialog*>(dialog);
+            editor->setText(editor->text() + "world\n");
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_editButton_clicked();
+        QCOMPARE(bed.deviceChanges(), sorted({onDevice("~", Work + HostileFile), onDevice("+", Work + HostileFile + ".bak")}));
+        QCOMPARE(bed.emulated->device.readFile(Work + HostileFile), QByteArray("hello\nworld\n"));
+        QCOMPARE(bed.emulated->device.readFile(Work + HostileFile + ".bak"), QByteArray("hello\n"));
+        QCOMPARE(bed.prompt().texts(), (QStringList{"editorDialog", "Save " + Work + HostileFile + "?"}));
+        QVERIFY(QDir(bed.emulated->env->dataDir() + "scripts").entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(FileManagerEndToEndTest)
+#include "tst_filemanager_e2e.moc"

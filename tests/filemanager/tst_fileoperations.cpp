@@ -1,0 +1,147 @@
+#include "filemanagerbed.h"
+
+// The file operations against the adb stand-in: copy, move, delete and new
+// text.
+class FileOperationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void copyAndMoveWhereOneFails_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("copy") << "Copy" << "cp -R";
+        QTest::newRow("move") << "Move" << "mv";
+    }
+
+    void copyAndMoveWhereOneFails()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, command);
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {"Music"}, {"a b.txt", "c.txt"});
+        bed.scenario().addRegex(on("shell " + command + " " + word("/sdcard/a b.txt") + " " + word("/sdcard/Music/") + "$"), "");
+        bed.scenario().addRegex(on("shell " + command + " " + word("/sdcard/c.txt") + " " + word("/sdcard/Music/") + "$"),
+                                "cp: can't create '/sdcard/Music/c.txt': Read-only file system\n");
+        QVERIFY(bed.openPanes());
+        bed.dialog->setPath2("/sdcard/Music/");
+        bed.select(1, {"/sdcard/a b.txt", "/sdcard/c.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        const int mark = bed.mark();
+        bed.trigger(1, op);
+
+        QCOMPARE(bed.prompt().texts(),
+                 (QStringList{op + " item(s)?", "/sdcard/c.txt " + op + " failed", op + "(s) failed. See log."}));
+        const QStringList calls = joined(bed.callsSince(mark));
+        QCOMPARE(calls.size(), 2 + 6);
+        QCOMPARE(calls.at(0), "shell " + command + " '/sdcard/a b.txt' '/sdcard/Music/'");
+        QVERIFY(calls.at(2).contains("find '/sdcard/'"));
+        QVERIFY(calls.at(7).contains("find '/sdcard/Music/'"));
+        const QStringList log = bed.log();
+        const int heading = log.indexOf(op + " files");
+        QVERIFY(heading >= 0);
+        QCOMPARE(log.at(heading + 1), QStringLiteral("----------"));
+        QVERIFY(log.at(heading + 2).endsWith("shell " + command + " \"'/sdcard/a b.txt'\" \"'/sdcard/Music/'\""));
+        QCOMPARE(log.at(heading + 3), "/sdcard/a b.txt " + op + " succeeded");
+        QVERIFY(log.at(heading + 4).endsWith("\"'/sdcard/c.txt'\" \"'/sdcard/Music/'\""));
+        QCOMPARE(log.at(heading + 5), QStringLiteral("cp: can't create '/sdcard/Music/c.txt': Read-only file system"));
+        QCOMPARE(log.at(heading + 6), op + " failed");
+    }
+
+    void selectionWithUpDoesNothing_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("texts");
+        for (const char* entry : {"Copy", "Move", "Delete", "Rename", "Edit text"})
+            QTest::newRow(entry) << entry << QStringList{};
+        QTest::newRow("Pull") << "Pull" << QStringList{"Pull file(s)?"};
+    }
+
+    void selectionWithUpDoesNothing()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, texts);
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {}, {"a.txt"});
+        QVERIFY(bed.openPanes());
+        bed.select(1, {"..", "/sdcard/a.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        const int mark = bed.mark();
+        bed.trigger(1, entry);
+        QCOMPARE(bed.prompt().texts(), texts);
+        QVERIFY(bed.callsSince(mark).isEmpty());
+    }
+
+    void deleteSaysWhatHappened()
+    {
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {"old"}, {"c.txt"});
+        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/old") + "$"), "");
+        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/c.txt") + "$"),
+                                "rm: can't remove '/sdcard/c.txt': Permission denied\n");
+        QVERIFY(bed.openPanes());
+        bed.select(2, {"/sdcard/old", "/sdcard/c.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        const int mark = bed.mark();
+        bed.trigger(2, "Delete");
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", "/sdcard/c.txt:deletion failed",
+                                                    "Delete(s) failed. See log."}));
+        QCOMPARE(bed.callsSince(mark).size(), 2 + 6);
+        const QStringList log = bed.log();
+        const int heading = log.indexOf("Delete Files");
+        QVERIFY(heading >= 0);
+        QCOMPARE(log.mid(heading + 1, 4), (QStringList{"----------", "/sdcard/old:deletion succeeded",
+                                                       "rm: can't remove '/sdcard/c.txt': Permission denied",
+                                                       "Deletion failed"}));
+    }
+
+    void newText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("new file") << "new note.txt" << false << QStringList{"Save new note.txt?"} << true;
+        QTest::newRow("existing file, No") << "a.txt" << true
+                                           << QStringList{"File a.txt already exists. Overwrite?"} << false;
+        const QString rule = QStringLiteral("\nA name may not hold \"/\", \"\\\" or \"..\".");
+        QTest::newRow("slash") << "a/b" << false << QStringList{"Invalid name: a/b" + rule} << false;
+        QTest::newRow("up") << ".." << false << QStringList{"Invalid name: .." + rule} << false;
+        QTest::newRow("backslash") << "x\\y" << false << QStringList{"Invalid name: x\\y" + rule} << false;
+    }
+
+    void newText()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, pushed);
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {}, {"a.txt"});
+        if (exists)
+            bed.scenario().addRegex(on("shell test -e " + word("/sdcard/" + name) + " "), "morvane-path-present\n");
+        bed.scenario().addRegex(on("push \\S.* " + esc("/sdcard/" + name) + "$"), pushedAnswer(name))
+            .effect(AdbStubScenario::Effect::Push);
+        QVERIFY(bed.openPanes());
+        bed.prompt().queueText(name, true);
+        if (exists)
+            bed.prompt().queueButton(Prompt::No);
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            qobject_cast<editorDialog*>(dialog)->setText("hello\n");
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.select(1, {});
+        bed.trigger(1, "New text");
+        QCOMPARE(bed.prompt().ofKind("getText").first().text, QStringLiteral("Filename"));
+        QStringList shown = bed.texts();
+        shown.removeFirst(); // the name prompt
+        QCOMPARE(shown, texts);
+        QCOMPARE(bed.prompt().ofKind("dialog").size(), pushed ? 1 : 0);
+        QCOMPARE(readFile(bed.devicePath("/sdcard/" + name)), pushed ? QByteArray("hello\n") : QByteArray("<missing>"));
+        QVERIFY(QDir(bed.scriptsDir()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(FileOperationsTest)
+#include "tst_fileoperations.moc"

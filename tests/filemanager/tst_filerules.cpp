@@ -1,0 +1,213 @@
+#include "core/devicelisting.h"
+#include "core/devicepaths.h"
+#include "core/edittext.h"
+#include "core/fileanswers.h"
+
+#include <QtTest>
+
+// The rules of the file manager that need no device: the listing parse,
+// device paths, the delete judgement and what the editor may open.
+class FileRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listing_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("folders");
+        QTest::addColumn<QString>("links");
+        QTest::addColumn<QString>("files");
+        QTest::addColumn<QStringList>("entries");
+
+        QTest::newRow("groups, each sorted by character code")
+            << "/sdcard/x/" << "/sdcard/x/\n/sdcard/x/b\n/sdcard/x/A\n" << "/sdcard/x/L\n"
+            << "/sdcard/x/z\n/sdcard/x/c\n"
+            << QStringList{"/sdcard/x/A", "/sdcard/x/b", "/sdcard/x/L", "/sdcard/x/c", "/sdcard/x/z"};
+        QTest::newRow("CR LF lines")
+            << "/sdcard/" << "/sdcard/\r\n/sdcard/Music\r\n/sdcard/DCIM\r\n" << "" << "/sdcard/a.txt\r\n"
+            << QStringList{"/sdcard/DCIM", "/sdcard/Music", "/sdcard/a.txt"};
+        QTest::newRow("find's error lines")
+            << "/data/" << "/data/\nfind: /data/app: Permission denied\n/data/local\n"
+            << "find: /data/misc: Permission denied\n"
+            << "/data/secret: Permission denied\n/data/local/tmp/morvane/busybox: applet not found\n"
+            << QStringList{"/data/local"};
+        QTest::newRow("names with a colon are real entries")
+            << "/sdcard/" << "/sdcard/\n/sdcard/12:30 party\n" << "" << "/sdcard/a:b.txt\n"
+            << QStringList{"/sdcard/12:30 party", "/sdcard/a:b.txt"};
+        QTest::newRow("blanks belong to the name, empty lines go")
+            << "/sdcard/" << "/sdcard/\n\n/sdcard/ lead\n" << "\n" << "/sdcard/trail \n/sdcard/ \n/sdcard/a b\n\n"
+            << QStringList{"/sdcard/ lead", "/sdcard/ ", "/sdcard/a b", "/sdcard/trail "};
+        QTest::newRow("a leading dash")
+            << "/sdcard/" << "/sdcard/\n/sdcard/-rf\n" << "" << "/sdcard/--help\n"
+            << QStringList{"/sdcard/-rf", "/sdcard/--help"};
+        QTest::newRow("the internal storage lists its folders")
+            << "/storage/emulated/0/" << "/storage/emulated/0/\n/storage/emulated/0/Download\n" << ""
+            << "/storage/emulated/0/emulated.txt\n"
+            << QStringList{"/storage/emulated/0/Download", "/storage/emulated/0/emulated.txt"};
+        QTest::newRow("storage keeps emulated")
+            << "/storage/" << "/storage/\n/storage/emulated\n/storage/self\n/storage/1A2B-3C4D\n" << "" << ""
+            << QStringList{"/storage/1A2B-3C4D", "/storage/emulated", "/storage/self"};
+        QTest::newRow("a folder named without its last slash")
+            << "/sdcard" << "/sdcard/\n/sdcard/Movies\n" << "" << "" << QStringList{"/sdcard/Movies"};
+        QTest::newRow("adb and shell errors are no entries")
+            << "/" << "error: device offline\n" << "/system/bin/sh: /data/local/tmp/morvane/busybox: not found\n"
+            << "adb: error: closed\n" << QStringList{};
+        QTest::newRow("root lists its entries")
+            << "/" << "/\n/data\n/acct\n" << "/sdcard\n" << "/init\n"
+            << QStringList{"/acct", "/data", "/sdcard", "/init"};
+        QTest::newRow("lines outside the folder")
+            << "/sdcard/x/" << "/sdcard/x/\n/sdcard/y\n/sdcard/x/a/b\n/sdcard/x/in\n" << "" << ""
+            << QStringList{"/sdcard/x/in"};
+    }
+    void listing()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, folders);
+        QFETCH(QString, links);
+        QFETCH(QString, files);
+        QFETCH(QStringList, entries);
+        QCOMPARE(folderEntries(folder, folders, links, files), entries);
+    }
+
+    void parentFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("listed folder") << "/sdcard/Download/" << "/sdcard/";
+        QTest::newRow("typed without the last slash") << "/sdcard/Download" << "/sdcard/";
+        QTest::newRow("one level below root") << "/sdcard" << "/";
+        QTest::newRow("root") << "/" << "/";
+        QTest::newRow("doubled slashes") << "/data//tmp//" << "/data/";
+        QTest::newRow("kodi entry")
+            << "/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata"
+            << "/sdcard/Android/data/org.xbmc.kodi/files/.kodi/";
+    }
+    void parentFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, parent);
+        QCOMPARE(::parentFolder(folder), parent);
+    }
+
+    void pathPieces()
+    {
+        QCOMPARE(fixDirectory(QString()), QStringLiteral("/"));
+        QCOMPARE(fixDirectory("sdcard"), QStringLiteral("/sdcard/"));
+        QCOMPARE(fixDirectory("/sdcard/"), QStringLiteral("/sdcard/"));
+        QCOMPARE(folderOfEntry("/sdcard/a b"), QStringLiteral("/sdcard/"));
+        QCOMPARE(folderOfEntry("/init"), QStringLiteral("/"));
+        QCOMPARE(entryName("/sdcard/-a b"), QStringLiteral("-a b"));
+    }
+
+    void localPlainName_data()
+    {
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("local");
+        QTest::newRow("ordinary") << "guisettings.xml" << "guisettings.xml";
+        QTest::newRow("shell characters stay") << "-a b'c\"d$e;f`g" << "-a b'c\"d$e;f`g";
+        QTest::newRow("slash") << "a/../b" << "a_.._b";
+        QTest::newRow("dot dot") << ".." << "_..";
+        QTest::newRow("dot") << "." << "_.";
+        QTest::newRow("empty") << "" << "_";
+    }
+    void localPlainName()
+    {
+        QFETCH(QString, deviceName);
+        QFETCH(QString, local);
+        QCOMPARE(::localPlainName(deviceName), local);
+    }
+
+    void typedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("plain") << "notes.txt" << true;
+        QTest::newRow("shell characters") << "a b'c\"$;`" << true;
+        QTest::newRow("leading dash") << "-n" << true;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("up") << ".." << false;
+        QTest::newRow("holding dot dot") << "a..b" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void typedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(isPlainTypedName(name), plain);
+    }
+
+    void deleteJudgement_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("silent") << "" << false;
+        QTest::newRow("missing") << "rm: can't remove '/sdcard/x': No such file or directory\n" << true;
+        QTest::newRow("permission") << "rm: can't remove '/system/app': Permission denied\n" << true;
+        QTest::newRow("read-only") << "rm: can't remove '/system/bin/sh': Read-only file system\n" << true;
+        QTest::newRow("not empty") << "rm: can't remove '/mnt/x': Directory not empty\n" << true;
+        QTest::newRow("does not exist") << "rm: /sdcard/x: does not exist\n" << true;
+        QTest::newRow("device offline") << "error: device offline\n" << true;
+        QTest::newRow("device gone") << "error: device '127.0.0.1:5555' not found\n" << true;
+        QTest::newRow("daemon start lines") << "* daemon not running; starting now at tcp:5037\n"
+                                               "* daemon started successfully\n"
+                                            << false;
+    }
+    void deleteJudgement()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, failed);
+        QCOMPARE(deleteFailed(output), failed);
+    }
+
+    void editableBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ascii") << QByteArray("<a>1</a>\n") << QString();
+        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 \xe2\x82\xac\n") << QString();
+        QTest::newRow("utf-8 byte order mark") << QByteArray("\xef\xbb\xbf<a/>") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("NUL byte") << QByteArray("ab\0cd", 5) << "it holds NUL bytes";
+        QTest::newRow("UTF-16 LE") << QByteArray("\xff\xfe<\0a\0", 6) << "it holds NUL bytes";
+        QTest::newRow("UTF-16 LE without NUL") << QByteArray("\xff\xfe\x41\x42") << "it is UTF-16 text";
+        QTest::newRow("UTF-16 BE without NUL") << QByteArray("\xfe\xff\x41\x42") << "it is UTF-16 text";
+        QTest::newRow("latin-1") << QByteArray("caf\xe9\n") << "it is not UTF-8 text";
+        QTest::newRow("cut in a character") << QByteArray("caf\xc3") << "it is not UTF-8 text";
+    }
+    void editableBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QCOMPARE(notTextReason(bytes), reason);
+    }
+
+    void savedBytesKeepTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LF") << QByteArray("a\nb\n") << "a\nb\n";
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
+        QTest::newRow("no last line end") << QByteArray("<x>\r\n</x>") << "<x>\n</x>";
+        QTest::newRow("non-ASCII") << QByteArray("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\n") << QString::fromUtf8("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\n");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void savedBytesKeepTheFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const EditableText text = editableText(bytes);
+        QCOMPARE(text.text, shown);
+        QCOMPARE(savedBytes(text.text, text.crlf), bytes);
+    }
+
+    void editedLinesGetTheFilesLineEnds()
+    {
+        QCOMPARE(savedBytes("a\nnew\n", true), QByteArray("a\r\nnew\r\n"));
+        QCOMPARE(savedBytes("a\nnew\n", false), QByteArray("a\nnew\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileRulesTest)
+#include "tst_filerules.moc"

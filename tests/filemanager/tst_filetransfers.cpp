@@ -1,0 +1,240 @@
+#include "filemanagerbed.h"
+
+// Pull and edit against the adb stand-in, with the files going between the
+// PC and a folder that stands for the device.
+class FileTransfersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pullOntoAnExistingFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("pulled");
+        const QString ask = QStringLiteral("File a b.txt already exists. Overwrite?");
+        QTest::newRow("Yes") << int(Prompt::Yes) << QByteArray("device\n")
+                             << QStringList{"Pull file(s)?", ask, "Pull(s) complete. See log."} << true;
+        QTest::newRow("No") << int(Prompt::No) << QByteArray("pc\n")
+                            << QStringList{"Pull file(s)?", ask,
+                                           "Pull(s) complete. Some files were not overwritten. See log."}
+                            << false;
+        QTest::newRow("Cancel") << int(Prompt::Cancel) << QByteArray("pc\n") << QStringList{"Pull file(s)?", ask}
+                                << false;
+    }
+
+    void pullOntoAnExistingFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, pulled);
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {}, {"a b.txt"});
+        bed.scenario().addRegex(on("pull /sdcard/a b\\.txt "), pulledAnswer("/sdcard/a b.txt"))
+            .effect(AdbStubScenario::Effect::Pull);
+        QVERIFY(writeFile(bed.devicePath("/sdcard/a b.txt"), "device\n"));
+        QVERIFY(writeFile(bed.pullDir() + "/a b.txt", "pc\n"));
+        QVERIFY(bed.openPanes());
+        bed.select(1, {"/sdcard/a b.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.prompt().queueButton(answer);
+        const int mark = bed.mark();
+        bed.trigger(1, "Pull");
+        QCOMPARE(bed.prompt().texts(), texts);
+        QCOMPARE(readFile(bed.pullDir() + "/a b.txt"), content);
+        const QStringList calls = joined(bed.callsSince(mark));
+        QCOMPARE(indexOfMatch(calls, "^pull ") >= 0, pulled);
+        if (pulled)
+            QCOMPARE(calls.at(indexOfMatch(calls, "^pull ")), "pull /sdcard/a b.txt " + bed.pullDir() + "/a b.txt");
+        // Cancel ends the pull there: the panes are not listed again.
+        QCOMPARE(indexOfMatch(calls, " find ") >= 0, answer != Prompt::Cancel);
+        if (answer == Prompt::No)
+            QVERIFY(bed.window.logLines().contains(bed.pullDir() + "/a b.txt not overwritten."));
+    }
+
+    void pullOfAFolderOntoItsCopyMerges()
+    {
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {"Music"});
+        bed.isFolder("/sdcard/Music", true);
+        bed.scenario().addRegex(on("pull /sdcard/Music "), pulledAnswer("/sdcard/Music"))
+            .effect(AdbStubScenario::Effect::Pull);
+        QVERIFY(writeFile(bed.devicePath("/sdcard/Music/new.mp3"), "new"));
+        QVERIFY(writeFile(bed.pullDir() + "/Music/old.mp3", "old"));
+        QVERIFY(bed.openPanes());
+        bed.select(1, {"/sdcard/Music"});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.trigger(1, "Pull");
+        QCOMPARE(bed.prompt().texts().last(), QStringLiteral("Pull(s) complete. See log."));
+        QCOMPARE(QDir(bed.pullDir() + "/Music").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"new.mp3", "old.mp3"}));
+    }
+
+    void pullThroughStaging_data()
+    {
+        QTest::addColumn<QString>("copyOutput");
+        QTest::addColumn<QString>("stagedPullOutput");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("staged pull works") << "" << pulledAnswer("staged") << "Pull(s) complete. See log." << "";
+        QTest::newRow("staged pull fails") << "" << "adb: error: failed to copy\n" << "Error(s). See log"
+                                           << "pull failed:/sdcard/locked.txt";
+        QTest::newRow("staging copy fails") << "cp: can't open '/sdcard/locked.txt': Permission denied\n" << ""
+                                            << "Error(s). See log"
+                                            << "Error: cp: can't open '/sdcard/locked.txt': Permission denied";
+    }
+
+    void pullThroughStaging()
+    {
+        QFETCH(QString, copyOutput);
+        QFETCH(QString, stagedPullOutput);
+        QFETCH(QString, summary);
+        QFETCH(QString, logLine);
+        FileManagerBed bed;
+        const QString staging = QStringLiteral("/data/local/tmp/morvane-pull-[0-9a-f]{32}");
+        bed.folder("/sdcard/", {}, {"locked.txt"});
+        bed.scenario().addRegex(on("pull /sdcard/locked.txt "),
+                                "adb: error: failed to copy '/sdcard/locked.txt': remote Permission denied\n", 1);
+        bed.scenario().addRegex(on("shell mkdir '" + staging + "' && echo made$"), "made\n");
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/locked.txt") + " '" + staging + "/'$"), copyOutput);
+        bed.scenario().addRegex(on("shell chmod -R 755 '" + staging + "/locked.txt'$"), "");
+        bed.scenario().addRegex(on("pull " + staging + "/locked.txt "), stagedPullOutput);
+        bed.scenario().addRegex(on("shell rm -r '" + staging + "'$"), "");
+        QVERIFY(bed.openPanes());
+        bed.select(1, {"/sdcard/locked.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        const int mark = bed.mark();
+        bed.trigger(1, "Pull");
+
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", summary}));
+        const QStringList calls = joined(bed.callsSince(mark));
+        const int made = indexOfMatch(calls, "^shell mkdir ");
+        QVERIFY(made > 0);
+        const QString folder = calls.at(made).section('\'', 1, 1);
+        QVERIFY2(folder.startsWith("/data/local/tmp/morvane-pull-"), qPrintable(folder));
+        // The staging copy goes away, whatever happened.
+        const int removed = indexOfMatch(calls, "^shell rm -r ");
+        QVERIFY(removed > made);
+        QCOMPARE(calls.at(removed), "shell rm -r '" + folder + "'");
+        for (const QString& call : calls)
+            QVERIFY2(!call.contains("'/data/local/tmp/morvane'") && !call.contains("'/data/local/tmp/locked.txt'"),
+                     qPrintable(call));
+        if (copyOutput.isEmpty()) {
+            QCOMPARE(calls.at(indexOfMatch(calls, "^pull /data/")),
+                     "pull " + folder + "/locked.txt " + bed.pullDir() + "/locked.txt");
+            QVERIFY(indexOfMatch(calls, "^shell chmod -R 755 ") > made);
+        } else {
+            QCOMPARE(indexOfMatch(calls, "^pull /data/"), -1);
+        }
+        if (!logLine.isEmpty())
+            QVERIFY2(bed.log().contains(logLine), qPrintable(bed.log().join('\n')));
+    }
+
+    void editRoundTrip_data()
+    {
+        QTest::addColumn<bool>("backupPushWorks");
+        QTest::addColumn<bool>("replacePushWorks");
+        QTest::newRow("saved") << true << true;
+        QTest::newRow("replace push fails") << true << false;
+        QTest::newRow("backup push fails") << false << true;
+    }
+
+    void editRoundTrip()
+    {
+        QFETCH(bool, backupPushWorks);
+        QFETCH(bool, replacePushWorks);
+        FileManagerBed bed;
+        const QString file = QStringLiteral("/sdcard/notes/set tings.xml");
+        bed.folder("/sdcard/notes/", {}, {"set tings.xml"});
+        bed.scenario().addRegex(on("pull " + esc(file) + " "), pulledAnswer(file))
+            .effect(AdbStubScenario::Effect::Pull);
+        const QString failed = QStringLiteral("adb: error: failed to copy: Read-only file system\n");
+        AdbStubScenario::Rule& backupPush =
+            bed.scenario().addRegex(on("push \\S.* " + esc(file + ".bak") + "$"),
+                                    backupPushWorks ? pushedAnswer(file + ".bak") : failed, backupPushWorks ? 0 : 1);
+        AdbStubScenario::Rule& replacePush = bed.scenario().addRegex(
+            on("push \\S.* " + esc(file) + "$"), replacePushWorks ? pushedAnswer(file) : failed, replacePushWorks ? 0 : 1);
+        if (backupPushWorks)
+            backupPush.effect(AdbStubScenario::Effect::Push);
+        if (replacePushWorks)
+            replacePush.effect(AdbStubScenario::Effect::Push);
+        QVERIFY(writeFile(bed.devicePath(file), "<a>old \xc3\xa9</a>\r\n"));
+        // An old backup from an earlier edit must not reach the device.
+        QVERIFY(writeFile(bed.scriptsDir() + "/set tings.xml.bak", "stale"));
+        QVERIFY(bed.openPanes());
+        bed.dialog->setPath1("/sdcard/notes/");
+        bed.select(1, {file});
+        QString shown;
+        bed.prompt().queueDialog([&shown](QDialog* dialog) {
+            auto* editor = qobject_cast<editorDialog*>(dialog);
+            shown = editor->text();
+            editor->setText(QString(shown).replace("old", "new"));
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        const int mark = bed.mark();
+        bed.trigger(1, "Edit text");
+
+        QCOMPARE(shown, QString::fromUtf8("<a>old \xc3\xa9</a>\n"));
+        const QStringList calls = joined(bed.callsSince(mark));
+        const int backupAt = indexOfMatch(calls, "^push .*\\.bak$");
+        const int replaceAt = indexOfMatch(calls, "^push .*\\.xml$");
+        QVERIFY(backupAt > 0);
+        QCOMPARE(replaceAt > backupAt, backupPushWorks);
+        QCOMPARE(replaceAt < 0, !backupPushWorks);
+        const QStringList texts = bed.texts();
+        QCOMPARE(texts.first(), "Save " + file + "?");
+        const QStringList left = QDir(bed.scriptsDir()).entryList(QDir::Files);
+        if (backupPushWorks && replacePushWorks) {
+            QCOMPARE(texts.size(), 1);
+            QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<a>new \xc3\xa9</a>\r\n"));
+            QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<a>old \xc3\xa9</a>\r\n"));
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+            return;
+        }
+        // The edited text is kept, and the user learns where.
+        QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<a>old \xc3\xa9</a>\r\n"));
+        QCOMPARE(texts.size(), 2);
+        const QString first = backupPushWorks ? QStringLiteral("Problem replacing set tings.xml. Edit abandoned.")
+                                              : QStringLiteral("Backup of set tings.xmlfailed. Edit abandoned.");
+        QVERIFY2(texts.at(1).startsWith(first + "\nThe edited text is kept in " + bed.scriptsDir() + "/set tings.xml.edited-"),
+                 qPrintable(texts.at(1)));
+        const QString kept = texts.at(1).section("kept in ", 1);
+        QCOMPARE(readFile(kept), QByteArray("<a>new \xc3\xa9</a>\r\n"));
+        QVERIFY(bed.window.logLines().contains("The edited text is kept in " + kept));
+    }
+
+    void editRefusesWhatIsNoText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NUL byte") << "blob.dat" << QByteArray("ab\0cd", 5) << "Can't edit blob.dat: it holds NUL bytes.";
+        QTest::newRow("UTF-16") << "wide.txt" << QByteArray("\xff\xfe" "AB") << "Can't edit wide.txt: it is UTF-16 text.";
+        QTest::newRow("a folder") << "Music" << QByteArray() << "Can't edit directory /sdcard/Music";
+    }
+
+    void editRefusesWhatIsNoText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        FileManagerBed bed;
+        const QString path = "/sdcard/" + name;
+        bed.folder("/sdcard/", {}, {name});
+        bed.isFolder(path, bytes.isEmpty());
+        bed.scenario().addRegex(on("pull " + esc(path) + " "), pulledAnswer(path)).effect(AdbStubScenario::Effect::Pull);
+        QVERIFY(writeFile(bed.devicePath(path), bytes));
+        QVERIFY(bed.openPanes());
+        bed.select(1, {path});
+        bed.trigger(1, "Edit text");
+        QCOMPARE(bed.prompt().texts(), QStringList{text});
+        QVERIFY(bed.prompt().ofKind("dialog").isEmpty());
+        QVERIFY(QDir(bed.scriptsDir()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(FileTransfersTest)
+#include "tst_filetransfers.moc"

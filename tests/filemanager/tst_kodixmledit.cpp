@@ -1,0 +1,160 @@
+#include "filemanagerbed.h"
+
+#include "filemanager/listfiledialog.h"
+
+#include <QListWidget>
+
+// Edit XML of the Kodi menu against the adb stand-in: the choice of the
+// file in Kodi's userdata folder and the edit round trip.
+class KodiXmlEditTest : public QObject {
+    Q_OBJECT
+
+    const QString userdata = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/");
+
+    // The window with "Box" selected, busybox on it and no relocation file.
+    static bool openWindow(FileManagerBed& bed)
+    {
+        bed.scenario().addRegex(on("shell ls /data/local/tmp/morvane$"), "busybox\nfind\n");
+        bed.scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
+        bed.scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
+        bed.scenario().addRegex(on("shell test -e '/sdcard/xbmc_env.properties' "), "");
+        bed.window.open();
+        return bed.window.addConnectedDevice("Box", "192.168.1.50");
+    }
+
+    void scriptFind(FileManagerBed& bed, const QString& output)
+    {
+        bed.scenario().addRegex(on("shell " + esc(Busybox) + " find " + word(userdata) + " -maxdepth 1 -name '\\*\\.xml'$"),
+                                output);
+    }
+
+    // The next chooser gets this entry selected, then Select.
+    static void choose(FileManagerBed& bed, int row, QStringList* offered = nullptr)
+    {
+        bed.prompt().queueDialog([row, offered](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("flistWidget");
+            if (offered) {
+                for (int i = 0; i < list->count(); ++i)
+                    *offered << list->item(i)->text();
+            }
+            if (row >= 0)
+                list->item(row)->setSelected(true);
+            dialog->findChild<QPushButton*>("selectButton")->click();
+            return dialog->result();
+        });
+    }
+
+private slots:
+    void noFiles_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("no XML files") << "";
+        QTest::newRow("no userdata folder")
+            << "find: " + userdata + ": No such file or directory\n";
+        QTest::newRow("an error line only") << "find: " + userdata + ": Permission denied\n";
+    }
+    void noFiles()
+    {
+        QFETCH(QString, output);
+        FileManagerBed bed;
+        scriptFind(bed, output);
+        QVERIFY(openWindow(bed));
+        bed.window.window().actionEdit_XML->trigger();
+        QCOMPARE(bed.texts(), QStringList{"No files found"});
+        QVERIFY(bed.prompt().ofKind("dialog").isEmpty());
+        const QStringList log = bed.log();
+        QCOMPARE(log.last(), QStringLiteral("no files found!"));
+        if (!output.isEmpty())
+            QCOMPARE(log.at(log.size() - 2), output.trimmed());
+    }
+
+    void choiceOfTheFile_data()
+    {
+        QTest::addColumn<int>("row"); // -2: Cancel, -1: Select with nothing selected
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Cancel") << -2 << QStringList{};
+        QTest::newRow("nothing selected") << -1 << QStringList{"No file selected"};
+    }
+    void choiceOfTheFile()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        FileManagerBed bed;
+        scriptFind(bed, userdata + "sources.xml\r\n" + userdata + "guisettings.xml\r\n");
+        QVERIFY(openWindow(bed));
+        QStringList offered;
+        if (row == -2)
+            bed.prompt().queueDialog([&offered](QDialog* dialog) {
+                auto* list = dialog->findChild<QListWidget*>("flistWidget");
+                for (int i = 0; i < list->count(); ++i)
+                    offered << list->item(i)->text();
+                return int(QDialog::Rejected);
+            });
+        else
+            choose(bed, row, &offered);
+        const int mark = bed.mark();
+        bed.window.window().actionEdit_XML->trigger();
+        QCOMPARE(offered, (QStringList{userdata + "sources.xml", userdata + "guisettings.xml"}));
+        QCOMPARE(bed.prompt().ofKind("dialog").first().title, QStringLiteral("XML Files"));
+        QCOMPARE(bed.texts(), texts);
+        QCOMPARE(indexOfMatch(joined(bed.callsSince(mark)), "^pull "), -1);
+    }
+
+    void editOfTheChosenFile_data()
+    {
+        QTest::addColumn<bool>("pullWorks");
+        QTest::addColumn<int>("editor"); // the editor's result
+        QTest::addColumn<QByteArray>("onDevice");
+        QTest::newRow("saved") << true << int(QDialog::Accepted) << QByteArray("<settings>new \xe2\x82\xac</settings>\n");
+        QTest::newRow("editor cancelled") << true << int(QDialog::Rejected) << QByteArray("<settings>old \xe2\x82\xac</settings>\n");
+        QTest::newRow("pull fails") << false << 0 << QByteArray("<settings>old \xe2\x82\xac</settings>\n");
+    }
+    void editOfTheChosenFile()
+    {
+        QFETCH(bool, pullWorks);
+        QFETCH(int, editor);
+        QFETCH(QByteArray, onDevice);
+        FileManagerBed bed;
+        const QString file = userdata + "guisettings.xml";
+        scriptFind(bed, file + "\n");
+        const QString failed = "adb: error: failed to stat remote object '" + file + "': No such file or directory\n";
+        AdbStubScenario::Rule& pull = bed.scenario().addRegex(on("pull " + esc(file) + " "),
+                                                              pullWorks ? pulledAnswer(file) : failed);
+        if (pullWorks)
+            pull.effect(AdbStubScenario::Effect::Pull);
+        bed.scenario().addRegex(on("push "), pushedAnswer(file)).effect(AdbStubScenario::Effect::Push);
+        QVERIFY(writeFile(bed.devicePath(file), "<settings>old \xe2\x82\xac</settings>\n"));
+        QVERIFY(openWindow(bed));
+        choose(bed, 0);
+        bed.prompt().queueDialog([editor](QDialog* dialog) {
+            auto* edit = qobject_cast<editorDialog*>(dialog);
+            edit->setText(edit->text().replace("old", "new"));
+            return editor;
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        const int mark = bed.mark();
+        bed.window.window().actionEdit_XML->trigger();
+
+        QCOMPARE(readFile(bed.devicePath(file)), onDevice);
+        const QStringList calls = joined(bed.callsSince(mark));
+        QCOMPARE(calls.at(indexOfMatch(calls, "^pull ")), "pull " + file + " " + bed.scriptsDir() + "/guisettings.xml");
+        if (!pullWorks) {
+            QCOMPARE(bed.texts(), QStringList{"Edit failed " + failed});
+            QVERIFY(bed.log().contains("edit failed"));
+            return;
+        }
+        QVERIFY(QDir(bed.scriptsDir()).entryList(QDir::Files).isEmpty());
+        if (editor == QDialog::Rejected) {
+            QVERIFY(bed.texts().isEmpty());
+            QCOMPARE(indexOfMatch(calls, "^push "), -1);
+            return;
+        }
+        QCOMPARE(bed.texts(), QStringList{"Save " + file + "?"});
+        QCOMPARE(bed.prompt().ofKind("question").first().title, QStringLiteral("Save"));
+        QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<settings>old \xe2\x82\xac</settings>\n"));
+        QVERIFY(indexOfMatch(calls, "^push .*\\.bak$") < indexOfMatch(calls, "^push .*\\.xml$"));
+    }
+};
+
+QTEST_MAIN(KodiXmlEditTest)
+#include "tst_kodixmledit.moc"
