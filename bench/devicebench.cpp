@@ -8,16 +8,20 @@
 #include "testenv.h"
 
 #include "core/commandline.h"
+#include "core/prompt.h"
 #include "core/runners.h"
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -31,6 +35,8 @@ using namespace BenchClock;
 namespace {
 
 const QString PullSource = QStringLiteral("/sdcard/benchpull");
+const QString KodiPackage = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
+const QString KodiData = KodiPackage + QStringLiteral("/files/.kodi");
 constexpr int FilesPerFolder = 100;
 
 QString pullFilePath(int index)
@@ -284,6 +290,11 @@ QString DeviceBench::runLong(const QString& line, const QString& job)
 
 int DeviceBench::countFiles(const QString& dir, bool compare, int* mismatches) const
 {
+    return countFiles(dir, PullSource, compare, mismatches);
+}
+
+int DeviceBench::countFiles(const QString& dir, const QString& devicePath, bool compare, int* mismatches) const
+{
     int count = 0;
     QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -293,7 +304,7 @@ int DeviceBench::countFiles(const QString& dir, bool compare, int* mismatches) c
             QFile copy(path);
             const QString relative = path.mid(dir.size() + 1);
             if (!copy.open(QIODevice::ReadOnly)
-                || copy.readAll() != m_device.readFile(PullSource + QLatin1Char('/') + relative))
+                || copy.readAll() != m_device.readFile(devicePath + QLatin1Char('/') + relative))
                 ++*mismatches;
         }
     }
@@ -365,5 +376,157 @@ bool DeviceBench::recursivePull()
                            .arg(median(program), 0, 'f', 3)
                            .arg(median(direct), 0, 'f', 3)
                            .arg(ratio(median(program), median(direct)), 0, 'f', 3);
+    return problems.isEmpty();
+}
+
+bool DeviceBench::makeKodiTree()
+{
+    // Kodi's own folders, each holding part of the files.
+    static const char* const folders[] = {"userdata/Database", "userdata/addon_data", "addons", "Thumbnails"};
+    for (int i = 0; i < m_options.files; ++i) {
+        const QString path = QStringLiteral("%1/%2/%3").arg(KodiData, QLatin1String(folders[i % 4]), pullFilePath(i));
+        if (!m_device.writeFile(path, pullFileContent(i)))
+            return false;
+    }
+    // Without scoped storage the data folder lies where the record says, and
+    // the scoped-storage check needs one probe.
+    return m_device.setProp(QStringLiteral("ro.build.version.sdk"), QStringLiteral("28"));
+}
+
+void DeviceBench::answerKodiQuestions(const QString& folder, int confirmations)
+{
+    m_prompt->queueDialog([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listDirectories"));
+        const QList<QListWidgetItem*> sdcard = list->findItems(QStringLiteral("/sdcard"), Qt::MatchExactly);
+        if (!sdcard.isEmpty())
+            list->setCurrentItem(sdcard.first());
+        dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return dialog->result();
+    });
+    m_prompt->queueDirectory(folder);
+    for (int i = 0; i < confirmations; ++i)
+        m_prompt->queueButton(Prompt::Yes);
+}
+
+bool DeviceBench::kodiBackupRestore()
+{
+    if (!makeKodiTree())
+        return fail(QStringLiteral("cannot write the Kodi tree into the device root"));
+    // The actions want the selected row shown connected, as after the Connect button.
+    QTableWidgetItem* status = m_window->deviceTable->item(m_window->deviceTable->currentRow(), 2);
+    if (!status)
+        return fail(QStringLiteral("the device table has no status for the device"));
+    status->setText(QStringLiteral("Connected"));
+    const int files = countFiles(m_device.hostPath(KodiData), false, nullptr);
+    std::printf("5. Kodi backup and restore of a data folder of %d files, %d rounds each after a warm-up "
+                "(alternating; medians)\n", files, m_options.pullRounds);
+    std::fflush(stdout);
+    const QStringList pullArguments{QStringLiteral("-s"), m_serial, QStringLiteral("pull"),
+                                    KodiData + QStringLiteral("/.")};
+    const QString set = m_dir->filePath(QStringLiteral("kodi-set"));
+    QStringList problems;
+    // Runs one action of the window and notes the boxes it showed.
+    auto act = [&](void (MainWindow::*action)(), const QString& name) {
+        m_prompt->clear();
+        (m_window.get()->*action)();
+        const QList<RecordingPrompt::Shown> boxes = m_prompt->ofKind(QStringLiteral("critical"));
+        for (const RecordingPrompt::Shown& shown : boxes)
+            problems << name + QStringLiteral(": ") + shown.text;
+    };
+    auto backup = [&](const QString& destination) {
+        QDir(destination).removeRecursively();
+        QDir().mkpath(destination);
+        answerKodiQuestions(destination, 1);
+        act(&MainWindow::backupButton_clicked, QStringLiteral("backup"));
+    };
+    auto plainPull = [&](const QString& destination) {
+        QDir(destination).removeRecursively();
+        QDir().mkpath(destination);
+        return runDirect(m_adbPath, QStringList(pullArguments) << destination + QLatin1Char('/'), 300000);
+    };
+    auto restore = [&]() {
+        // Restore may first ask to stop Kodi: a busybox ps lists the grep
+        // of its name. A Yes left over answers the next question.
+        answerKodiQuestions(set, 2);
+        act(&MainWindow::restoreButton_clicked, QStringLiteral("restore"));
+    };
+    const QStringList pushArguments{QStringLiteral("-s"), m_serial, QStringLiteral("push"), set + QStringLiteral("/."),
+                                    KodiData + QLatin1Char('/')};
+    auto plainPush = [&]() {
+        // The same starting point as the restore's push: an empty data folder.
+        QDir(m_device.hostPath(KodiPackage)).removeRecursively();
+        m_device.makeDir(KodiData);
+        QElapsedTimer clock;
+        clock.start();
+        const DirectRun run = runDirect(m_adbPath, pushArguments, 300000);
+        if (!run.finished)
+            problems << QStringLiteral("plain adb push did not finish");
+        return double(clock.nsecsElapsed()) / 1e9;
+    };
+
+    // Untimed: busybox onto the device, caches warm, the set that restore uses.
+    backup(set);
+    plainPull(m_dir->filePath(QStringLiteral("kodi-warm-up")));
+    int wrong = 0;
+    if (countFiles(set, KodiData, true, &wrong) != files || wrong)
+        problems << QStringLiteral("the backup set holds other files than the device (%1 differ)").arg(wrong);
+
+    std::vector<double> programBackup, directPull, programRestore, directPush;
+    QElapsedTimer clock;
+    for (int round = 0; round < m_options.pullRounds; ++round) {
+        const QString programCopy = m_dir->filePath(QStringLiteral("kodi-program"));
+        const QString directCopy = m_dir->filePath(QStringLiteral("kodi-direct"));
+        clock.start();
+        backup(programCopy);
+        programBackup.push_back(double(clock.nsecsElapsed()) / 1e9);
+        clock.start();
+        const DirectRun pulled = plainPull(directCopy);
+        directPull.push_back(double(clock.nsecsElapsed()) / 1e9);
+        if (!pulled.finished)
+            problems << QStringLiteral("plain adb pull did not finish");
+        int programWrong = 0, directWrong = 0;
+        const int programFiles = countFiles(programCopy, KodiData, round == 0, &programWrong);
+        const int directFiles = countFiles(directCopy, KodiData, round == 0, &directWrong);
+        if (programFiles != files || directFiles != files || programWrong || directWrong)
+            problems << QStringLiteral("backup round %1: %2 and %3 files, %4 and %5 differ")
+                            .arg(round + 1).arg(programFiles).arg(directFiles).arg(programWrong).arg(directWrong);
+
+        clock.start();
+        restore();
+        programRestore.push_back(double(clock.nsecsElapsed()) / 1e9);
+        const int restored = countFiles(m_device.hostPath(KodiData), false, nullptr);
+        directPush.push_back(plainPush());
+        const int pushed = countFiles(m_device.hostPath(KodiData), false, nullptr);
+        if (restored != files || pushed != files)
+            problems << QStringLiteral("restore round %1: %2 and %3 files on the device").arg(round + 1).arg(restored).arg(pushed);
+    }
+
+    const struct {
+        const char* name;
+        const char* plainName;
+        const std::vector<double>& program;
+        const std::vector<double>& plain;
+    } rows[] = {
+        {"backup (whole action)", "plain adb pull", programBackup, directPull},
+        {"restore (whole action)", "plain adb push", programRestore, directPush},
+    };
+    for (const auto& row : rows) {
+        std::printf("   %-24s %7.3f s   %-16s %7.3f s   ratio %.3f   difference %+.3f s\n", row.name,
+                    median(row.program), row.plainName, median(row.plain), ratio(median(row.program), median(row.plain)),
+                    median(row.program) - median(row.plain));
+        std::printf("   spread: program %.3f..%.3f s, plain %.3f..%.3f s\n", smallest(row.program),
+                    largest(row.program), smallest(row.plain), largest(row.plain));
+        m_summary << QString::asprintf("%-26s", row.name)
+                         + QStringLiteral("program %1 s   %2 %3 s   ratio %4")
+                               .arg(median(row.program), 0, 'f', 3)
+                               .arg(QLatin1String(row.plainName))
+                               .arg(median(row.plain), 0, 'f', 3)
+                               .arg(ratio(median(row.program), median(row.plain)), 0, 'f', 3);
+    }
+    std::printf("   (the actions also check the package, busybox, the volumes, scoped storage and the data "
+                "folder,\n    and restore removes the old data first: a fixed number of adb calls, none per file)\n");
+    for (const QString& problem : qAsConst(problems))
+        std::printf("   NOTE: %s\n", qPrintable(problem));
+    std::fflush(stdout);
     return problems.isEmpty();
 }

@@ -38,6 +38,7 @@ public:
     bool commandOverhead();  // 2
     bool waitingCpu();       // 3
     bool recursivePull();    // 4
+    bool kodiBackupRestore(); // 5
 
     QStringList summary() const { return m_summary; }
 
@@ -47,6 +48,10 @@ private:
     QString runLong(const QString& line, const QString& job);
     // Counts the files under dir; with compare, also checks each one against the device's copy.
     int countFiles(const QString& dir, bool compare, int* mismatches) const;
+    int countFiles(const QString& dir, const QString& devicePath, bool compare, int* mismatches) const;
+    bool makeKodiTree();
+    // The chooser's "/sdcard", the folder and the Yes answers of one backup or restore.
+    void answerKodiQuestions(const QString& folder, int confirmations);
 
     TestEnv& m_env;
     Supervisor& m_supervisor;

@@ -28,18 +28,18 @@ namespace {
 struct Options {
     int rounds = 11;
     int timeLimit = 600;
-    QSet<int> figures{1, 2, 3, 4};
+    QSet<int> figures{1, 2, 3, 4, 5};
     DeviceBench::Options device;
 };
 
 void usage()
 {
     std::printf("usage: morvane_bench [--rounds N] [--calls N] [--files N] [--pull-rounds N]\n"
-                "                     [--only 1,2,3,4] [--time-limit SECONDS]\n"
+                "                     [--only 1,2,3,4,5] [--time-limit SECONDS]\n"
                 "  --rounds       start-up rounds of each window (default 11)\n"
                 "  --calls        adb calls of each kind for the per-command figure (default 200)\n"
-                "  --files        files in the pulled tree (default 2000)\n"
-                "  --pull-rounds  pulls of each kind (default 5)\n"
+                "  --files        files in the pulled tree and in Kodi's data folder (default 2000)\n"
+                "  --pull-rounds  pulls, backups and restores of each kind (default 5)\n"
                 "  --only         which figures to measure (default all)\n"
                 "  --time-limit   the whole run is ended after this (default 600)\n");
 }
@@ -68,7 +68,7 @@ bool parseOptions(int argc, char** argv, Options* options)
             options->figures.clear();
             for (const QString& figure : value.split(QLatin1Char(','))) {
                 const int number = figure.toInt(&ok);
-                if (!ok || number < 1 || number > 4)
+                if (!ok || number < 1 || number > 5)
                     return false;
                 options->figures.insert(number);
             }
@@ -161,7 +161,8 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
 
-    if (options.figures.contains(2) || options.figures.contains(3) || options.figures.contains(4)) {
+    if (options.figures.contains(2) || options.figures.contains(3) || options.figures.contains(4)
+        || options.figures.contains(5)) {
         DeviceBench device(env, supervisor, options.device);
         if (!device.open()) {
             std::printf("Device bed: FAILED: %s\n", qPrintable(device.errorString()));
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
                 {2, &DeviceBench::commandOverhead},
                 {3, &DeviceBench::waitingCpu},
                 {4, &DeviceBench::recursivePull},
+                {5, &DeviceBench::kodiBackupRestore},
             };
             for (const auto& figure : figures) {
                 if (!options.figures.contains(figure.first))
