@@ -195,7 +195,11 @@ bool KodiBackup::kodiStopped(const TargetDevice& device)
 {
     const QString daddr = device.record.daddr;
     const QString package = device.record.xbmcpackage;
-    if (!runAdbCommand(byAddress(device).shell(QStringLiteral("ps | grep")).word(package)).contains(package))
+    // From Android 8 on a plain ps lists only the shell's own processes and
+    // needs -A for the others; before, ps lists all and takes -A for a name.
+    const QString running =
+        runAdbCommand(byAddress(device).shell(QStringLiteral("(ps -A; ps) | grep")).word(package));
+    if (!running.contains(package))
         return true;
     if (Prompt::question(m_context.dialogParent(), QStringLiteral("Stop Kodi"),
                          QStringLiteral("Cannot restore while Kodi is running on ") + daddr
