@@ -40,8 +40,9 @@ struct EmulatedKodiBed {
     }
 
     // Builds the device root; change it before start().
-    bool build()
+    bool build(EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2)
     {
+        device.setShellProtocol(protocol);
         env = std::make_unique<TestEnv>();
         adb = std::make_unique<AdbServerEnv>();
         if (!adb->isValid())

@@ -1,6 +1,5 @@
 #include "emulatedkodibed.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -8,9 +7,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMap>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
 
 // Backup and restore end to end: the real adb against the emulated device,
 // trees compared byte for byte.
@@ -88,7 +88,8 @@ class KodiBackupEndToEndTest : public QObject {
         return [entry, seen](QDialog* dialog) {
             auto* list = dialog->findChild<QListWidget*>("listDirectories");
             for (int i = 0; i < list->count(); ++i) {
-                *seen << list->item(i)->text();
+                if (seen)
+                    *seen << list->item(i)->text();
                 if (list->item(i)->text() == entry)
                     list->setCurrentRow(i);
             }
@@ -112,20 +113,23 @@ class KodiBackupEndToEndTest : public QObject {
         if (!volume.isEmpty())
             bed.prompt->queueDialog(choose(volume, &seen));
         bed.prompt->queueDirectory(set);
-        // A busybox ps shows the grep of Kodi's name: the restore may ask to
-        // stop Kodi first.
-        bed.prompt->queueButton(Prompt::Yes);
         bed.prompt->queueButton(Prompt::Yes);
         bed.window->restoreButton_clicked();
     }
 
-    static bool busyboxRunsHere()
+    static QStringList questionTitles(EmulatedKodiBed& bed)
     {
-        // The emulated device runs on this host: it can only run a busybox
-        // built for it (the test build puts the host's into adbfiles/).
-        QProcess probe;
-        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox"), {QStringLiteral("true")});
-        return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        QStringList titles;
+        for (const RecordingPrompt::Shown& shown : bed.prompt->ofKind("question"))
+            titles << shown.title;
+        return titles;
+    }
+
+    static void protocols()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
+        QTest::newRow("shell_v2") << EmulatedDevice::ShellProtocol::V2;
     }
 
     static QStringList boxes(EmulatedKodiBed& bed)
@@ -159,6 +163,7 @@ class KodiBackupEndToEndTest : public QObject {
         QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
         QVERIFY2(bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"),
                  qPrintable(bed.env->logLines().join('\n')));
+        QCOMPARE(questionTitles(bed), (QStringList{"Backup", "Restore"}));
         const QMap<QString, QByteArray> restored = treeOf(bed.device.hostPath(kodi));
         QCOMPARE(describe(withoutEmptyFolders(restored)), describe(withoutEmptyFolders(original)));
         QCOMPARE(withoutEmptyFolders(restored), withoutEmptyFolders(original));
@@ -169,17 +174,18 @@ private slots:
     {
         processEnv_.reset(new TestEnv);
         QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-        if (!busyboxRunsHere())
-            QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
+    void internalStorage_data() { protocols(); }
     void internalStorage()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build());
-        QVERIFY(bed.device.setProp("ro.build.version.sdk", "28"));
-        const QString kodi = "/sdcard/Android/data/org.xbmc.kodi/files/.kodi";
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
         QVERIFY(bed.start());
         roundTrip(bed, "/sdcard", kodi, false);
@@ -189,11 +195,15 @@ private slots:
 
     // The removable volume's name holds blanks, a quote and "$"; the
     // relocation file names it, so the restore asks for no volume.
+    void removableVolumeWithRelocationFile_data() { protocols(); }
     void removableVolumeWithRelocationFile()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build());
-        QVERIFY(bed.device.setProp("ro.build.version.sdk", "28"));
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.device.setKodiLayout(EmulatedDevice::KodiLayout::None));
         const QString volume = "/storage/My 'Vol' $X";
         const QString package = volume + "/Android/data/org.xbmc.kodi";
         const QByteArray relocation = ("xbmc.data=" + package + "/files\n").toUtf8();
@@ -205,12 +215,19 @@ private slots:
         QCOMPARE(bed.device.readFile("/sdcard/xbmc_env.properties"), relocation);
     }
 
+    // Scoped storage without a relocation file yet: the restore makes the
+    // kodi_data area of the chosen root and points the relocation file there.
+    void scopedStorage_data() { protocols(); }
     void scopedStorage()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build());
-        QVERIFY(bed.device.setProp("ro.build.version.sdk", "30"));
-        const QString kodi = "/sdcard/kodi_data/org.xbmc.kodi/files/.kodi";
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(30));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.device.remove("/sdcard/xbmc_env.properties"));
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::KodiData);
+        QCOMPARE(kodi, QString("/sdcard/kodi_data/org.xbmc.kodi/files/.kodi"));
         QVERIFY(addKodiFiles(bed, kodi));
         QVERIFY(bed.start());
         roundTrip(bed, "/sdcard", kodi, false);
@@ -220,11 +237,13 @@ private slots:
 
     // A relocation file that names the shared storage itself: the restore
     // stops before it removes anything.
+    void relocationToSdcardIsRefused_data() { protocols(); }
     void relocationToSdcardIsRefused()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build());
-        QVERIFY(bed.device.setProp("ro.build.version.sdk", "28"));
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
         QVERIFY(bed.device.writeFile("/sdcard/xbmc_env.properties", "xbmc.data=/sdcard\n"));
         QVERIFY(bed.device.writeFile("/sdcard/DCIM/Camera/holiday.jpg", "jpeg"));
         QVERIFY(bed.start());
@@ -233,6 +252,7 @@ private slots:
         QVERIFY(writeHostFile(set + "/addons/a/addon.xml", "<addon/>"));
         const QMap<QString, QByteArray> before = treeOf(bed.device.hostPath("/sdcard/"));
         QVERIFY(before.contains("DCIM/Camera/holiday.jpg"));
+        QVERIFY(before.contains("Android/data/org.xbmc.kodi/files/.kodi/userdata/guisettings.xml"));
 
         restore(bed, QString(), set);
 
@@ -241,6 +261,36 @@ private slots:
         QVERIFY(bed.env->logLines().contains(
             "127.0.0.1: Error: Restore refused. xbmc_env.properties value is not a package folder: /sdcard"));
         QCOMPARE(treeOf(bed.device.hostPath("/sdcard/")), before);
+    }
+
+    // A running Kodi is found by the ps of every release (toolbox before
+    // Android 8, toybox after) and stopped on Yes.
+    void runningKodiIsStopped_data()
+    {
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("Android 7, running") << 25 << true;
+        QTest::newRow("Android 9, running") << 28 << true;
+        QTest::newRow("Android 9, not running") << 28 << false;
+    }
+    void runningKodiIsStopped()
+    {
+        QFETCH(int, sdk);
+        QFETCH(bool, running);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        QVERIFY(bed.device.setSdk(sdk));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", running));
+        QVERIFY(bed.start());
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.prompt->queueDialog(choose("/sdcard", nullptr)); // then the folder dialog is cancelled
+
+        bed.window->restoreButton_clicked();
+
+        QCOMPARE(questionTitles(bed), running ? QStringList{"Stop Kodi"} : QStringList{});
+        QVERIFY(!bed.device.isRunningPackage("org.xbmc.kodi"));
+        QCOMPARE(bed.prompt->ofKind("getExistingDirectory").size(), 1);
     }
 };
 
