@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -379,21 +380,20 @@ bool DeviceBench::recursivePull()
     return problems.isEmpty();
 }
 
-bool DeviceBench::makeKodiTree()
+bool DeviceBench::makeKodiTree(int files)
 {
     // Kodi's own folders, each holding part of the files.
     static const char* const folders[] = {"userdata/Database", "userdata/addon_data", "addons", "Thumbnails"};
-    for (int i = 0; i < m_options.files; ++i) {
+    m_device.remove(KodiData);
+    for (int i = 0; i < files; ++i) {
         const QString path = QStringLiteral("%1/%2/%3").arg(KodiData, QLatin1String(folders[i % 4]), pullFilePath(i));
         if (!m_device.writeFile(path, pullFileContent(i)))
             return false;
     }
-    // Without scoped storage the data folder lies where the record says, and
-    // the scoped-storage check needs one probe.
-    return m_device.setProp(QStringLiteral("ro.build.version.sdk"), QStringLiteral("28"));
+    return true;
 }
 
-void DeviceBench::answerKodiQuestions(const QString& folder, int confirmations)
+void DeviceBench::answerKodiQuestions(const QString& folder)
 {
     m_prompt->queueDialog([](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listDirectories"));
@@ -404,127 +404,137 @@ void DeviceBench::answerKodiQuestions(const QString& folder, int confirmations)
         return dialog->result();
     });
     m_prompt->queueDirectory(folder);
-    for (int i = 0; i < confirmations; ++i)
-        m_prompt->queueButton(Prompt::Yes);
+    m_prompt->queueButton(Prompt::Yes);
+}
+
+DeviceBench::KodiTimes DeviceBench::kodiRounds(int files, QStringList* problems)
+{
+    KodiTimes times;
+    if (!makeKodiTree(files)) {
+        *problems << QStringLiteral("cannot write the Kodi tree into the device root");
+        return times;
+    }
+    times.files = countFiles(m_device.hostPath(KodiData), false, nullptr);
+    const QStringList pullArguments{QStringLiteral("-s"), m_serial, QStringLiteral("pull"),
+                                    KodiData + QStringLiteral("/.")};
+    const QString set = m_dir->filePath(QStringLiteral("kodi-set"));
+    const QStringList pushArguments{QStringLiteral("-s"), m_serial, QStringLiteral("push"), set + QStringLiteral("/."),
+                                    KodiData + QLatin1Char('/')};
+    // Runs one action of the window and notes the boxes it showed.
+    auto act = [&](void (MainWindow::*action)(), const QString& name, const QString& folder) {
+        m_prompt->clear();
+        answerKodiQuestions(folder);
+        (m_window.get()->*action)();
+        const QList<RecordingPrompt::Shown> boxes = m_prompt->ofKind(QStringLiteral("critical"));
+        for (const RecordingPrompt::Shown& shown : boxes)
+            *problems << name + QStringLiteral(": ") + shown.text;
+    };
+    auto emptyFolder = [](const QString& folder) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    };
+    auto timed = [](const std::function<void()>& work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return double(clock.nsecsElapsed()) / 1e9;
+    };
+
+    // Untimed: caches warm, and the set that restore uses.
+    emptyFolder(set);
+    act(&MainWindow::backupButton_clicked, QStringLiteral("backup"), set);
+    int wrong = 0;
+    if (countFiles(set, KodiData, true, &wrong) != times.files || wrong)
+        *problems << QStringLiteral("the backup set holds other files than the device (%1 differ)").arg(wrong);
+
+    std::vector<double> backup, pull, restore, push;
+    const QString programCopy = m_dir->filePath(QStringLiteral("kodi-program"));
+    const QString directCopy = m_dir->filePath(QStringLiteral("kodi-direct"));
+    for (int round = 0; round < m_options.pullRounds; ++round) {
+        emptyFolder(programCopy);
+        backup.push_back(timed([&] { act(&MainWindow::backupButton_clicked, QStringLiteral("backup"), programCopy); }));
+        emptyFolder(directCopy);
+        pull.push_back(timed([&] {
+            if (!runDirect(m_adbPath, QStringList(pullArguments) << directCopy + QLatin1Char('/'), 300000).finished)
+                *problems << QStringLiteral("plain adb pull did not finish");
+        }));
+        int programWrong = 0, directWrong = 0;
+        const int programFiles = countFiles(programCopy, KodiData, round == 0, &programWrong);
+        const int directFiles = countFiles(directCopy, KodiData, round == 0, &directWrong);
+        if (programFiles != times.files || directFiles != times.files || programWrong || directWrong)
+            *problems << QStringLiteral("backup round %1: %2 and %3 files, %4 and %5 differ")
+                             .arg(round + 1).arg(programFiles).arg(directFiles).arg(programWrong).arg(directWrong);
+
+        restore.push_back(timed([&] { act(&MainWindow::restoreButton_clicked, QStringLiteral("restore"), set); }));
+        const int restored = countFiles(m_device.hostPath(KodiData), false, nullptr);
+        // The same starting point as the restore's push: an empty data folder.
+        m_device.remove(KodiPackage);
+        m_device.makeDir(KodiData);
+        push.push_back(timed([&] {
+            if (!runDirect(m_adbPath, pushArguments, 300000).finished)
+                *problems << QStringLiteral("plain adb push did not finish");
+        }));
+        const int pushed = countFiles(m_device.hostPath(KodiData), false, nullptr);
+        if (restored != times.files || pushed != times.files)
+            *problems << QStringLiteral("restore round %1: %2 and %3 files on the device")
+                             .arg(round + 1).arg(restored).arg(pushed);
+    }
+    times.backup = median(backup);
+    times.pull = median(pull);
+    times.restore = median(restore);
+    times.push = median(push);
+    return times;
 }
 
 bool DeviceBench::kodiBackupRestore()
 {
-    if (!makeKodiTree())
-        return fail(QStringLiteral("cannot write the Kodi tree into the device root"));
-    // The actions want the selected row shown connected, as after the Connect button.
+    // The actions want the selected row shown connected, as after the Connect
+    // button, and busybox in its work folder as after their first run.
     QTableWidgetItem* status = m_window->deviceTable->item(m_window->deviceTable->currentRow(), 2);
     if (!status)
         return fail(QStringLiteral("the device table has no status for the device"));
     status->setText(QStringLiteral("Connected"));
-    const int files = countFiles(m_device.hostPath(KodiData), false, nullptr);
-    std::printf("5. Kodi backup and restore of a data folder of %d files, %d rounds each after a warm-up "
-                "(alternating; medians)\n", files, m_options.pullRounds);
+    m_device.seedBusybox();
+
+    const int small = std::max(10, m_options.files / 100);
+    std::printf("5. Kodi backup and restore of Kodi's data folder, %d rounds each after a warm-up "
+                "(alternating; medians), with %d files and with %d\n",
+                m_options.pullRounds, m_options.files, small);
     std::fflush(stdout);
-    const QStringList pullArguments{QStringLiteral("-s"), m_serial, QStringLiteral("pull"),
-                                    KodiData + QStringLiteral("/.")};
-    const QString set = m_dir->filePath(QStringLiteral("kodi-set"));
     QStringList problems;
-    // Runs one action of the window and notes the boxes it showed.
-    auto act = [&](void (MainWindow::*action)(), const QString& name) {
-        m_prompt->clear();
-        (m_window.get()->*action)();
-        const QList<RecordingPrompt::Shown> boxes = m_prompt->ofKind(QStringLiteral("critical"));
-        for (const RecordingPrompt::Shown& shown : boxes)
-            problems << name + QStringLiteral(": ") + shown.text;
-    };
-    auto backup = [&](const QString& destination) {
-        QDir(destination).removeRecursively();
-        QDir().mkpath(destination);
-        answerKodiQuestions(destination, 1);
-        act(&MainWindow::backupButton_clicked, QStringLiteral("backup"));
-    };
-    auto plainPull = [&](const QString& destination) {
-        QDir(destination).removeRecursively();
-        QDir().mkpath(destination);
-        return runDirect(m_adbPath, QStringList(pullArguments) << destination + QLatin1Char('/'), 300000);
-    };
-    auto restore = [&]() {
-        // Restore may first ask to stop Kodi: a busybox ps lists the grep
-        // of its name. A Yes left over answers the next question.
-        answerKodiQuestions(set, 2);
-        act(&MainWindow::restoreButton_clicked, QStringLiteral("restore"));
-    };
-    const QStringList pushArguments{QStringLiteral("-s"), m_serial, QStringLiteral("push"), set + QStringLiteral("/."),
-                                    KodiData + QLatin1Char('/')};
-    auto plainPush = [&]() {
-        // The same starting point as the restore's push: an empty data folder.
-        QDir(m_device.hostPath(KodiPackage)).removeRecursively();
-        m_device.makeDir(KodiData);
-        QElapsedTimer clock;
-        clock.start();
-        const DirectRun run = runDirect(m_adbPath, pushArguments, 300000);
-        if (!run.finished)
-            problems << QStringLiteral("plain adb push did not finish");
-        return double(clock.nsecsElapsed()) / 1e9;
-    };
-
-    // Untimed: busybox onto the device, caches warm, the set that restore uses.
-    backup(set);
-    plainPull(m_dir->filePath(QStringLiteral("kodi-warm-up")));
-    int wrong = 0;
-    if (countFiles(set, KodiData, true, &wrong) != files || wrong)
-        problems << QStringLiteral("the backup set holds other files than the device (%1 differ)").arg(wrong);
-
-    std::vector<double> programBackup, directPull, programRestore, directPush;
-    QElapsedTimer clock;
-    for (int round = 0; round < m_options.pullRounds; ++round) {
-        const QString programCopy = m_dir->filePath(QStringLiteral("kodi-program"));
-        const QString directCopy = m_dir->filePath(QStringLiteral("kodi-direct"));
-        clock.start();
-        backup(programCopy);
-        programBackup.push_back(double(clock.nsecsElapsed()) / 1e9);
-        clock.start();
-        const DirectRun pulled = plainPull(directCopy);
-        directPull.push_back(double(clock.nsecsElapsed()) / 1e9);
-        if (!pulled.finished)
-            problems << QStringLiteral("plain adb pull did not finish");
-        int programWrong = 0, directWrong = 0;
-        const int programFiles = countFiles(programCopy, KodiData, round == 0, &programWrong);
-        const int directFiles = countFiles(directCopy, KodiData, round == 0, &directWrong);
-        if (programFiles != files || directFiles != files || programWrong || directWrong)
-            problems << QStringLiteral("backup round %1: %2 and %3 files, %4 and %5 differ")
-                            .arg(round + 1).arg(programFiles).arg(directFiles).arg(programWrong).arg(directWrong);
-
-        clock.start();
-        restore();
-        programRestore.push_back(double(clock.nsecsElapsed()) / 1e9);
-        const int restored = countFiles(m_device.hostPath(KodiData), false, nullptr);
-        directPush.push_back(plainPush());
-        const int pushed = countFiles(m_device.hostPath(KodiData), false, nullptr);
-        if (restored != files || pushed != files)
-            problems << QStringLiteral("restore round %1: %2 and %3 files on the device").arg(round + 1).arg(restored).arg(pushed);
-    }
+    const KodiTimes full = kodiRounds(m_options.files, &problems);
+    const KodiTimes few = kodiRounds(small, &problems);
 
     const struct {
         const char* name;
         const char* plainName;
-        const std::vector<double>& program;
-        const std::vector<double>& plain;
+        double fullProgram, fullPlain, fewProgram, fewPlain;
     } rows[] = {
-        {"backup (whole action)", "plain adb pull", programBackup, directPull},
-        {"restore (whole action)", "plain adb push", programRestore, directPush},
+        {"backup", "adb pull", full.backup, full.pull, few.backup, few.pull},
+        {"restore", "adb push", full.restore, full.push, few.restore, few.push},
     };
+    std::printf("   %-8s %6s %10s %10s %7s\n", "", "files", "action", "plain", "ratio");
     for (const auto& row : rows) {
-        std::printf("   %-24s %7.3f s   %-16s %7.3f s   ratio %.3f   difference %+.3f s\n", row.name,
-                    median(row.program), row.plainName, median(row.plain), ratio(median(row.program), median(row.plain)),
-                    median(row.program) - median(row.plain));
-        std::printf("   spread: program %.3f..%.3f s, plain %.3f..%.3f s\n", smallest(row.program),
-                    largest(row.program), smallest(row.plain), largest(row.plain));
-        m_summary << QString::asprintf("%-26s", row.name)
-                         + QStringLiteral("program %1 s   %2 %3 s   ratio %4")
-                               .arg(median(row.program), 0, 'f', 3)
+        std::printf("   %-8s %6d %8.3f s %8.3f s %7.3f   (plain: %s)\n", row.name, full.files, row.fullProgram,
+                    row.fullPlain, ratio(row.fullProgram, row.fullPlain), row.plainName);
+        std::printf("   %-8s %6d %8.3f s %8.3f s %7.3f\n", row.name, few.files, row.fewProgram, row.fewPlain,
+                    ratio(row.fewProgram, row.fewPlain));
+        // What the extra files cost each way: the action's fixed checks fall out.
+        const double perFile = ratio(row.fullProgram - row.fewProgram, row.fullPlain - row.fewPlain);
+        std::printf("   %-8s the %d extra files: %.3f s through the action, %.3f s plain, ratio %.3f\n", row.name,
+                    full.files - few.files, row.fullProgram - row.fewProgram, row.fullPlain - row.fewPlain, perFile);
+        m_summary << QString::asprintf("%-26s", qPrintable(QStringLiteral("Kodi %1, %2 files").arg(
+                                                   QLatin1String(row.name)).arg(full.files)))
+                         + QStringLiteral("action %1 s   %2 %3 s   ratio %4   per extra file %5")
+                               .arg(row.fullProgram, 0, 'f', 3)
                                .arg(QLatin1String(row.plainName))
-                               .arg(median(row.plain), 0, 'f', 3)
-                               .arg(ratio(median(row.program), median(row.plain)), 0, 'f', 3);
+                               .arg(row.fullPlain, 0, 'f', 3)
+                               .arg(ratio(row.fullProgram, row.fullPlain), 0, 'f', 3)
+                               .arg(perFile, 0, 'f', 3);
     }
-    std::printf("   (the actions also check the package, busybox, the volumes, scoped storage and the data "
-                "folder,\n    and restore removes the old data first: a fixed number of adb calls, none per file)\n");
+    std::printf("   (besides the copy, the actions check the package, busybox, the volumes, scoped storage and\n"
+                "    the data folder, and restore removes the old data and rewrites the relocation file: a fixed\n"
+                "    number of adb calls, none per file)\n");
     for (const QString& problem : qAsConst(problems))
         std::printf("   NOTE: %s\n", qPrintable(problem));
     std::fflush(stdout);

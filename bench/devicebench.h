@@ -49,9 +49,15 @@ private:
     // Counts the files under dir; with compare, also checks each one against the device's copy.
     int countFiles(const QString& dir, bool compare, int* mismatches) const;
     int countFiles(const QString& dir, const QString& devicePath, bool compare, int* mismatches) const;
-    bool makeKodiTree();
-    // The chooser's "/sdcard", the folder and the Yes answers of one backup or restore.
-    void answerKodiQuestions(const QString& folder, int confirmations);
+    struct KodiTimes {
+        int files = 0;
+        double backup = 0, pull = 0, restore = 0, push = 0; // medians, seconds
+    };
+    // Kodi's data folder of the given number of files (and nothing else).
+    bool makeKodiTree(int files);
+    // The chooser's "/sdcard", the folder and the Yes of one backup or restore.
+    void answerKodiQuestions(const QString& folder);
+    KodiTimes kodiRounds(int files, QStringList* problems);
 
     TestEnv& m_env;
     Supervisor& m_supervisor;
