@@ -158,6 +158,7 @@ class KodiBackupTest : public QObject {
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
 
@@ -701,9 +702,9 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("firstLine"); // what the action logs first
-        QTest::newRow("Backup button") << "Backup" << "" << "Starting backup for 192.168.1.50";
+        QTest::newRow("Backup button") << "backupButton" << "" << "Starting backup for 192.168.1.50";
         QTest::newRow("Ctrl+B") << "" << "Ctrl+B" << "Starting backup for 192.168.1.50";
-        QTest::newRow("Restore button") << "Restore" << "" << "Starting restore for 192.168.1.50";
+        QTest::newRow("Restore button") << "restoreButton" << "" << "Starting restore for 192.168.1.50";
         QTest::newRow("Ctrl+R") << "" << "Ctrl+R" << "Starting restore for 192.168.1.50";
     }
     void entryPoints()
@@ -717,12 +718,10 @@ private slots:
         MainWindow& window = stand.open();
         int reached = 0;
         if (!button.isEmpty()) {
-            for (QPushButton* pageButton : window.kodiPageButtons) {
-                if (pageButton && pageButton->text() == button) {
-                    pageButton->click();
-                    ++reached;
-                }
-            }
+            QPushButton* pageButton = stand.bed.button(button);
+            QVERIFY(pageButton);
+            pageButton->click();
+            ++reached;
         } else {
             for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
                 if (shortcut->key() == QKeySequence(keys)) {

@@ -170,6 +170,7 @@ class KodiBackupEndToEndTest : public QObject {
     }
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

@@ -18,6 +18,7 @@ class KodiFoldersEndToEndTest : public QObject {
     QScopedPointer<TestEnv> processEnv_;
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

@@ -8,6 +8,7 @@
 #include "localhttpserver.h"
 #include "windowbed.h"
 
+#include "kodi/restdialog.h"
 #include "quest/oculusdialog.h"
 #include "tools/forcequitdialog.h"
 #include "tools/keyboarddialog.h"
@@ -179,6 +180,12 @@ QList<WindowRow> windows()
         {"Projectivy Launcher choice", true, dialogOf([](WindowBed& bed) {
              bed.addConnectedDevice(QStringLiteral("Living room"), fullAddress); // a build not tested
              bed.window().projectivyAccess();
+         })},
+        {"Kodi volume chooser", true, built([](MainWindow& w) {
+             auto* chooser = new restDialog(&w);
+             chooser->setWindowTitle(QStringLiteral("Restore for 255.255.255.255"));
+             chooser->setList({QStringLiteral("/sdcard"), QStringLiteral("/storage/1234-ABCD")});
+             return chooser;
          })},
     };
 }
