@@ -447,7 +447,9 @@ DeviceBench::KodiTimes DeviceBench::kodiRounds(int files, QStringList* problems)
     if (countFiles(set, KodiData, true, &wrong) != times.files || wrong)
         *problems << QStringLiteral("the backup set holds other files than the device (%1 differ)").arg(wrong);
 
-    std::vector<double> backup, pull, restore, push;
+    std::vector<double> backup, pull, restore, removal, push;
+    const QStringList removeArguments{QStringLiteral("-s"), m_serial, QStringLiteral("shell"), QStringLiteral("rm"),
+                                      QStringLiteral("-r"), KodiPackage};
     const QString programCopy = m_dir->filePath(QStringLiteral("kodi-program"));
     const QString directCopy = m_dir->filePath(QStringLiteral("kodi-direct"));
     for (int round = 0; round < m_options.pullRounds; ++round) {
@@ -467,8 +469,9 @@ DeviceBench::KodiTimes DeviceBench::kodiRounds(int files, QStringList* problems)
 
         restore.push_back(timed([&] { act(&MainWindow::restoreButton_clicked, QStringLiteral("restore"), set); }));
         const int restored = countFiles(m_device.hostPath(KodiData), false, nullptr);
-        // The same starting point as the restore's push: an empty data folder.
-        m_device.remove(KodiPackage);
+        // The same starting point as the restore's push: an empty data
+        // folder, the old one removed as the restore does it.
+        removal.push_back(timed([&] { runDirect(m_adbPath, removeArguments, 300000); }));
         m_device.makeDir(KodiData);
         push.push_back(timed([&] {
             if (!runDirect(m_adbPath, pushArguments, 300000).finished)
@@ -483,6 +486,7 @@ DeviceBench::KodiTimes DeviceBench::kodiRounds(int files, QStringList* problems)
     times.pull = median(pull);
     times.restore = median(restore);
     times.push = median(push);
+    times.removal = median(removal);
     return times;
 }
 
@@ -532,6 +536,11 @@ bool DeviceBench::kodiBackupRestore()
                                .arg(ratio(row.fullProgram, row.fullPlain), 0, 'f', 3)
                                .arg(perFile, 0, 'f', 3);
     }
+    std::printf("   restore  plain `adb shell rm -r` of the old data, then adb push: %.3f s with %d files, %.3f s with "
+                "%d;\n            the %d extra files: %.3f s, ratio of the action to it %.3f\n",
+                full.removal + full.push, full.files, few.removal + few.push, few.files, full.files - few.files,
+                (full.removal + full.push) - (few.removal + few.push),
+                ratio(full.restore - few.restore, (full.removal + full.push) - (few.removal + few.push)));
     std::printf("   (besides the copy, the actions check the package, busybox, the volumes, scoped storage and\n"
                 "    the data folder, and restore removes the old data and rewrites the relocation file: a fixed\n"
                 "    number of adb calls, none per file)\n");

@@ -51,7 +51,7 @@ private:
     int countFiles(const QString& dir, const QString& devicePath, bool compare, int* mismatches) const;
     struct KodiTimes {
         int files = 0;
-        double backup = 0, pull = 0, restore = 0, push = 0; // medians, seconds
+        double backup = 0, pull = 0, restore = 0, removal = 0, push = 0; // medians, seconds
     };
     // Kodi's data folder of the given number of files (and nothing else).
     bool makeKodiTree(int files);
