@@ -10,6 +10,7 @@
 #include "core/adbline.h"
 #include "core/commandline.h"
 #include "core/devicelisting.h"
+#include "core/prompt.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "devices/nohscrolltablewidget.h"
@@ -18,16 +19,20 @@
 #include "mainwindow/mainwindow.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -38,6 +43,8 @@ namespace {
 
 const QString PullSource = QStringLiteral("/sdcard/benchpull");
 const QString ListedFolder = QStringLiteral("/sdcard/benchlist/");
+const QString KodiPackage = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
+const QString KodiData = KodiPackage + QStringLiteral("/files/.kodi");
 constexpr int FilesPerFolder = 100;
 
 QString pullFilePath(int index)
@@ -291,6 +298,11 @@ QString DeviceBench::runLong(const QString& line, const QString& job)
 
 int DeviceBench::countFiles(const QString& dir, bool compare, int* mismatches) const
 {
+    return countFiles(dir, PullSource, compare, mismatches);
+}
+
+int DeviceBench::countFiles(const QString& dir, const QString& devicePath, bool compare, int* mismatches) const
+{
     int count = 0;
     QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -300,7 +312,7 @@ int DeviceBench::countFiles(const QString& dir, bool compare, int* mismatches) c
             QFile copy(path);
             const QString relative = path.mid(dir.size() + 1);
             if (!copy.open(QIODevice::ReadOnly)
-                || copy.readAll() != m_device.readFile(PullSource + QLatin1Char('/') + relative))
+                || copy.readAll() != m_device.readFile(devicePath + QLatin1Char('/') + relative))
                 ++*mismatches;
         }
     }
@@ -453,4 +465,174 @@ bool DeviceBench::folderListing()
     if (listed != m_options.listEntries || plainEntries != m_options.listEntries)
         return fail(QStringLiteral("the pane lists %1 entries and the finds %2").arg(listed).arg(plainEntries));
     return true;
+}
+
+bool DeviceBench::makeKodiTree(int files)
+{
+    // Kodi's own folders, each holding part of the files.
+    static const char* const folders[] = {"userdata/Database", "userdata/addon_data", "addons", "Thumbnails"};
+    m_device.remove(KodiData);
+    for (int i = 0; i < files; ++i) {
+        const QString path = QStringLiteral("%1/%2/%3").arg(KodiData, QLatin1String(folders[i % 4]), pullFilePath(i));
+        if (!m_device.writeFile(path, pullFileContent(i)))
+            return false;
+    }
+    return true;
+}
+
+void DeviceBench::answerKodiQuestions(const QString& folder)
+{
+    m_prompt->queueDialog([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listDirectories"));
+        const QList<QListWidgetItem*> sdcard = list->findItems(QStringLiteral("/sdcard"), Qt::MatchExactly);
+        if (!sdcard.isEmpty())
+            list->setCurrentItem(sdcard.first());
+        dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        return dialog->result();
+    });
+    m_prompt->queueDirectory(folder);
+    m_prompt->queueButton(Prompt::Yes);
+}
+
+DeviceBench::KodiTimes DeviceBench::kodiRounds(int files, QStringList* problems)
+{
+    KodiTimes times;
+    if (!makeKodiTree(files)) {
+        *problems << QStringLiteral("cannot write the Kodi tree into the device root");
+        return times;
+    }
+    times.files = countFiles(m_device.hostPath(KodiData), false, nullptr);
+    const QStringList pullArguments{QStringLiteral("-s"), m_serial, QStringLiteral("pull"),
+                                    KodiData + QStringLiteral("/.")};
+    const QString set = m_dir->filePath(QStringLiteral("kodi-set"));
+    const QStringList pushArguments{QStringLiteral("-s"), m_serial, QStringLiteral("push"), set + QStringLiteral("/."),
+                                    KodiData + QLatin1Char('/')};
+    // Runs one action of the window and notes the boxes it showed.
+    auto act = [&](void (MainWindow::*action)(), const QString& name, const QString& folder) {
+        m_prompt->clear();
+        answerKodiQuestions(folder);
+        (m_window.get()->*action)();
+        const QList<RecordingPrompt::Shown> boxes = m_prompt->ofKind(QStringLiteral("critical"));
+        for (const RecordingPrompt::Shown& shown : boxes)
+            *problems << name + QStringLiteral(": ") + shown.text;
+    };
+    auto emptyFolder = [](const QString& folder) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    };
+    auto timed = [](const std::function<void()>& work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return double(clock.nsecsElapsed()) / 1e9;
+    };
+
+    // Untimed: caches warm, and the set that restore uses.
+    emptyFolder(set);
+    act(&MainWindow::backupButton_clicked, QStringLiteral("backup"), set);
+    int wrong = 0;
+    if (countFiles(set, KodiData, true, &wrong) != times.files || wrong)
+        *problems << QStringLiteral("the backup set holds other files than the device (%1 differ)").arg(wrong);
+
+    std::vector<double> backup, pull, restore, removal, push;
+    const QStringList removeArguments{QStringLiteral("-s"), m_serial, QStringLiteral("shell"), QStringLiteral("rm"),
+                                      QStringLiteral("-r"), KodiPackage};
+    const QString programCopy = m_dir->filePath(QStringLiteral("kodi-program"));
+    const QString directCopy = m_dir->filePath(QStringLiteral("kodi-direct"));
+    for (int round = 0; round < m_options.pullRounds; ++round) {
+        emptyFolder(programCopy);
+        backup.push_back(timed([&] { act(&MainWindow::backupButton_clicked, QStringLiteral("backup"), programCopy); }));
+        emptyFolder(directCopy);
+        pull.push_back(timed([&] {
+            if (!runDirect(m_adbPath, QStringList(pullArguments) << directCopy + QLatin1Char('/'), 300000).finished)
+                *problems << QStringLiteral("plain adb pull did not finish");
+        }));
+        int programWrong = 0, directWrong = 0;
+        const int programFiles = countFiles(programCopy, KodiData, round == 0, &programWrong);
+        const int directFiles = countFiles(directCopy, KodiData, round == 0, &directWrong);
+        if (programFiles != times.files || directFiles != times.files || programWrong || directWrong)
+            *problems << QStringLiteral("backup round %1: %2 and %3 files, %4 and %5 differ")
+                             .arg(round + 1).arg(programFiles).arg(directFiles).arg(programWrong).arg(directWrong);
+
+        restore.push_back(timed([&] { act(&MainWindow::restoreButton_clicked, QStringLiteral("restore"), set); }));
+        const int restored = countFiles(m_device.hostPath(KodiData), false, nullptr);
+        // The same starting point as the restore's push: an empty data
+        // folder, the old one removed as the restore does it.
+        removal.push_back(timed([&] { runDirect(m_adbPath, removeArguments, 300000); }));
+        m_device.makeDir(KodiData);
+        push.push_back(timed([&] {
+            if (!runDirect(m_adbPath, pushArguments, 300000).finished)
+                *problems << QStringLiteral("plain adb push did not finish");
+        }));
+        const int pushed = countFiles(m_device.hostPath(KodiData), false, nullptr);
+        if (restored != times.files || pushed != times.files)
+            *problems << QStringLiteral("restore round %1: %2 and %3 files on the device")
+                             .arg(round + 1).arg(restored).arg(pushed);
+    }
+    times.backup = median(backup);
+    times.pull = median(pull);
+    times.restore = median(restore);
+    times.push = median(push);
+    times.removal = median(removal);
+    return times;
+}
+
+bool DeviceBench::kodiBackupRestore()
+{
+    // The actions want the selected row shown connected, as after the Connect
+    // button, and busybox in its work folder as after their first run.
+    QTableWidgetItem* status = m_window->deviceTable->item(m_window->deviceTable->currentRow(), 2);
+    if (!status)
+        return fail(QStringLiteral("the device table has no status for the device"));
+    status->setText(QStringLiteral("Connected"));
+    m_device.seedBusybox();
+
+    const int small = std::max(10, m_options.files / 100);
+    std::printf("6. Kodi backup and restore of Kodi's data folder, %d rounds each after a warm-up "
+                "(alternating; medians), with %d files and with %d\n",
+                m_options.pullRounds, m_options.files, small);
+    std::fflush(stdout);
+    QStringList problems;
+    const KodiTimes full = kodiRounds(m_options.files, &problems);
+    const KodiTimes few = kodiRounds(small, &problems);
+
+    const struct {
+        const char* name;
+        const char* plainName;
+        double fullProgram, fullPlain, fewProgram, fewPlain;
+    } rows[] = {
+        {"backup", "adb pull", full.backup, full.pull, few.backup, few.pull},
+        {"restore", "adb push", full.restore, full.push, few.restore, few.push},
+    };
+    std::printf("   %-8s %6s %10s %10s %7s\n", "", "files", "action", "plain", "ratio");
+    for (const auto& row : rows) {
+        std::printf("   %-8s %6d %8.3f s %8.3f s %7.3f   (plain: %s)\n", row.name, full.files, row.fullProgram,
+                    row.fullPlain, ratio(row.fullProgram, row.fullPlain), row.plainName);
+        std::printf("   %-8s %6d %8.3f s %8.3f s %7.3f\n", row.name, few.files, row.fewProgram, row.fewPlain,
+                    ratio(row.fewProgram, row.fewPlain));
+        // What the extra files cost each way: the action's fixed checks fall out.
+        const double perFile = ratio(row.fullProgram - row.fewProgram, row.fullPlain - row.fewPlain);
+        std::printf("   %-8s the %d extra files: %.3f s through the action, %.3f s plain, ratio %.3f\n", row.name,
+                    full.files - few.files, row.fullProgram - row.fewProgram, row.fullPlain - row.fewPlain, perFile);
+        m_summary << QString::asprintf("%-26s", qPrintable(QStringLiteral("Kodi %1, %2 files").arg(
+                                                   QLatin1String(row.name)).arg(full.files)))
+                         + QStringLiteral("action %1 s   %2 %3 s   ratio %4   per extra file %5")
+                               .arg(row.fullProgram, 0, 'f', 3)
+                               .arg(QLatin1String(row.plainName))
+                               .arg(row.fullPlain, 0, 'f', 3)
+                               .arg(ratio(row.fullProgram, row.fullPlain), 0, 'f', 3)
+                               .arg(perFile, 0, 'f', 3);
+    }
+    std::printf("   restore  plain `adb shell rm -r` of the old data, then adb push: %.3f s with %d files, %.3f s with "
+                "%d;\n            the %d extra files: %.3f s, ratio of the action to it %.3f\n",
+                full.removal + full.push, full.files, few.removal + few.push, few.files, full.files - few.files,
+                (full.removal + full.push) - (few.removal + few.push),
+                ratio(full.restore - few.restore, (full.removal + full.push) - (few.removal + few.push)));
+    std::printf("   (besides the copy, the actions check the package, busybox, the volumes, scoped storage and\n"
+                "    the data folder, and restore removes the old data and rewrites the relocation file: a fixed\n"
+                "    number of adb calls, none per file)\n");
+    for (const QString& problem : qAsConst(problems))
+        std::printf("   NOTE: %s\n", qPrintable(problem));
+    std::fflush(stdout);
+    return problems.isEmpty();
 }

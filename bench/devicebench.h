@@ -14,7 +14,7 @@ class RecordingPrompt;
 class TestEnv;
 class Supervisor;
 
-// Figures 2 to 5, against the emulated device on loopback through a private
+// Figures 2 to 6, against the emulated device on loopback through a private
 // adb server, with a real MainWindow holding a record for the device: the
 // program's runners against the same adb argument lists run directly.
 class DeviceBench
@@ -41,6 +41,7 @@ public:
     bool waitingCpu();       // 3
     bool recursivePull();    // 4
     bool folderListing();    // 5
+    bool kodiBackupRestore(); // 6
 
     QStringList summary() const { return m_summary; }
 
@@ -51,6 +52,16 @@ private:
     QString runLong(const QString& line, const QString& job);
     // Counts the files under dir; with compare, also checks each one against the device's copy.
     int countFiles(const QString& dir, bool compare, int* mismatches) const;
+    int countFiles(const QString& dir, const QString& devicePath, bool compare, int* mismatches) const;
+    struct KodiTimes {
+        int files = 0;
+        double backup = 0, pull = 0, restore = 0, removal = 0, push = 0; // medians, seconds
+    };
+    // Kodi's data folder of the given number of files (and nothing else).
+    bool makeKodiTree(int files);
+    // The chooser's "/sdcard", the folder and the Yes of one backup or restore.
+    void answerKodiQuestions(const QString& folder);
+    KodiTimes kodiRounds(int files, QStringList* problems);
 
     TestEnv& m_env;
     Supervisor& m_supervisor;

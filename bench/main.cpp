@@ -28,18 +28,18 @@ namespace {
 struct Options {
     int rounds = 11;
     int timeLimit = 600;
-    QSet<int> figures{1, 2, 3, 4, 5};
+    QSet<int> figures{1, 2, 3, 4, 5, 6};
     DeviceBench::Options device;
 };
 
 void usage()
 {
     std::printf("usage: morvane_bench [--rounds N] [--calls N] [--files N] [--pull-rounds N]\n"
-                "                     [--entries N] [--list-rounds N] [--only 1,2,3,4,5] [--time-limit SECONDS]\n"
+                "                     [--entries N] [--list-rounds N] [--only 1,2,3,4,5,6] [--time-limit SECONDS]\n"
                 "  --rounds       start-up rounds of each window (default 11)\n"
                 "  --calls        adb calls of each kind for the per-command figure (default 200)\n"
-                "  --files        files in the pulled tree (default 2000)\n"
-                "  --pull-rounds  pulls of each kind (default 5)\n"
+                "  --files        files in the pulled tree and in Kodi's data folder (default 2000)\n"
+                "  --pull-rounds  pulls, backups and restores of each kind (default 5)\n"
                 "  --entries      entries of the listed folder (default 10000)\n"
                 "  --list-rounds  listings of each kind (default 5)\n"
                 "  --only         which figures to measure (default all)\n"
@@ -74,7 +74,7 @@ bool parseOptions(int argc, char** argv, Options* options)
             options->figures.clear();
             for (const QString& figure : value.split(QLatin1Char(','))) {
                 const int number = figure.toInt(&ok);
-                if (!ok || number < 1 || number > 5)
+                if (!ok || number < 1 || number > 6)
                     return false;
                 options->figures.insert(number);
             }
@@ -181,6 +181,7 @@ int main(int argc, char** argv)
                 {3, &DeviceBench::waitingCpu},
                 {4, &DeviceBench::recursivePull},
                 {5, &DeviceBench::folderListing},
+                {6, &DeviceBench::kodiBackupRestore},
             };
             for (const auto& figure : figures) {
                 if (!options.figures.contains(figure.first))

@@ -28,8 +28,9 @@ public:
     // record's row, when the device table still has that row.
     virtual void showDeviceStatus(const DeviceRecord& record, const QString& status) = 0;
 
-    // Runs the line with its label and progress in the status bar.
-    virtual QString runLongJob(const AdbLine& line, const QString& jobName) = 0;
+    // Runs the line with its label and progress in the status bar. exitCode,
+    // when given, receives adb's exit code (see runAdbCommand).
+    virtual QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) = 0;
 
     // The data folder (settings file, database, log), ending in "/".
     virtual QString dataFolder() const = 0;

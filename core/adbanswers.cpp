@@ -65,6 +65,13 @@ bool pushSucceeded(const QString& output)
     return output.contains(QLatin1String("bytes"));
 }
 
+bool pullSummaryPresent(const QString& output)
+{
+    static const QRegularExpression summary(QStringLiteral("(^|: )\\d+ files? pulled\\b"),
+                                            QRegularExpression::MultilineOption);
+    return summary.match(output).hasMatch();
+}
+
 bool listingNamesPath(const QString& output, const QString& path)
 {
     if (output.contains(QLatin1String("No such file or directory")))

@@ -36,6 +36,11 @@ bool installSucceeded(const QString& output);
 // "adb push" copied something: its summary line counts "bytes".
 bool pushSucceeded(const QString& output);
 
+// "adb pull" of a folder came to its end: adb closes it with a summary
+// "REMOTE: N files pulled, M skipped. ..." and prints none when a file
+// failed. The exit code tells the rest.
+bool pullSummaryPresent(const QString& output);
+
 // The answer of "ls <path>" names the path itself. An adb error (device
 // offline or gone, no answer at all) is no listing, and neither is
 // "No such file or directory".

@@ -117,10 +117,19 @@ QString decodeOutput(const QByteArray& bytes)
 
 QString runAdbCommand(const QString& commandLine)
 {
+    return runAdbCommand(commandLine, nullptr);
+}
+
+QString runAdbCommand(const QString& commandLine, int* exitCode)
+{
+    if (exitCode)
+        *exitCode = -1;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    startAdb(process, commandLine);
+    const bool started = startAdb(process, commandLine);
     waitWhileProcessingEvents(process);
+    if (exitCode && started && process.exitStatus() == QProcess::NormalExit)
+        *exitCode = process.exitCode();
     return decodeOutput(process.readAll());
 }
 
@@ -138,7 +147,14 @@ bool isRunnableLine(const AdbLine& line)
 
 QString runAdbCommand(const AdbLine& line)
 {
-    return isRunnableLine(line) ? runAdbCommand(line.text()) : QString();
+    return runAdbCommand(line, nullptr);
+}
+
+QString runAdbCommand(const AdbLine& line, int* exitCode)
+{
+    if (exitCode)
+        *exitCode = -1;
+    return isRunnableLine(line) ? runAdbCommand(line.text(), exitCode) : QString();
 }
 
 bool runCommandOk(const AdbLine& line)

@@ -19,6 +19,11 @@ QString runAdbCommand(const QString& commandLine);
 // The same for a built line; an invalid line (an empty path or serial) is
 // logged and not run, and gives an empty text.
 QString runAdbCommand(const AdbLine& line);
+// The same, also giving adb's exit code: -1 when the line was not run, adb
+// did not start or did not end normally. adb's own commands (pull, push)
+// report their failures in it; a shell command on a shell v1 device does not.
+QString runAdbCommand(const QString& commandLine, int* exitCode);
+QString runAdbCommand(const AdbLine& line, int* exitCode);
 
 // How a bounded run ended: the two output channels apart, whether adb
 // started (errorOutput then says why not) and whether the bound was reached.

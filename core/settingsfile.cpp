@@ -222,3 +222,18 @@ int smallFontForIndex(int index)
 {
     return fontForIndex(index, 10);
 }
+
+QString readBackupFolder(const QString& dataDir)
+{
+    return settingString(readSettingsFile(dataDir), QStringLiteral("backup"));
+}
+
+void writeBackupFolder(const QString& dataDir, const QString& setFolder)
+{
+    // The parent is taken from the cleaned path, so "set/" and "set/." keep
+    // the folder of sets too.
+    const QString set = QDir::cleanPath(QDir(setFolder).absolutePath());
+    QDir parent(set);
+    const QString folder = parent.cdUp() ? parent.absolutePath() : set;
+    updateSettingsFile(dataDir, {{QStringLiteral("backup"), folder}});
+}

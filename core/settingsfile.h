@@ -42,6 +42,14 @@ QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr, bool* o
 // would be lost); that is logged and the result is false.
 bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes);
 
+// The "backup" key: the folder that holds the Kodi backup sets (empty when
+// the file or the key is missing).
+QString readBackupFolder(const QString& dataDir);
+// Remembers the folder that holds the backup set setFolder: the absolute
+// path of its parent (of setFolder itself when it has none). A set's folder
+// may end in a separator or in "/.".
+void writeBackupFolder(const QString& dataDir, const QString& setFolder);
+
 // Readers that tolerate a wrong type the way each setting needs it.
 bool settingBool(const QJsonObject& settings, const QString& key, bool fallback);
 int settingInt(const QJsonObject& settings, const QString& key);

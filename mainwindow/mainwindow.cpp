@@ -297,11 +297,11 @@ bool MainWindow::selectDevice(TargetDevice* device)
     return false;
 }
 
-QString MainWindow::runLongJob(const AdbLine& line, const QString& jobName)
+QString MainWindow::runLongJob(const AdbLine& line, const QString& jobName, int* exitCode)
 {
     if (!line.isValid())
-        return runAdbCommand(line); // logs why it is not run
-    return RunLongProcess(line.text(), jobName);
+        return runAdbCommand(line, exitCode); // logs why it is not run
+    return runWithProgress(line.text(), jobName, exitCode);
 }
 
 void MainWindow::delay(int secs)
@@ -343,6 +343,11 @@ void MainWindow::delayTimer(int rdelay)
 
 QString MainWindow::RunLongProcess(QString cstring, QString jobname)
 {
+    return runWithProgress(cstring, jobname, nullptr);
+}
+
+QString MainWindow::runWithProgress(const QString& cstring, const QString& jobname, int* exitCode)
+{
     progressBar->show();
     progressBar->setValue(0);
     runningLabels.append(jobname);
@@ -354,7 +359,7 @@ QString MainWindow::RunLongProcess(QString cstring, QString jobname)
     connect(timer, &QTimer::timeout, this, &MainWindow::TimerEvent);
     timer->start();
 
-    const QString output = runAdbCommand(cstring);
+    const QString output = runAdbCommand(cstring, exitCode);
 
     timer->stop();
     delete timer;
@@ -418,7 +423,7 @@ void MainWindow::createjson()
 
 QString MainWindow::readBackup(QString databasedir)
 {
-    return settingString(readSettingsFile(databasedir), QStringLiteral("backup"));
+    return readBackupFolder(databasedir);
 }
 
 QString MainWindow::readInstall(QString databasedir)
@@ -429,12 +434,7 @@ QString MainWindow::readInstall(QString databasedir)
 
 void MainWindow::writeBackup(QString dir)
 {
-    // The set's folder may come with a trailing "/" or "/.": the parent is
-    // taken from the cleaned path, so either form keeps the folder of sets.
-    const QString set = QDir::cleanPath(QDir(dir).absolutePath());
-    QDir parent(set);
-    const QString folder = parent.cdUp() ? parent.absolutePath() : set;
-    updateSettingsFile(dataDir, {{QStringLiteral("backup"), folder}});
+    writeBackupFolder(dataDir, dir);
 }
 
 void MainWindow::writeInstall(QString dir)

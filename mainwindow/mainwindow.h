@@ -53,7 +53,7 @@ public:
     QWidget* dialogParent() override { return this; }
     bool selectDevice(TargetDevice* device) override;
     void showDeviceStatus(const DeviceRecord& record, const QString& status) override;
-    QString runLongJob(const AdbLine& line, const QString& jobName) override;
+    QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) override;
     QString dataFolder() const override { return dataDir; }
     QString scriptsFolder() const override { return scriptsDir; }
     QString adbFilesFolder() const override { return adbFilesDir; }
@@ -199,6 +199,7 @@ private slots:
     void delayTimer(int rdelay);
     QString RunLongProcess(QString cstring, QString jobname);
     QString RunLongProcess2(QString cstring, QString jobname);
+    QString runWithProgress(const QString& commandLine, const QString& jobName, int* exitCode);
     bool fileExists(QString path);
     QString strip(QString str);
     void kill_server();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -219,9 +220,10 @@ QPushButton* MainWindow::setupDonateButton(QWidget* parent)
     donateButton = new QPushButton(parent);
     // Read as the PNG it is: finding the format would first load every
     // image plugin, a cost paid before the first frame.
-    QImageReader reader(QStringLiteral(":/assets/donatel.png"), "png");
+    const QString imagePath = QStringLiteral(":/assets/donatel.png");
+    QImageReader reader(imagePath, "png");
     reader.setAutoDetectImageFormat(false);
-    const QPixmap image = QPixmap::fromImage(reader.read());
+    const QPixmap image = QFile::exists(imagePath) ? QPixmap::fromImage(reader.read()) : QPixmap();
     if (image.isNull()) {
         donateButton->setText(QStringLiteral("Donate"));
     } else {

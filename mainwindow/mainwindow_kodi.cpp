@@ -1,10 +1,11 @@
 // Kodi data management.
 #include "mainwindow/mainwindow.h"
 
+#include "kodi/kodibackup.h"
 #include "kodi/kodixmledit.h"
 
-void MainWindow::backupButton_clicked() {}
-void MainWindow::restoreButton_clicked() {}
+void MainWindow::backupButton_clicked() { KodiBackup(*this).backup(); }
+void MainWindow::restoreButton_clicked() { KodiBackup(*this).restore(); }
 void MainWindow::mvdataButton_clicked() {}
 void MainWindow::on_actionCreate_kodi_data_triggered() {}
 void MainWindow::cacheButton_clicked() {}

@@ -29,8 +29,9 @@
 // a "pull" effect copies deviceRoot + SRC to DST and a "push" effect copies
 // SRC to deviceRoot + DST (SRC and DST being the last two arguments), like
 // adb: into an existing folder under the source's name, else as DST, with
-// parents created. A missing source prints adb's error on standard error
-// and exits 1 instead of the rule's answer.
+// parents created; a SRC ending in "/." gives its content. A missing source
+// prints adb's error on standard error and exits 1 instead of the rule's
+// answer.
 //
 // A call that no rule answers prints "unrecognized command" and exits 1.
 // A malformed scenario makes the stand-in complain on standard error and

@@ -232,12 +232,13 @@ bool copyTree(const QString &from, const QString &to)
 }
 
 // adb's rule: into an existing folder the source keeps its name, otherwise
-// the destination is the new name. Parents of the destination are created.
-bool copyLikeAdb(const QString &from, const QString &to)
+// the destination is the new name. A source ending in "/." is named "." and
+// so gives its content. Parents of the destination are created.
+bool copyLikeAdb(const QString &source, const QString &from, const QString &to)
 {
     QString target = to;
     const QFileInfo destination(to);
-    if (destination.isDir())
+    if (destination.isDir() && !source.endsWith(QLatin1String("/.")))
         target = QDir(to).filePath(QFileInfo(QDir::cleanPath(from)).fileName());
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return false;
@@ -288,7 +289,7 @@ int applyEffect(const Rule &rule, const QString &deviceRoot, const QStringList &
             return 1;
         }
     }
-    if (!copyLikeAdb(from, to)) {
+    if (!copyLikeAdb(source, from, to)) {
         writeOut(stderr, QStringLiteral("adb: error: failed to copy '%1' to '%2'\n")
                              .arg(source, destination));
         return 1;

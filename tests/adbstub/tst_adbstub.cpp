@@ -367,6 +367,11 @@ void TestAdbStub::pullCopiesFilesAndTrees()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(listTree(pc + "/new/place"), TreeListing);
 
+    // "/." at the end: the content, into the folder itself.
+    QVERIFY(QDir().mkpath(pc + "/content"));
+    QCOMPARE(run({"-s", "s", "pull", "/sdcard/Kodi data/.", pc + "/content/"}).exitCode, 0);
+    QCOMPARE(listTree(pc + "/content"), TreeListing);
+
     // A single file, onto a new name and into a folder.
     QCOMPARE(run({"-s", "s", "pull", "/sdcard/Kodi data/sub/b.txt", pc + "/b copy.txt"}).exitCode, 0);
     QCOMPARE(run({"-s", "s", "pull", "/sdcard/Kodi data/a.txt", pc + "/existing"}).exitCode, 0);
@@ -405,6 +410,11 @@ void TestAdbStub::pushCopiesFilesAndTrees()
     result = run({"-s", "1.2.3.4:5555", "push", pc + "/my backup", "/sdcard/Android/data/kodi"});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(listTree(device + "/sdcard/Android/data/kodi"), TreeListing);
+
+    QVERIFY(QDir().mkpath(device + "/sdcard/content"));
+    result = run({"-s", "s", "push", pc + "/my backup/.", "/sdcard/content/"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(listTree(device + "/sdcard/content"), TreeListing);
 
     result = run({"-s", "s", "push", pc + "/my backup/a.txt", "/data/local/tmp/x.txt"});
     QCOMPARE(result.exitCode, 0);

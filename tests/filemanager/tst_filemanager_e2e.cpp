@@ -105,8 +105,7 @@ class FileManagerEndToEndTest : public QObject {
             return bed.get();
         bed.reset();
         auto fresh = std::make_unique<EmulatedKodiBed>();
-        fresh->device.setShellProtocol(protocol);
-        if (!fresh->build() || !fresh->device.seedBusybox() || !fresh->start())
+        if (!fresh->build(protocol) || !fresh->device.seedBusybox() || !fresh->start())
             return nullptr;
         bed = std::move(fresh);
         return bed.get();

@@ -5,17 +5,20 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
+
 // The lookups of Kodi's data folder against the emulated device with the
-// real adb, where a missing path still gives exit code 0 (shell v1).
+// real adb, on both shell protocols: on shell v1 a missing path still gives
+// exit code 0.
 class KodiFoldersEndToEndTest : public QObject {
     Q_OBJECT
 
     QScopedPointer<TestEnv> processEnv_;
 
 private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);
@@ -23,11 +26,18 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
+    void dataFolderWithAndWithoutRelocation_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
+        QTest::newRow("shell_v2") << EmulatedDevice::ShellProtocol::V2;
+    }
     void dataFolderWithAndWithoutRelocation()
     {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build());
-        QVERIFY(bed.device.setProp("ro.build.version.sdk", "28"));
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
         QVERIFY(bed.start());
         const TargetDevice device = bed.target();
         KodiFolders folders(*bed.window);
@@ -49,11 +59,7 @@ private slots:
 
     void storageVolumesAfterBusybox()
     {
-        // The emulated device runs on this host: it can only run a busybox
-        // built for it (the test build puts the host's into adbfiles/).
-        QProcess probe;
-        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox"), {QStringLiteral("true")});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        if (!EmulatedDevice::canRunBusybox(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox")))
             QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
         EmulatedKodiBed bed;
         QVERIFY(bed.build());
@@ -65,7 +71,7 @@ private slots:
         QStringList volumes =
             KodiFolders(*bed.window).listStorageVolumes(device, AdbLine::forAddress(device.record.daddr));
         volumes.sort();
-        QCOMPARE(volumes, (QStringList{"/storage/1A2B-3C4D", "/storage/My Drive"}));
+        QCOMPARE(volumes, (QStringList{EmulatedDevice::removableVolume(), "/storage/My Drive"}));
         QVERIFY(bed.device.exists("/data/local/tmp/morvane/busybox"));
         QVERIFY2(bed.prompt->shown.isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
     }

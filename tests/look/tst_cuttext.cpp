@@ -12,6 +12,7 @@
 #include "filemanager/usbfiledialog.h"
 #include "kodi/editordialog.h"
 #include "kodi/searchdialog.h"
+#include "kodi/restdialog.h"
 #include "quest/oculusdialog.h"
 #include "tools/forcequitdialog.h"
 #include "tools/keyboarddialog.h"
@@ -205,6 +206,12 @@ QList<WindowRow> windows()
              auto* chooser = new listfileDialog(&w);
              chooser->setTitle(QStringLiteral("XML Files"));
              chooser->setList({QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/sources.xml")});
+             return chooser;
+         })},
+        {"Kodi volume chooser", true, built([](MainWindow& w) {
+             auto* chooser = new restDialog(&w);
+             chooser->setWindowTitle(QStringLiteral("Restore for 255.255.255.255"));
+             chooser->setList({QStringLiteral("/sdcard"), QStringLiteral("/storage/1234-ABCD")});
              return chooser;
          })},
     };

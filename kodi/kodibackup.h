@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kodi/kodifolders.h"
+
+#include <QString>
+
+class ActionContext;
+class AdbLine;
+struct TargetDevice;
+
+// Backup of Kodi's whole data folder to a folder on the PC, and its restore
+// onto the same device or another one.
+class KodiBackup
+{
+public:
+    explicit KodiBackup(ActionContext& context);
+
+    void backup();
+    void restore();
+
+private:
+    bool kodiInstalled(const TargetDevice& device);
+    // The storage root, chosen in a restDialog when the device has volumes
+    // besides its internal storage; false when the user cancelled.
+    bool chooseRoot(const TargetDevice& device, const QString& title, QString* root);
+    // Before a restore: Kodi stopped, or the user did not want it stopped.
+    bool kodiStopped(const TargetDevice& device);
+    // Only a package folder may be removed whole; fileValue is the
+    // relocation file's value the target came from, if it did.
+    bool restoreTargetAllowed(const TargetDevice& device, const QString& target, const QString* fileValue);
+    bool makeKodiDataArea(const TargetDevice& device, const QString& root);
+    bool makeRestorePoint(const TargetDevice& device, const QString& target);
+    bool writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root, bool scoped);
+    void fail(const QString& box, const QString& logLine);
+
+    ActionContext& m_context;
+    KodiFolders m_folders;
+};

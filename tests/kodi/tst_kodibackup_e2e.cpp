@@ -1,0 +1,299 @@
+#include "emulatedkodibed.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMap>
+#include <QPushButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
+
+// Backup and restore end to end: the real adb against the emulated device,
+// trees compared byte for byte.
+class KodiBackupEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    // Every folder and file below root: folders as "/", files with their bytes.
+    static QMap<QString, QByteArray> treeOf(const QString& root)
+    {
+        QMap<QString, QByteArray> tree;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        const QDir base(root);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = base.relativeFilePath(path);
+            if (it.fileInfo().isDir()) {
+                tree.insert(name, "/");
+            } else {
+                QFile file(path);
+                tree.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+            }
+        }
+        return tree;
+    }
+    // The same without empty folders: adb's push (its sync protocol) only
+    // makes the folders that files go into.
+    static QMap<QString, QByteArray> withoutEmptyFolders(QMap<QString, QByteArray> tree)
+    {
+        const QStringList names = tree.keys();
+        for (const QString& name : names) {
+            const bool empty = tree.value(name) == "/"
+                && std::none_of(names.begin(), names.end(),
+                                [&name](const QString& other) { return other.startsWith(name + "/"); });
+            if (empty)
+                tree.remove(name);
+        }
+        return tree;
+    }
+    static QString describe(const QMap<QString, QByteArray>& tree) { return QStringList(tree.keys()).join(", "); }
+
+    static bool writeHostFile(const QString& path, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+    }
+
+    // A Kodi data folder of some shape: the template's userdata, addons,
+    // names with blanks and quotes, binary data and an empty folder.
+    static bool addKodiFiles(EmulatedKodiBed& bed, const QString& kodi)
+    {
+        QByteArray binary;
+        for (int i = 0; i < 70000; ++i)
+            binary.append(char((i * 7919) & 0xff));
+        return bed.device.writeFile(kodi + "/userdata/guisettings.xml", "<settings version=\"2\"/>\n")
+            && bed.device.writeFile(kodi + "/userdata/Database/MyVideos121.db", binary)
+            && bed.device.writeFile(kodi + "/addons/plugin.video.my 'own' $addon/addon.xml", "<addon/>\n")
+            && bed.device.writeFile(kodi + "/addons/packages/skin.zip", binary.left(1000))
+            && bed.device.makeDir(kodi + "/userdata/keymaps");
+    }
+
+    static bool changeKodiFiles(EmulatedKodiBed& bed, const QString& kodi)
+    {
+        return bed.device.writeFile(kodi + "/userdata/guisettings.xml", "<settings version=\"3\"/>\n")
+            && bed.device.writeFile(kodi + "/userdata/new since backup.xml", "new\n")
+            && QFile::remove(bed.device.hostPath(kodi + "/addons/packages/skin.zip"));
+    }
+
+    // The handler of the volume chooser: OK on the entry with this text.
+    static std::function<int(QDialog*)> choose(const QString& entry, QStringList* seen)
+    {
+        return [entry, seen](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("listDirectories");
+            for (int i = 0; i < list->count(); ++i) {
+                if (seen)
+                    *seen << list->item(i)->text();
+                if (list->item(i)->text() == entry)
+                    list->setCurrentRow(i);
+            }
+            dialog->findChild<QPushButton*>("okButton")->click();
+            return dialog->result();
+        };
+    }
+
+    // Backup with the given volume chosen, into set; Kodi running or not.
+    static void backup(EmulatedKodiBed& bed, const QString& volume, const QString& set, QStringList* seen)
+    {
+        bed.prompt->queueDialog(choose(volume, seen));
+        bed.prompt->queueDirectory(set);
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->backupButton_clicked();
+    }
+
+    static void restore(EmulatedKodiBed& bed, const QString& volume, const QString& set)
+    {
+        QStringList seen;
+        if (!volume.isEmpty())
+            bed.prompt->queueDialog(choose(volume, &seen));
+        bed.prompt->queueDirectory(set);
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->restoreButton_clicked();
+    }
+
+    static QStringList questionTitles(EmulatedKodiBed& bed)
+    {
+        QStringList titles;
+        for (const RecordingPrompt::Shown& shown : bed.prompt->ofKind("question"))
+            titles << shown.title;
+        return titles;
+    }
+
+    static void protocols()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
+        QTest::newRow("shell_v2") << EmulatedDevice::ShellProtocol::V2;
+    }
+
+    static QStringList boxes(EmulatedKodiBed& bed)
+    {
+        QStringList texts;
+        for (const RecordingPrompt::Shown& shown : bed.prompt->shown) {
+            if (shown.kind == "critical" || shown.kind == "information" || shown.kind == "warning")
+                texts << shown.text;
+        }
+        return texts;
+    }
+
+    // Backs up the Kodi folder of the volume, changes the device, restores,
+    // and compares both trees with the device's.
+    void roundTrip(EmulatedKodiBed& bed, const QString& volume, const QString& kodi, bool relocated)
+    {
+        const QString set = bed.dir.filePath("pc/Kodi backup 'one' $HOME");
+        QVERIFY(QDir().mkpath(set));
+        QStringList seen;
+        backup(bed, volume, set, &seen);
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        QVERIFY(seen.contains(volume));
+        const QMap<QString, QByteArray> original = treeOf(bed.device.hostPath(kodi));
+        QVERIFY(original.contains("addons/packages/skin.zip"));
+        QCOMPARE(treeOf(set), original);
+        QVERIFY(bed.env->logLines().contains("backup completed successfully for 127.0.0.1"));
+
+        QVERIFY(changeKodiFiles(bed, kodi));
+        QVERIFY(treeOf(bed.device.hostPath(kodi)) != original);
+        restore(bed, relocated ? QString() : volume, set);
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        QVERIFY2(bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"),
+                 qPrintable(bed.env->logLines().join('\n')));
+        QCOMPARE(questionTitles(bed), (QStringList{"Backup", "Restore"}));
+        const QMap<QString, QByteArray> restored = treeOf(bed.device.hostPath(kodi));
+        QCOMPARE(describe(withoutEmptyFolders(restored)), describe(withoutEmptyFolders(original)));
+        QCOMPARE(withoutEmptyFolders(restored), withoutEmptyFolders(original));
+    }
+
+private slots:
+    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    void internalStorage_data() { protocols(); }
+    void internalStorage()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.start());
+        roundTrip(bed, "/sdcard", kodi, false);
+        // Kodi's default place needs no relocation file.
+        QVERIFY(!bed.device.exists("/sdcard/xbmc_env.properties"));
+    }
+
+    // The removable volume's name holds blanks, a quote and "$"; the
+    // relocation file names it, so the restore asks for no volume.
+    void removableVolumeWithRelocationFile_data() { protocols(); }
+    void removableVolumeWithRelocationFile()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.device.setKodiLayout(EmulatedDevice::KodiLayout::None));
+        const QString volume = "/storage/My 'Vol' $X";
+        const QString package = volume + "/Android/data/org.xbmc.kodi";
+        const QByteArray relocation = ("xbmc.data=" + package + "/files\n").toUtf8();
+        QVERIFY(addKodiFiles(bed, package + "/files/.kodi"));
+        QVERIFY(bed.device.writeFile("/sdcard/xbmc_env.properties", relocation));
+        QVERIFY(bed.start());
+        roundTrip(bed, volume, package + "/files/.kodi", true);
+        QCOMPARE(bed.prompt->ofKind("dialog").size(), 1); // the backup's chooser only
+        QCOMPARE(bed.device.readFile("/sdcard/xbmc_env.properties"), relocation);
+    }
+
+    // Scoped storage without a relocation file yet: the restore makes the
+    // kodi_data area of the chosen root and points the relocation file there.
+    void scopedStorage_data() { protocols(); }
+    void scopedStorage()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(30));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.device.remove("/sdcard/xbmc_env.properties"));
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::KodiData);
+        QCOMPARE(kodi, QString("/sdcard/kodi_data/org.xbmc.kodi/files/.kodi"));
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.start());
+        roundTrip(bed, "/sdcard", kodi, false);
+        QCOMPARE(bed.device.readFile("/sdcard/xbmc_env.properties"),
+                 QByteArray("xbmc.data=/sdcard/kodi_data/org.xbmc.kodi/files\n"));
+    }
+
+    // A relocation file that names the shared storage itself: the restore
+    // stops before it removes anything.
+    void relocationToSdcardIsRefused_data() { protocols(); }
+    void relocationToSdcardIsRefused()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.writeFile("/sdcard/xbmc_env.properties", "xbmc.data=/sdcard\n"));
+        QVERIFY(bed.device.writeFile("/sdcard/DCIM/Camera/holiday.jpg", "jpeg"));
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings/>"));
+        QVERIFY(writeHostFile(set + "/addons/a/addon.xml", "<addon/>"));
+        const QMap<QString, QByteArray> before = treeOf(bed.device.hostPath("/sdcard/"));
+        QVERIFY(before.contains("DCIM/Camera/holiday.jpg"));
+        QVERIFY(before.contains("Android/data/org.xbmc.kodi/files/.kodi/userdata/guisettings.xml"));
+
+        restore(bed, QString(), set);
+
+        QCOMPARE(boxes(bed), QStringList{"Restore refused for 127.0.0.1. /sdcard/xbmc_env.properties names /sdcard, "
+                                         "which is not a Kodi package folder."});
+        QVERIFY(bed.env->logLines().contains(
+            "127.0.0.1: Error: Restore refused. xbmc_env.properties value is not a package folder: /sdcard"));
+        QCOMPARE(treeOf(bed.device.hostPath("/sdcard/")), before);
+    }
+
+    // A running Kodi is found by the ps of every release (toolbox before
+    // Android 8, toybox after) and stopped on Yes.
+    void runningKodiIsStopped_data()
+    {
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("Android 7, running") << 25 << true;
+        QTest::newRow("Android 9, running") << 28 << true;
+        QTest::newRow("Android 9, not running") << 28 << false;
+    }
+    void runningKodiIsStopped()
+    {
+        QFETCH(int, sdk);
+        QFETCH(bool, running);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        QVERIFY(bed.device.setSdk(sdk));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", running));
+        QVERIFY(bed.start());
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.prompt->queueDialog(choose("/sdcard", nullptr)); // then the folder dialog is cancelled
+
+        bed.window->restoreButton_clicked();
+
+        QCOMPARE(questionTitles(bed), running ? QStringList{"Stop Kodi"} : QStringList{});
+        QVERIFY(!bed.device.isRunningPackage("org.xbmc.kodi"));
+        QCOMPARE(bed.prompt->ofKind("getExistingDirectory").size(), 1);
+    }
+};
+
+QTEST_MAIN(KodiBackupEndToEndTest)
+#include "tst_kodibackup_e2e.moc"
