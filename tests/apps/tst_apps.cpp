@@ -121,7 +121,11 @@ class AppsTest : public QObject {
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
-    void cleanup() { uninstallDialog::setListingTimeout(30000); }
+    void cleanup()
+    {
+        uninstallDialog::setListingTimeout(30000);
+        MORVANE_VERIFY_NO_CHILDREN();
+    }
 
     // ---- Uninstall ---------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include "testenv.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +94,7 @@ class AppsEndToEndTest : public QObject {
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

@@ -27,7 +27,7 @@ private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
     void init() { clearSortState(); }
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
 
     void connectOutcome_data()
     {

@@ -35,7 +35,7 @@ class DeviceHelpersTest : public QObject {
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
 
     void isPackage_data()
     {

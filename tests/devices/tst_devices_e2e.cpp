@@ -66,7 +66,7 @@ class DevicesEndToEndTest : public QObject {
     }
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

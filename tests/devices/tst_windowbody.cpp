@@ -164,7 +164,7 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
     void init() { clearSortState(); }
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
 
     void startSize_data()
     {

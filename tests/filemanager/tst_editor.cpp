@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include "testenv.h"
+
 #include <QtTest>
 
 // The text editor, its Find/Replace prompt and the list chooser.
@@ -33,6 +35,7 @@ class EditorTest : public QObject {
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void findReplace_data()
     {
         QTest::addColumn<QString>("text");

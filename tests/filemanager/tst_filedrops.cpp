@@ -1,3 +1,4 @@
+#include "testenv.h"
 #include "filemanagerbed.h"
 
 // Drops onto the file manager's panes against the adb stand-in: entries of
@@ -6,6 +7,7 @@ class FileDropsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void desktopDropPushesIntoThePane()
     {
         FileManagerBed bed;

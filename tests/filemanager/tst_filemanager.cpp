@@ -1,3 +1,4 @@
+#include "testenv.h"
 #include "filemanagerbed.h"
 
 // The file manager window against the adb stand-in: opening, navigation,
@@ -6,6 +7,7 @@ class FileManagerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void opensForTheSelectedDevice()
     {
         FileManagerBed bed;

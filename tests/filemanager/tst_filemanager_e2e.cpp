@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
+#include "testenv.h"
+
 #include <QtTest>
 
 namespace {
@@ -175,6 +177,8 @@ private slots:
     {
         sharedBed().reset();
         processEnv_.reset();
+        // The device is shared by the cases, so only now is nothing left.
+        MORVANE_VERIFY_NO_CHILDREN();
     }
 
     // Both protocols, or the one MORVANE_E2E_SHELL names ("v1", "v2").

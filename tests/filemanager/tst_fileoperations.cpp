@@ -1,3 +1,4 @@
+#include "testenv.h"
 #include "filemanagerbed.h"
 
 // The file operations against the adb stand-in: copy, move, delete and new
@@ -6,6 +7,7 @@ class FileOperationsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void copyAndMoveWhereOneFails_data()
     {
         QTest::addColumn<QString>("op");

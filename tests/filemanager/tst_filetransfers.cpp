@@ -1,3 +1,4 @@
+#include "testenv.h"
 #include "filemanagerbed.h"
 
 // Pull and edit against the adb stand-in, with the files going between the
@@ -6,6 +7,7 @@ class FileTransfersTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void pullOntoAnExistingFile_data()
     {
         QTest::addColumn<int>("answer");

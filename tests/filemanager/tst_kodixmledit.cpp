@@ -1,3 +1,4 @@
+#include "testenv.h"
 #include "filemanagerbed.h"
 
 #include "filemanager/listfiledialog.h"
@@ -45,6 +46,7 @@ class KodiXmlEditTest : public QObject {
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void noFiles_data()
     {
         QTest::addColumn<QString>("output");

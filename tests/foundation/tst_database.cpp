@@ -38,7 +38,7 @@ private slots:
         QSqlDatabase::database().close();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         delete env;
-        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
+        MORVANE_VERIFY_NO_CHILDREN();
     }
 
     void createsTheTableOnceAndLogsEachStep()

@@ -27,7 +27,7 @@ class LogViewerTest : public QObject {
     }
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void swapWithoutAnOlderLog()
     {
         TestEnv env;

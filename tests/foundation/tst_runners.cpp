@@ -44,7 +44,7 @@ private slots:
     {
         delete env;
         env = nullptr;
-        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
+        MORVANE_VERIFY_NO_CHILDREN();
     }
 
     void locatesTheLocalAdb()
@@ -397,7 +397,7 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
+        MORVANE_VERIFY_NO_CHILDREN();
     }
 };
 

@@ -24,7 +24,7 @@ private:
     }
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void platformValues_data()
     {
         QTest::addColumn<int>("code");

@@ -18,7 +18,7 @@ class KodiFoldersEndToEndTest : public QObject {
     QScopedPointer<TestEnv> processEnv_;
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

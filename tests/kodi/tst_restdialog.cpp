@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "testenv.h"
+
 #include <QtTest>
 
 // The storage volume chooser of backup and restore.
@@ -16,6 +18,7 @@ class RestDialogTest : public QObject {
     static QPushButton* button(restDialog& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void form()
     {
         restDialog dialog;

@@ -24,6 +24,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include "testenv.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -225,6 +227,7 @@ class CutTextTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         initMorvaneResources();

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include "testenv.h"
+
 #include <QtTest>
 
 namespace {
@@ -52,6 +54,7 @@ class LookTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         initMorvaneResources();

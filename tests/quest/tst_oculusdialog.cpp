@@ -24,6 +24,7 @@ class OculusDialogTest : public QObject {
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase() { env_.reset(new TestEnv); }
     void cleanupTestCase() { env_.reset(); }
 

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include "testenv.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -69,6 +71,7 @@ class QuestEndToEndTest : public QObject {
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "testenv.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -107,6 +109,7 @@ class QuestHeadsetTest : public QObject {
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
 

@@ -32,7 +32,7 @@ class EraseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void answeredNo();
     void answeredYes();
     void linkedDataFolderRefused();

@@ -23,7 +23,7 @@ class HelpAboutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase() { initMorvaneResources(); }
     void helpWindow();
     void helpCloseButton();

@@ -85,7 +85,7 @@ class RecordEditorTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void form();
     void presets_data();
     void presets();

@@ -76,7 +76,7 @@ class UpdateCheckTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", "))); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase() { qRegisterMetaType<QNetworkReply*>(); }
     void atStart_data();
     void atStart();

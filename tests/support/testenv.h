@@ -54,8 +54,8 @@ public:
 
     // The child processes of this test process that still run ("pid
     // (name)"), read from /proc; exited children waiting to be reaped do
-    // not count. A test's cleanup() checks it is empty:
-    //   QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(", ")));
+    // not count. A test's cleanup() checks it is empty with
+    // MORVANE_VERIFY_NO_CHILDREN().
     static QStringList runningChildren();
 
 private:
@@ -64,3 +64,7 @@ private:
     QHash<QByteArray, QByteArray> saved_;
     QHash<QByteArray, bool> wasSet_;
 };
+
+// In a test's cleanup(): a test that leaves a child process running fails.
+#define MORVANE_VERIFY_NO_CHILDREN()                                                                                   \
+    QVERIFY2(TestEnv::runningChildren().isEmpty(), qPrintable(TestEnv::runningChildren().join(QStringLiteral(", "))))

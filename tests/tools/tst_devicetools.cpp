@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
+#include "testenv.h"
+
 #include <QtTest>
 
 namespace {
@@ -64,6 +66,7 @@ class DeviceToolsTest : public QObject
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void screenshotArrivesAndIsRemoved_data()
     {
         QTest::addColumn<QString>("pulldir"); // empty: the "download" setting

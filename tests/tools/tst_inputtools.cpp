@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QProcess>
 #include <QPushButton>
+#include "testenv.h"
+
 #include <QtTest>
 
 namespace {
@@ -27,6 +29,7 @@ class InputToolsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void keypadKeys()
     {
         struct Key {

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
+#include "testenv.h"
+
 #include <QtTest>
 
 namespace {
@@ -106,6 +108,7 @@ class LauncherTest : public QObject
     };
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void enableAndDisable_data()
     {
         QTest::addColumn<QString>("choice");

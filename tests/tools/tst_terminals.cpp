@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
+#include "testenv.h"
+
 #include <QtTest>
 
 namespace {
@@ -109,6 +111,7 @@ class TerminalsTest : public QObject
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void shellScriptAndTerminal_data()
     {
         QTest::addColumn<QString>("dropdown");

@@ -105,6 +105,7 @@ class ToolsEndToEndTest : public QObject
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void initTestCase()
     {
         processEnv_.reset(new TestEnv);

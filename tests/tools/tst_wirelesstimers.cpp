@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include "testenv.h"
+
 #include <QtTest>
 
 // Wireless ADB and the sleep timers against the adb stand-in.
@@ -30,6 +32,7 @@ class WirelessTimersTest : public QObject
     }
 
 private slots:
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void wirelessConnect_data()
     {
         QTest::addColumn<QString>("routes");
