@@ -18,17 +18,17 @@ struct KodiStandIn {
     // The word a device path becomes in the recorded arguments.
     static QString word(QString text) { return QLatin1Char('\'') + text.replace("'", "'\\''") + QLatin1Char('\''); }
 
-    // Answers the device shell command (the text after "shell ", exactly).
+    // Answers the device shell command (the text after "shell ", exactly),
+    // asked by the serial or by the address alone.
     AdbStubScenario::Rule& answer(const QString& command, const QString& output)
     {
-        return bed.scenario().addRegex(QStringLiteral("^-s ") + QRegularExpression::escape(serial) + QStringLiteral(" shell ")
-                                           + QRegularExpression::escape(command) + QLatin1Char('$'),
-                                       output);
+        return answerPrefix(command, output, QStringLiteral("$"));
     }
-    AdbStubScenario::Rule& answerPrefix(const QString& commandStart, const QString& output)
+    AdbStubScenario::Rule& answerPrefix(const QString& commandStart, const QString& output,
+                                        const QString& end = QString())
     {
-        return bed.scenario().addRegex(QStringLiteral("^-s ") + QRegularExpression::escape(serial) + QStringLiteral(" shell ")
-                                           + QRegularExpression::escape(commandStart),
+        return bed.scenario().addRegex(QStringLiteral("^-s 192\\.168\\.1\\.50(:5555)? shell ")
+                                           + QRegularExpression::escape(commandStart) + end,
                                        output);
     }
     // "test -e PATH" through the marker: the path is there.
@@ -72,14 +72,16 @@ struct KodiStandIn {
 
     // The device commands run, as "shell ..." texts, without the lookups
     // that every action makes (process list, busybox, release, scoped probes).
-    QStringList commands() const
+    QStringList commands() const { return commandsTo(serial); }
+    // The same for the calls that named the device by its address alone.
+    QStringList commandsTo(const QString& deviceName) const
     {
         static const QStringList lookups = {
             QStringLiteral("shell ps -A; ps"), QStringLiteral("shell ls /data/local/tmp/morvane"),
             QStringLiteral("shell getprop"), QStringLiteral("shell chmod 755 /data/local/tmp/morvane/busybox"),
         };
         QStringList run;
-        for (const QStringList& call : bed.deviceCalls(serial)) {
+        for (const QStringList& call : bed.deviceCalls(deviceName)) {
             const QString text = call.join(QLatin1Char(' '));
             if (!std::any_of(lookups.begin(), lookups.end(), [&text](const QString& lookup) { return text.startsWith(lookup); }))
                 run << text;
