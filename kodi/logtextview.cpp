@@ -50,11 +50,13 @@ void showLogText(QTextBrowser* browser, const QString& text)
     // The loop also ends when the application quits.
     builder->wait();
 
+    // The browser deletes its own first document when it gets another.
     QTextDocument* previous = browser->document();
+    const bool previousIsOurs = previous->property(logDocumentProperty).toBool();
     document->setParent(browser);
     document->setProperty(logDocumentProperty, true);
     document->setDefaultFont(browser->font());
     browser->setDocument(document);
-    if (previous->property(logDocumentProperty).toBool())
+    if (previousIsOurs)
         delete previous;
 }
