@@ -1,8 +1,11 @@
 #include "kodistandin.h"
 
+#include "kodi/backupdialog.h"
 #include "kodi/cachedialog.h"
+#include "kodi/datadialog.h"
 #include "kodi/setpdialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -51,6 +54,43 @@ class KodiDataToolsTest : public QObject {
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
+
+    // Enter where the focus starts presses the dialog's OK (Write XML in
+    // the cache dialog), never Cancel or another button.
+    void enterAccepts_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::newRow("Move Kodi Data") << "dataDialog";
+        QTest::newRow("Cache settings") << "cacheDialog";
+        QTest::newRow("storage permission") << "setpDialog";
+        QTest::newRow("Kodi Backup") << "backupDialog";
+    }
+    void enterAccepts()
+    {
+        QFETCH(QString, dialogName);
+        QScopedPointer<QDialog> dialog;
+        if (dialogName == "dataDialog") {
+            auto* move = new dataDialog;
+            move->setList({"/storage/1A2B-3C4D"});
+            dialog.reset(move);
+        } else if (dialogName == "cacheDialog") {
+            dialog.reset(new cacheDialog);
+        } else if (dialogName == "setpDialog") {
+            dialog.reset(new setpDialog);
+        } else {
+            dialog.reset(new backupDialog);
+        }
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.data()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        if (dialogName == "cacheDialog")
+            QCOMPARE(cacheDialog::resultCode(), 2);
+        if (dialogName == "dataDialog")
+            QCOMPARE(dataDialog::selection(), QString("/storage/1A2B-3C4D"));
+    }
 
     void cacheDialogPresets()
     {

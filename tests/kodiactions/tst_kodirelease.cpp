@@ -42,6 +42,7 @@ class KodiReleaseTest : public QObject {
         LocalHttpServer web;
         RecordingNetwork network;
         QNetworkAccessManager* windowNetwork = nullptr;
+        bool networkReplaced = false;
         QString folder; // the "install" folder, made by the download
 
         bool open(const QString& installed = QStringLiteral("    versionName=21.0\n"))
@@ -57,13 +58,14 @@ class KodiReleaseTest : public QObject {
             MainWindow& window = box.open();
             windowNetwork = window.networkManager;
             window.networkManager = &network;
+            networkReplaced = true;
             folder = box.bed.env().home() + "/apk folder";
             box.bed.env().writeSettings({{"install", folder}});
             return true;
         }
         ~Bed()
         {
-            if (windowNetwork)
+            if (networkReplaced)
                 box.bed.window().networkManager = windowNetwork;
         }
         void release(const QByteArray& json, int status = 200)
