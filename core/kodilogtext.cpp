@@ -30,28 +30,30 @@ QString kodiLogNotice(qint64 logBytes, qint64 leftOutBytes, qint64 shownBytes)
            + QStringLiteral(" follow.");
 }
 
-KodiLogText kodiLogText(const QString& output)
+KodiLogText kodiLogText(QString output)
 {
     KodiLogText log;
     const int lineEnd = output.indexOf(QLatin1Char('\n'));
     bool isSize = false;
-    const qint64 size = lineEnd < 0 ? 0 : output.left(lineEnd).trimmed().toLongLong(&isSize);
+    const qint64 size = lineEnd < 0 ? 0 : output.leftRef(lineEnd).trimmed().toLongLong(&isSize);
     if (!isSize || size < 0) {
-        log.text = output;
+        log.text = std::move(output);
         return log;
     }
     log.found = true;
     log.logBytes = size;
-    const QString content = output.mid(lineEnd + 1);
+    // Megabytes of text: cut in place rather than copied.
+    log.text = std::move(output);
     if (size <= kodiLogShownBytes) {
-        log.text = content;
+        log.text.remove(0, lineEnd + 1);
         return log;
     }
     // The part read starts inside a line; the notice takes its place.
-    const int firstWholeLine = content.indexOf(QLatin1Char('\n')) + 1;
-    const QString shown = content.mid(firstWholeLine);
-    const qint64 shownBytes = shown.toUtf8().size();
+    const int firstWholeLine = log.text.indexOf(QLatin1Char('\n'), lineEnd + 1) + 1;
+    const int cut = firstWholeLine > 0 ? firstWholeLine : log.text.size();
+    const qint64 partialBytes = log.text.midRef(lineEnd + 1, cut - lineEnd - 1).toUtf8().size();
+    const qint64 shownBytes = qMax<qint64>(0, kodiLogShownBytes - partialBytes);
     log.leftOutBytes = size - shownBytes;
-    log.text = kodiLogNotice(size, log.leftOutBytes, shownBytes) + QLatin1Char('\n') + shown;
+    log.text.replace(0, cut, kodiLogNotice(size, log.leftOutBytes, shownBytes) + QLatin1Char('\n'));
     return log;
 }

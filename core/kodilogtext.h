@@ -26,7 +26,7 @@ struct KodiLogText {
 // starts with a line saying how much was left out, followed by the part from
 // its first whole line on. Without the size line (no such log, a lost
 // device) the text is the output as it came.
-KodiLogText kodiLogText(const QString& output);
+KodiLogText kodiLogText(QString output);
 
 // "The first 84.0 MB of this log (100.0 MB) are not shown; its last 16.0 MB follow."
 QString kodiLogNotice(qint64 logBytes, qint64 leftOutBytes, qint64 shownBytes);

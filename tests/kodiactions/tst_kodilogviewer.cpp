@@ -142,9 +142,8 @@ private slots:
             return int(QDialog::Rejected);
         });
         box.bed.window().androidLog();
-        const qint64 kept = QByteArray("last line one\nlast line two\n").size();
-        QCOMPARE(shown, "The first " + QString::number(double(size - kept) / 1048576, 'f', 1)
-                            + " MB of this log (100.0 MB) are not shown; its last 0.0 MB follow.\nlast line one\nlast line two\n");
+        QCOMPARE(shown, QString("The first 84.0 MB of this log (100.0 MB) are not shown; its last 16.0 MB follow.\n"
+                                "last line one\nlast line two\n"));
     }
 
     void relocatedLogFolder()

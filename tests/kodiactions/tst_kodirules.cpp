@@ -363,11 +363,16 @@ private slots:
         QTest::newRow("empty log") << "0\n" << true << qint64(0) << "";
         QTest::newRow("at the limit, whole") << QString::number(kodiLogShownBytes) + "\nabc\n" << true << qint64(0)
                                              << "abc\n";
-        // 20 MB of log, of which the part read starts inside a line.
+        // 20 MB of log: its last 16 MB were read, starting inside a line
+        // ("rtial line" and its line end, 11 bytes), which gives way to the notice.
         const qint64 size = 20 * 1024 * 1024;
+        const qint64 shown = kodiLogShownBytes - 11;
         QTest::newRow("beyond the limit")
-            << QString::number(size) + "\nrtial line\nwhole line\n" << true << size - 11
-            << kodiLogNotice(size, size - 11, 11) + "\nwhole line\n";
+            << QString::number(size) + "\nrtial line\nwhole line\n" << true << size - shown
+            << kodiLogNotice(size, size - shown, shown) + "\nwhole line\n";
+        QTest::newRow("beyond the limit, one line only")
+            << QString::number(size) + "\nno line end" << true << size - (kodiLogShownBytes - 11)
+            << kodiLogNotice(size, size - (kodiLogShownBytes - 11), kodiLogShownBytes - 11) + "\n";
         QTest::newRow("no such log") << "stat: can't stat '/x/kodi.old.log': No such file or directory\n" << false
                                      << qint64(0) << "stat: can't stat '/x/kodi.old.log': No such file or directory\n";
         QTest::newRow("adb error") << "error: device offline\n" << false << qint64(0) << "error: device offline\n";
