@@ -3,6 +3,11 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 
+#include <QTextCodec>
+#include <QTextDecoder>
+
+#include <utility>
+
 namespace {
 
 QString megabytes(qint64 bytes)
@@ -30,30 +35,89 @@ QString kodiLogNotice(qint64 logBytes, qint64 leftOutBytes, qint64 shownBytes)
            + QStringLiteral(" follow.");
 }
 
-KodiLogText kodiLogText(QString output)
+KodiLogReader::KodiLogReader()
+    : m_decoder(QTextCodec::codecForMib(106)->makeDecoder()) // UTF-8, its state kept between pieces
 {
+}
+
+KodiLogReader::~KodiLogReader() = default;
+
+QString KodiLogReader::read(const QByteArray& bytes)
+{
+    if (m_ended)
+        return QString();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        m_ended = true;
+    return take(m_decoder->toUnicode(bytes.constData(), nul < 0 ? bytes.size() : nul));
+}
+
+QString KodiLogReader::take(QString text)
+{
+    if (m_stage == Stage::NoLog) {
+        m_pending += text;
+        return QString();
+    }
+    if (m_stage == Stage::SizeLine) {
+        m_pending += text;
+        const int lineEnd = m_pending.indexOf(QLatin1Char('\n'));
+        if (lineEnd < 0)
+            return QString();
+        bool isSize = false;
+        m_logBytes = m_pending.leftRef(lineEnd).trimmed().toLongLong(&isSize);
+        if (!isSize || m_logBytes < 0) {
+            m_logBytes = 0;
+            m_stage = Stage::NoLog;
+            return QString();
+        }
+        text = m_pending.mid(lineEnd + 1);
+        m_pending.clear();
+        // The part read starts inside a line when the log is longer.
+        m_stage = m_logBytes > kodiLogShownBytes ? Stage::PartialLine : Stage::Content;
+    }
+    if (m_stage == Stage::PartialLine) {
+        const int lineEnd = text.indexOf(QLatin1Char('\n'));
+        m_partialBytes += (lineEnd < 0 ? text : text.left(lineEnd + 1)).toUtf8().size();
+        if (lineEnd < 0)
+            return QString();
+        m_stage = Stage::Content;
+        return noticeLine() + text.mid(lineEnd + 1);
+    }
+    return text;
+}
+
+QString KodiLogReader::noticeLine()
+{
+    const qint64 shownBytes = qMax<qint64>(0, kodiLogShownBytes - m_partialBytes);
+    m_leftOutBytes = m_logBytes - shownBytes;
+    return kodiLogNotice(m_logBytes, m_leftOutBytes, shownBytes) + QLatin1Char('\n');
+}
+
+QString KodiLogReader::finish()
+{
+    switch (m_stage) {
+    case Stage::SizeLine:
+    case Stage::NoLog:
+        m_stage = Stage::NoLog;
+        return std::exchange(m_pending, QString());
+    case Stage::PartialLine:
+        // The part read was one line without an end: all of it is left out.
+        m_stage = Stage::Content;
+        return noticeLine();
+    case Stage::Content:
+        break;
+    }
+    return QString();
+}
+
+KodiLogText kodiLogText(const QByteArray& output)
+{
+    KodiLogReader reader;
     KodiLogText log;
-    const int lineEnd = output.indexOf(QLatin1Char('\n'));
-    bool isSize = false;
-    const qint64 size = lineEnd < 0 ? 0 : output.leftRef(lineEnd).trimmed().toLongLong(&isSize);
-    if (!isSize || size < 0) {
-        log.text = std::move(output);
-        return log;
-    }
-    log.found = true;
-    log.logBytes = size;
-    // Megabytes of text: cut in place rather than copied.
-    log.text = std::move(output);
-    if (size <= kodiLogShownBytes) {
-        log.text.remove(0, lineEnd + 1);
-        return log;
-    }
-    // The part read starts inside a line; the notice takes its place.
-    const int firstWholeLine = log.text.indexOf(QLatin1Char('\n'), lineEnd + 1) + 1;
-    const int cut = firstWholeLine > 0 ? firstWholeLine : log.text.size();
-    const qint64 partialBytes = log.text.midRef(lineEnd + 1, cut - lineEnd - 1).toUtf8().size();
-    const qint64 shownBytes = qMax<qint64>(0, kodiLogShownBytes - partialBytes);
-    log.leftOutBytes = size - shownBytes;
-    log.text.replace(0, cut, kodiLogNotice(size, log.leftOutBytes, shownBytes) + QLatin1Char('\n'));
+    log.text = reader.read(output);
+    log.text += reader.finish();
+    log.found = reader.isLog();
+    log.logBytes = reader.logBytes();
+    log.leftOutBytes = reader.leftOutBytes();
     return log;
 }

@@ -6,7 +6,7 @@
 #include "core/kodilogtext.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "kodi/logtextview.h"
+#include "kodi/logdocumentbuilder.h"
 
 klogDialog::klogDialog(QWidget* parent)
     : QDialog(parent)
@@ -38,18 +38,23 @@ void klogDialog::load(bool missingIsEmpty)
     // Reading and showing a long log takes a moment, and events go on meanwhile.
     ui->kcopyButton->setEnabled(false);
     ui->kswapButton->setEnabled(false);
-    const KodiLogText log = kodiLogText(runAdbCommand(kodiLogReadLine(AdbLine(m_prefix), m_folder + name)));
-    m_text = log.text;
-    if (!log.found && missingIsEmpty && m_text.contains(QLatin1String("No such file or directory")))
-        m_text.clear();
-    showLogText(ui->klogBrowser, m_text);
+    KodiLogReader reader;
+    LogDocumentBuilder document;
+    runAdbCommandStreamed(kodiLogReadLine(AdbLine(m_prefix), m_folder + name),
+                          [&reader, &document](const QByteArray& bytes) { document.append(reader.read(bytes)); });
+    // An answer that is no log comes whole at the end.
+    const QString rest = reader.finish();
+    if (reader.isLog() || !missingIsEmpty || !rest.contains(QLatin1String("No such file or directory")))
+        document.append(rest);
+    document.showIn(ui->klogBrowser);
+    m_shown = document.pieces();
     ui->kcopyButton->setEnabled(true);
     ui->kswapButton->setEnabled(true);
 }
 
 void klogDialog::on_kcopyButton_clicked()
 {
-    Prompt::instance().setClipboardText(m_text);
+    Prompt::instance().setClipboardText(shownText());
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 namespace Ui {
 class klogDialog;
@@ -20,7 +21,7 @@ public:
     void showLog(const QString& adbPrefix, const QString& logFolder);
 
     // What is on view, as Copy takes it.
-    QString shownText() const { return m_text; }
+    QString shownText() const { return m_shown.join(QString()); }
 
 private slots:
     void on_kcopyButton_clicked();
@@ -37,5 +38,5 @@ private:
     const QString m_currentName = QStringLiteral("kodi.log");
     const QString m_formerName = QStringLiteral("kodi.old.log");
     bool m_showsCurrent = true;
-    QString m_text;
+    QStringList m_shown; // the text on view, in the pieces it came in
 };

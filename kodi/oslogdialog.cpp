@@ -3,7 +3,7 @@
 #include "ui_oslogdialog.h"
 
 #include "core/prompt.h"
-#include "kodi/logtextview.h"
+#include "kodi/logdocumentbuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,9 @@ QString oslogDialog::shownText() const
 void oslogDialog::showChosen()
 {
     ui->oslogfileName->setText(m_showsCurrent ? currentLogName : formerLogName);
-    showLogText(ui->oslogBrowser, shownText());
+    LogDocumentBuilder document;
+    document.append(shownText());
+    document.showIn(ui->oslogBrowser);
 }
 
 void oslogDialog::on_oscopyButton_clicked()

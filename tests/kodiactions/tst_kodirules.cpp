@@ -360,6 +360,7 @@ private slots:
         QTest::addColumn<qint64>("leftOut");
         QTest::addColumn<QString>("text");
         QTest::newRow("small log, whole") << "42\nline one\nline two\n" << true << qint64(0) << "line one\nline two\n";
+        QTest::newRow("UTF-8 across pieces") << "12\nGrüße, €\n" << true << qint64(0) << "Grüße, €\n";
         QTest::newRow("empty log") << "0\n" << true << qint64(0) << "";
         QTest::newRow("at the limit, whole") << QString::number(kodiLogShownBytes) + "\nabc\n" << true << qint64(0)
                                              << "abc\n";
@@ -383,10 +384,28 @@ private slots:
         QFETCH(bool, found);
         QFETCH(qint64, leftOut);
         QFETCH(QString, text);
-        const KodiLogText log = kodiLogText(output);
+        const KodiLogText log = kodiLogText(output.toUtf8());
         QCOMPARE(log.found, found);
         QCOMPARE(log.leftOutBytes, leftOut);
         QCOMPARE(log.text, text);
+        // The same read as it arrives, one byte at a time.
+        KodiLogReader reader;
+        QString pieces;
+        const QByteArray bytes = output.toUtf8();
+        for (int i = 0; i < bytes.size(); ++i)
+            pieces += reader.read(bytes.mid(i, 1));
+        pieces += reader.finish();
+        QCOMPARE(pieces, text);
+        QCOMPARE(reader.isLog(), found);
+        QCOMPARE(reader.leftOutBytes(), leftOut);
+    }
+
+    void logTextStopsAtNul()
+    {
+        QCOMPARE(kodiLogText(QByteArray("5\nab\0cd\n", 9)).text, QString("ab"));
+        KodiLogReader reader;
+        QCOMPARE(reader.read(QByteArray("3\nx\0y", 5)), QString("x"));
+        QCOMPARE(reader.read("more\n"), QString());
     }
 
     void logNotice()
