@@ -2,27 +2,23 @@
 
 CacheSettings withCachePreset(CacheSettings settings, CachePreset preset)
 {
-    switch (preset) {
-    case CachePreset::PS1:
-        settings.modeIndex = 1;
-        settings.memorySize = QStringLiteral("0");
-        settings.readFactor = QStringLiteral("10");
-        break;
-    case CachePreset::PS2:
-        settings.modeIndex = 2;
-        settings.memorySize = QStringLiteral("104857600");
-        settings.readFactor = QStringLiteral("1");
-        break;
-    case CachePreset::PS3:
-        settings.modeIndex = 2;
-        settings.memorySize = QStringLiteral("52428800");
-        settings.readFactor = QStringLiteral("1");
-        break;
-    case CachePreset::Reset:
-        settings.modeIndex = 2;
-        settings.memorySize = QStringLiteral("20971520");
-        settings.readFactor = QStringLiteral("1");
-        break;
+    static const struct {
+        CachePreset preset;
+        int modeIndex;
+        const char* memorySize;
+        const char* readFactor;
+    } presets[] = {
+        {CachePreset::PS1, 1, "0", "10"},
+        {CachePreset::PS2, 2, "104857600", "1"},
+        {CachePreset::PS3, 2, "52428800", "1"},
+        {CachePreset::Reset, 2, "20971520", "1"},
+    };
+    for (const auto& values : presets) {
+        if (values.preset != preset)
+            continue;
+        settings.modeIndex = values.modeIndex;
+        settings.memorySize = QString::fromLatin1(values.memorySize);
+        settings.readFactor = QString::fromLatin1(values.readFactor);
     }
     return settings;
 }
