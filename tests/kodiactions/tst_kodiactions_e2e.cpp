@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 
+#include "core/devicehelpers.h"
 #include "core/kodilogtext.h"
 #include "kodi/klogdialog.h"
 
@@ -82,6 +83,25 @@ private slots:
         QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
     }
     void cleanupTestCase() { processEnv_.reset(); }
+
+    // Android 8 and later list only the caller's own processes for a plain
+    // "ps", Android 7 and earlier take "ps -A" for a name to look for.
+    void kodiRunningOnEveryRelease()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, Protocol::V2));
+        DeviceHelpers helpers(*bed.window);
+        const TargetDevice device = bed.target();
+        for (const int sdk : {24, 25, 26, 28, 30}) {
+            QVERIFY(bed.device.setSdk(sdk));
+            for (const bool running : {true, false}) {
+                QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", running));
+                QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi.beta", !running));
+                QVERIFY2(helpers.isPackageRunning(device, "org.xbmc.kodi") == running,
+                         qPrintable(QString("SDK %1, running %2").arg(sdk).arg(running)));
+            }
+        }
+    }
 
     void moveThereAndBack_data()
     {
