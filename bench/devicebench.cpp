@@ -11,11 +11,13 @@
 #include "core/commandline.h"
 #include "core/devicelisting.h"
 #include "core/prompt.h"
+#include "core/kodilogtext.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "devices/nohscrolltablewidget.h"
 #include "filemanager/customlistwidget.h"
 #include "filemanager/usbfiledialog.h"
+#include "kodi/klogdialog.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QListWidget>
@@ -31,6 +34,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -465,6 +469,164 @@ bool DeviceBench::folderListing()
     if (listed != m_options.listEntries || plainEntries != m_options.listEntries)
         return fail(QStringLiteral("the pane lists %1 entries and the finds %2").arg(listed).arg(plainEntries));
     return true;
+namespace {
+
+// The longest time between two ticks of a 10 ms timer while work runs: how
+// long the window went without processing events.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    // Includes the time since the last tick.
+    double longestMs() const { return double(qMax(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+} // namespace
+
+bool DeviceBench::writeKodiLog(const QString& devicePath, qint64 bytes)
+{
+    QFile log(m_device.hostPath(devicePath));
+    if (!QDir().mkpath(QFileInfo(log).path()) || !log.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray line = "2024-05-01 10:00:00.000 T:1234    info <general>: CVideoPlayer::Process - a line of "
+                            "Kodi's log, number ";
+    QByteArray block;
+    for (qint64 i = 0; log.size() + block.size() < bytes; ++i) {
+        block += line + QByteArray::number(i) + '\n';
+        if (block.size() > 1 << 20) {
+            log.write(block);
+            block.clear();
+        }
+    }
+    return log.write(block) >= 0 && log.flush();
+}
+
+bool DeviceBench::kodiLogViewer()
+{
+    const QString folder = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/temp/");
+    const QString path = folder + QStringLiteral("kodi.log");
+    if (!writeKodiLog(path, qint64(m_options.logMegabytes) * 1024 * 1024))
+        return fail(QStringLiteral("cannot write kodi.log into the device root"));
+    if (!m_device.seedBusybox())
+        return fail(QStringLiteral("cannot put busybox into the device's work folder"));
+    const qint64 logBytes = QFileInfo(m_device.hostPath(path)).size();
+    const QStringList tailArguments{QStringLiteral("-s"), m_serial, QStringLiteral("shell"), QStringLiteral("tail"),
+                                    QStringLiteral("-c"), QString::number(kodiLogShownBytes), path};
+    std::printf("7. Kodi log viewer on a %.1f MB kodi.log (its last %lld MB shown in klogDialog) against plain\n"
+                "   `adb shell tail -c %lld` of the same file (QProcess), %d rounds each after a warm-up "
+                "(alternating; medians)\n",
+                double(logBytes) / 1048576, kodiLogShownBytes / 1048576, kodiLogShownBytes, m_options.logRounds);
+    std::fflush(stdout);
+
+    std::vector<double> viewer, plain, loadStalls, layoutStalls;
+    QStringList problems;
+    QString notice;
+    for (int round = 0; round <= m_options.logRounds; ++round) {
+        QElapsedTimer clock;
+        klogDialog dialog;
+        double loadStall = 0;
+        {
+            const StallMeter meter;
+            clock.start();
+            dialog.showLog(m_prefix, folder);
+            viewer.push_back(double(clock.nsecsElapsed()) / 1e6);
+            loadStall = meter.longestMs();
+        }
+        // The browser lays the text out bit by bit afterwards, while it is on view.
+        double layoutStall = 0;
+        {
+            const StallMeter meter;
+            dialog.show();
+            QElapsedTimer layout;
+            layout.start();
+            while (layout.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            layoutStall = meter.longestMs();
+        }
+        loadStalls.push_back(loadStall);
+        layoutStalls.push_back(layoutStall);
+        notice = dialog.shownText().section(QLatin1Char('\n'), 0, 0);
+        const int shownBytes = dialog.shownText().toUtf8().size();
+        if (shownBytes > kodiLogShownBytes + notice.size() + 1 || shownBytes < kodiLogShownBytes - 1000
+            || !notice.startsWith(QLatin1String("The first ")))
+            problems << QStringLiteral("round %1: the viewer shows %2 bytes").arg(round).arg(shownBytes);
+
+        clock.start();
+        const DirectRun run = runDirect(m_adbPath, tailArguments);
+        plain.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (!run.finished || run.output.size() != kodiLogShownBytes)
+            problems << QStringLiteral("round %1: plain tail gave %2 bytes").arg(round).arg(run.output.size());
+        if (round == 0) { // a warm-up for both
+            viewer.clear();
+            plain.clear();
+            loadStalls.clear();
+            layoutStalls.clear();
+        }
+    }
+
+    // The whole action once: busybox check, Kodi's data folder, the find, the viewer.
+    const int row = m_window->deviceTable->currentRow();
+    if (row >= 0 && m_window->deviceTable->item(row, 2))
+        m_window->deviceTable->item(row, 2)->setText(QStringLiteral("Connected"));
+    bool opened = false;
+    m_prompt->queueDialog([&opened](QDialog*) {
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    double action = 0;
+    double actionStall = 0;
+    {
+        const StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        m_window->androidLog();
+        action = double(clock.nsecsElapsed()) / 1e6;
+        actionStall = meter.longestMs();
+    }
+    if (!opened)
+        problems << QStringLiteral("View Kodi Log did not open the viewer: ")
+                        + m_prompt->texts().join(QStringLiteral(" | "));
+    m_device.remove(path); // the other figures' Kodi folder stays as they made it
+
+    std::printf("   first line shown: %s\n", qPrintable(notice));
+    std::printf("   %-44s %7.0f ms\n", "klogDialog::showLog, read and shown", median(viewer));
+    std::printf("   %-44s %7.0f ms\n", "plain adb shell tail -c (QProcess)", median(plain));
+    std::printf("   ratio viewer/plain: %.2f\n", ratio(median(viewer), median(plain)));
+    std::printf("   spread: viewer %.0f..%.0f ms, plain %.0f..%.0f ms\n", smallest(viewer), largest(viewer),
+                smallest(plain), largest(plain));
+    std::printf("   longest stall of the window (10 ms timer): while loading median %.0f ms, worst %.0f ms;\n"
+                "   in the second of layout after it median %.0f ms, worst %.0f ms\n",
+                median(loadStalls), largest(loadStalls), median(layoutStalls), largest(layoutStalls));
+    std::printf("   the whole View Kodi Log action (lookups, find, viewer): %.0f ms, longest stall %.0f ms\n", action,
+                actionStall);
+    for (const QString& problem : qAsConst(problems))
+        std::printf("   NOTE: %s\n", qPrintable(problem));
+    std::fflush(stdout);
+    const double worstStall = qMax(largest(loadStalls), qMax(largest(layoutStalls), actionStall));
+    m_summary << QString::asprintf("%-26s", "Kodi log, 16 of 100 MB")
+                     + QStringLiteral("viewer %1 ms   plain tail %2 ms   ratio %3   longest stall %4 ms")
+                           .arg(median(viewer), 0, 'f', 0)
+                           .arg(median(plain), 0, 'f', 0)
+                           .arg(ratio(median(viewer), median(plain)), 0, 'f', 2)
+                           .arg(worstStall, 0, 'f', 0);
+    return problems.isEmpty();
 }
 
 bool DeviceBench::makeKodiTree(int files)

@@ -14,7 +14,7 @@ class RecordingPrompt;
 class TestEnv;
 class Supervisor;
 
-// Figures 2 to 6, against the emulated device on loopback through a private
+// Figures 2 to 7, against the emulated device on loopback through a private
 // adb server, with a real MainWindow holding a record for the device: the
 // program's runners against the same adb argument lists run directly.
 class DeviceBench
@@ -26,6 +26,8 @@ public:
         int pullRounds = 5;
         int listEntries = 10000;
         int listRounds = 5;
+        int logRounds = 5;
+        int logMegabytes = 100;
     };
 
     DeviceBench(TestEnv& env, Supervisor& supervisor, const Options& options);
@@ -42,6 +44,7 @@ public:
     bool recursivePull();    // 4
     bool folderListing();    // 5
     bool kodiBackupRestore(); // 6
+    bool kodiLogViewer();    // 7
 
     QStringList summary() const { return m_summary; }
 
@@ -62,6 +65,7 @@ private:
     // The chooser's "/sdcard", the folder and the Yes of one backup or restore.
     void answerKodiQuestions(const QString& folder);
     KodiTimes kodiRounds(int files, QStringList* problems);
+    bool writeKodiLog(const QString& devicePath, qint64 bytes);
 
     TestEnv& m_env;
     Supervisor& m_supervisor;

@@ -4,6 +4,7 @@
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
 #include "core/batterystatus.h"
+#include "core/processlist.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -35,6 +36,11 @@ bool DeviceHelpers::is_package(const TargetDevice& device, const QString& packag
         return true;
     logfile(package + QStringLiteral(" not found"));
     return false;
+}
+
+bool DeviceHelpers::isPackageRunning(const TargetDevice& device, const QString& package)
+{
+    return processListShowsPackage(runAdbCommand(processListLine(device.line())), package);
 }
 
 QString DeviceHelpers::getprop(const TargetDevice& device, const QString& property)

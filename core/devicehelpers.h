@@ -17,6 +17,10 @@ public:
     // search); a miss is logged as PACKAGE + " not found".
     bool is_package(const TargetDevice& device, const QString& package);
 
+    // Whether a process of package runs on the device, on every release
+    // (core/processlist.h says why one plain "ps" is not enough).
+    bool isPackageRunning(const TargetDevice& device, const QString& package);
+
     // Busybox in the device work folder: true when it is there, else it is
     // pushed and its applet links installed. A failed push is logged and
     // shown, and gives false.

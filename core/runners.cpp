@@ -115,6 +115,26 @@ QString decodeOutput(const QByteArray& bytes)
     return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
 
+namespace {
+
+// Hands adb's output to onOutput as it arrives: the megabytes of a log would
+// otherwise be copied out of the process's buffer in one go at the end.
+// Returns adb's exit code, -1 when it did not start or did not end normally.
+int runAdbOutput(const QString& commandLine, const std::function<void(const QByteArray&)>& onOutput)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&process, &QProcess::readyRead, &process, [&process, &onOutput] { onOutput(process.readAll()); });
+    const bool started = startAdb(process, commandLine);
+    waitWhileProcessingEvents(process);
+    const QByteArray rest = process.readAll();
+    if (!rest.isEmpty())
+        onOutput(rest);
+    return started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
 QString runAdbCommand(const QString& commandLine)
 {
     return runAdbCommand(commandLine, nullptr);
@@ -122,15 +142,11 @@ QString runAdbCommand(const QString& commandLine)
 
 QString runAdbCommand(const QString& commandLine, int* exitCode)
 {
+    QByteArray output;
+    const int code = runAdbOutput(commandLine, [&output](const QByteArray& bytes) { output += bytes; });
     if (exitCode)
-        *exitCode = -1;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const bool started = startAdb(process, commandLine);
-    waitWhileProcessingEvents(process);
-    if (exitCode && started && process.exitStatus() == QProcess::NormalExit)
-        *exitCode = process.exitCode();
-    return decodeOutput(process.readAll());
+        *exitCode = code;
+    return decodeOutput(output);
 }
 
 namespace {
@@ -155,6 +171,12 @@ QString runAdbCommand(const AdbLine& line, int* exitCode)
     if (exitCode)
         *exitCode = -1;
     return isRunnableLine(line) ? runAdbCommand(line.text(), exitCode) : QString();
+}
+
+void runAdbCommandStreamed(const AdbLine& line, const std::function<void(const QByteArray&)>& onOutput)
+{
+    if (isRunnableLine(line))
+        runAdbOutput(line.text(), onOutput);
 }
 
 bool runCommandOk(const AdbLine& line)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class AdbLine;
 
 // Every adb call of the program goes through these runners. They wait for the
@@ -24,6 +26,10 @@ QString runAdbCommand(const AdbLine& line);
 // report their failures in it; a shell command on a shell v1 device does not.
 QString runAdbCommand(const QString& commandLine, int* exitCode);
 QString runAdbCommand(const AdbLine& line, int* exitCode);
+// The same, the output handed to onOutput piece by piece as it arrives, for
+// answers of megabytes that the caller digests as they come instead of
+// holding the window up with them at the end.
+void runAdbCommandStreamed(const AdbLine& line, const std::function<void(const QByteArray&)>& onOutput);
 
 // How a bounded run ended: the two output channels apart, whether adb
 // started (errorOutput then says why not) and whether the bound was reached.

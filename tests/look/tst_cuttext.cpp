@@ -10,9 +10,15 @@
 
 #include "filemanager/listfiledialog.h"
 #include "filemanager/usbfiledialog.h"
+#include "kodi/backupdialog.h"
+#include "kodi/cachedialog.h"
+#include "kodi/datadialog.h"
 #include "kodi/editordialog.h"
-#include "kodi/searchdialog.h"
+#include "kodi/klogdialog.h"
+#include "kodi/oslogdialog.h"
 #include "kodi/restdialog.h"
+#include "kodi/searchdialog.h"
+#include "kodi/setpdialog.h"
 #include "quest/oculusdialog.h"
 #include "tools/forcequitdialog.h"
 #include "tools/keyboarddialog.h"
@@ -216,6 +222,21 @@ QList<WindowRow> windows()
              chooser->setList({QStringLiteral("/sdcard"), QStringLiteral("/storage/1234-ABCD")});
              return chooser;
          })},
+        {"Move Kodi Data", true, built([](MainWindow& w) {
+             auto* dialog = new dataDialog(&w);
+             dialog->setList({QStringLiteral("/storage/1A2B-3C4D"), QStringLiteral("/storage/My Drive")});
+             return dialog;
+         })},
+        {"Cache settings", true, built([](MainWindow& w) { return new cacheDialog(&w); })},
+        {"storage permission", true, built([](MainWindow& w) {
+             auto* dialog = new setpDialog(&w);
+             dialog->setPackageName(QStringLiteral("org.xbmc.kodi"));
+             return dialog;
+         })},
+        {"Select Download Option", true, dialogOf([](WindowBed& bed) { bed.window().on_actionDownload_Kodi_triggered(); })},
+        {"Kodi log viewer", true, built([](MainWindow&) { return new klogDialog; })},
+        {"Kodi log on this computer", true, built([](MainWindow&) { return new oslogDialog; })},
+        {"Kodi Backup", true, built([](MainWindow& w) { return new backupDialog(&w); })},
     };
 }
 

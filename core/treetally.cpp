@@ -1,0 +1,54 @@
+#include "core/treetally.h"
+
+#include "core/adbline.h"
+#include "core/appinfo.h"
+
+#include <QStringList>
+
+namespace {
+
+QString endMarker()
+{
+    return QStringLiteral("morvane-tally-end");
+}
+
+} // namespace
+
+QString TreeTally::describe() const
+{
+    if (!valid)
+        return QStringLiteral("not readable");
+    return QString::number(files) + QStringLiteral(" files, ") + QString::number(bytes) + QStringLiteral(" bytes");
+}
+
+AdbLine treeTallyLine(const AdbLine& head, const QString& folder)
+{
+    const QString busybox = deviceWorkFolder + QStringLiteral("busybox");
+    AdbLine line = head;
+    line.shell(busybox + QStringLiteral(" find"))
+        .word(folder)
+        .arg(QStringLiteral("-type f -exec ") + busybox + QStringLiteral(" stat -c %s {} + && echo"))
+        .arg(endMarker());
+    return line;
+}
+
+TreeTally treeTallyFromOutput(const QString& output)
+{
+    TreeTally tally;
+    QStringList lines = output.split(QLatin1Char('\n'));
+    // The output ends with a line break, and a shell v1 device ends lines with CR LF.
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || lines.takeLast().trimmed() != endMarker())
+        return tally;
+    for (const QString& line : qAsConst(lines)) {
+        bool isNumber = false;
+        const qint64 size = line.trimmed().toLongLong(&isNumber);
+        if (!isNumber || size < 0)
+            return TreeTally();
+        ++tally.files;
+        tally.bytes += size;
+    }
+    tally.valid = true;
+    return tally;
+}

@@ -1,0 +1,174 @@
+#include "kodi/kodidatatools.h"
+
+#include "core/actioncontext.h"
+#include "core/adbanswers.h"
+#include "core/adbline.h"
+#include "core/devicehelpers.h"
+#include "core/devicepathcheck.h"
+#include "core/kodidatasize.h"
+#include "core/kodithumbnails.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/storagepermission.h"
+#include "core/targetdevice.h"
+#include "kodi/kodifolders.h"
+#include "kodi/setpdialog.h"
+
+#include <QDir>
+
+KodiDataTools::KodiDataTools(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void KodiDataTools::deleteThumbnails()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+    const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device);
+    if (!devicePathExists(device.line(), dataFolder + QStringLiteral("/userdata/Thumbnails"))) {
+        Prompt::critical(parent, QString(), QStringLiteral("Thumbnails not found!"));
+        return;
+    }
+    if (Prompt::question(parent, QString(), QStringLiteral("Delete Thumbnails?")) != Prompt::Yes)
+        return;
+    if (!isKodiDataFolder(dataFolder)) {
+        logfile(QStringLiteral("Thumbnails not removed, not Kodi's data folder: ") + dataFolder);
+        Prompt::critical(parent, QString(), dataFolder + QStringLiteral(" is not Kodi's data folder. Nothing was removed."));
+        return;
+    }
+
+    logfile(QStringLiteral("Removing Thumbnails"));
+    const QString folderOutput =
+        m_context.runLongJob(thumbnailFolderRemoval(device.line(), dataFolder), QStringLiteral("Removing Thumbnails"));
+    if (!folderOutput.isEmpty())
+        logfile(QStringLiteral("Thumbnail directory issue: ") + folderOutput);
+    const QString databaseOutput = runAdbCommand(textureDatabasesRemoval(device.line(), dataFolder));
+    if (!databaseOutput.isEmpty()) {
+        logfile(QStringLiteral("Textures database issue: ") + databaseOutput);
+        Prompt::critical(parent, QString(), QStringLiteral("Errors. See log"));
+        return;
+    }
+    Prompt::information(parent, QString(), QStringLiteral("Thumnails deleted"));
+}
+
+void KodiDataTools::pushRemote()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+    if (!kodiInstalled(device))
+        return;
+    const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device);
+    if (!devicePathExists(device.line(), dataFolder)) {
+        Prompt::critical(parent, QString(), QStringLiteral("Kodi data not found") + dataFolder);
+        return;
+    }
+    const QString keymaps = dataFolder + QStringLiteral("/userdata/keymaps/");
+    makeFolder(device, keymaps);
+    const QString keymap = chooseFile(QStringLiteral("Choose remote xml file"), QStringLiteral("Files (*.xml)"));
+    if (keymap.isEmpty())
+        return;
+
+    const QString output = runAdbCommand(device.line().push(keymap, keymaps + QStringLiteral("/keyboard.xml")));
+    logfile(QStringLiteral("push remote:") + output);
+    if (pushSucceeded(output))
+        Prompt::information(parent, QString(), QStringLiteral("Remote xml installed."));
+    else
+        Prompt::critical(parent, QString(), QStringLiteral("Remote xml installation failed."));
+}
+
+void KodiDataTools::splashScreen()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+    DeviceHelpers helpers(m_context);
+    if (!helpers.is_busybox(device)) {
+        Prompt::critical(nullptr, QString(), QStringLiteral("Busybox installation failed."));
+        return;
+    }
+    helpers.busybox_permissions(device);
+    if (!kodiInstalled(device))
+        return;
+    const QString media = KodiFolders(m_context).kodiDataPathInternal(device) + QStringLiteral("/media");
+    makeFolder(device, media);
+    const QString image =
+        chooseFile(QStringLiteral("Choose splash screen file"), QStringLiteral("Files (*.png *.jpg *.jpeg)"));
+    if (image.isEmpty())
+        return;
+
+    const QString output = m_context.runLongJob(device.line().push(image, media + QStringLiteral("/splash.png")),
+                                                QStringLiteral("Splash Screen"));
+    logfile(output);
+    if (pushSucceeded(output))
+        Prompt::information(parent, QString(), QStringLiteral("Splash screen installed."));
+    else
+        Prompt::critical(parent, QString(), QStringLiteral("Splash screen installation failed."));
+}
+
+void KodiDataTools::dataSize()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    bool found = false;
+    QString folder = KodiFolders(m_context).relocatedPackageFolder(device, &found);
+    if (!found)
+        folder = QStringLiteral("/sdcard/Android/data/") + device.record.xbmcpackage;
+    const QString output = m_context.runLongJob(device.line().shell(QStringLiteral("du -sh")).word(folder),
+                                                QStringLiteral("calculating data size"));
+    Prompt::information(nullptr, QStringLiteral("Kodi Data"),
+                        QStringLiteral("Kodi data size:  ") + kodiDataSizeText(output));
+}
+
+void KodiDataTools::setStoragePermission(bool kodiPageShown)
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+    setpDialog dialog(parent);
+    if (kodiPageShown)
+        dialog.setPackageName(device.record.xbmcpackage);
+    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
+        return;
+    const QString output = runAdbCommand(storagePermissionLine(device.line(), dialog.packageName(), dialog.allow()));
+    if (storagePermissionSet(output)) {
+        Prompt::information(parent, QString(), QStringLiteral("app permissions set"));
+        return;
+    }
+    logfile(output);
+    Prompt::critical(parent, QString(), QStringLiteral("Error setting app permissions"));
+}
+
+bool KodiDataTools::kodiInstalled(const TargetDevice& device)
+{
+    const QString package = device.record.xbmcpackage;
+    if (DeviceHelpers(m_context).is_package(device, package))
+        return true;
+    Prompt::critical(m_context.dialogParent(), QString(), package + QStringLiteral(" not installed"));
+    return false;
+}
+
+void KodiDataTools::makeFolder(const TargetDevice& device, const QString& folder)
+{
+    if (!devicePathExists(device.line(), folder))
+        runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(folder));
+}
+
+QString KodiDataTools::chooseFile(const QString& caption, const QString& filter)
+{
+    QWidget* parent = m_context.dialogParent();
+    const QString file = Prompt::instance().getOpenFileName(parent, caption, QDir::homePath(), filter);
+    if (file.isEmpty())
+        return QString();
+    if (Prompt::question(parent, QStringLiteral("Push"), file + QStringLiteral(" selected. Continue?")) != Prompt::Yes)
+        return QString();
+    return file;
+}

@@ -1,0 +1,247 @@
+#include "kodi/kodirelease.h"
+
+#include "core/actioncontext.h"
+#include "core/adbline.h"
+#include "core/devicehelpers.h"
+#include "core/downloadname.h"
+#include "core/filedownload.h"
+#include "core/kodiversion.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "core/settingsfile.h"
+#include "core/targetdevice.h"
+#include "core/webaddresses.h"
+#include "core/webrequest.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+enum DownloadOption { ArmV7a = 0, Arm64V8a = 1, Website = 2, NoOption = -1 };
+
+// "Select Download Option": a bordered window without title-bar buttons.
+int chooseDownloadOption(const QString& latest)
+{
+    QDialog dialog;
+    dialog.setStyleSheet(QStringLiteral("QDialog { border: 1px solid grey; }"));
+    dialog.setWindowTitle(QStringLiteral("Select Download Option"));
+    dialog.setFixedWidth(250);
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("Kodi ") + latest, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+
+    auto* group = new QButtonGroup(&dialog);
+    const struct {
+        const char* name;
+        const char* text;
+        int id;
+    } options[] = {
+        {"armV7aButton", "Download v7a (32Bit)", ArmV7a},
+        {"arm64V8aButton", "Download v8a (64Bit)", Arm64V8a},
+        {"websiteButton", "Open website", Website},
+    };
+    for (const auto& option : options) {
+        auto* button = new QRadioButton(QString::fromLatin1(option.text), &dialog);
+        button->setObjectName(QString::fromLatin1(option.name));
+        group->addButton(button, option.id);
+        layout->addWidget(button);
+    }
+    group->button(ArmV7a)->setChecked(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->setCenterButtons(true);
+    layout->addWidget(buttons, 0, Qt::AlignHCenter);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
+        return NoOption;
+    return group->checkedId();
+}
+
+// A box with the given text, an extra push button and the standard buttons;
+// true when the extra button was clicked.
+bool offerAction(QWidget* parent, const QString& title, const QString& text, const QString& action,
+                 QMessageBox::StandardButton standard, bool actionIsDefault)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, standard, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* button = box.addButton(action, QMessageBox::ActionRole);
+    button->setObjectName(action.toLower() + QStringLiteral("Button"));
+    if (actionIsDefault)
+        box.setDefaultButton(button);
+    Prompt::instance().execDialog(&box);
+    return box.clickedButton() == button;
+}
+
+void reportDownload(ActionContext& context, const FileDownload& download)
+{
+    const QString path = download.targetPath();
+    switch (download.outcome()) {
+    case FileDownload::Outcome::Saved:
+        break;
+    case FileDownload::Outcome::FileError:
+        logfile(download.errorString());
+        Prompt::critical(nullptr, QStringLiteral("File Error"), QStringLiteral("Failed to open file for writing at:\n") + path);
+        return;
+    case FileDownload::Outcome::NetworkError:
+    case FileDownload::Outcome::Pending:
+        Prompt::critical(nullptr, QStringLiteral("Download Failed"), QStringLiteral("Failed to download Kodi. See log"));
+        logfile(QStringLiteral("Kodi download failed\n") + download.errorString());
+        return;
+    }
+    if (offerAction(nullptr, QStringLiteral("Download Success"), QStringLiteral("Kodi downloaded. See log for details"),
+                    QStringLiteral("Install"), QMessageBox::Ok, false)) {
+        // The device selected now, which need not be the one of the start.
+        TargetDevice device;
+        if (context.selectDevice(&device))
+            DeviceHelpers(context).installAPK(device, path);
+    }
+    logfile(QStringLiteral("The Kodi APK file has been downloaded successfully to:\n") + path);
+}
+
+} // namespace
+
+KodiRelease::KodiRelease(ActionContext& context)
+    : m_context(context)
+{
+}
+
+void KodiRelease::checkVersion()
+{
+    TargetDevice device;
+    if (!m_context.selectDevice(&device))
+        return;
+    QWidget* parent = m_context.dialogParent();
+    const QString installed = installedKodiVersion(runAdbCommand(
+        AdbLine::forAddress(device.record.daddr).shell(QStringLiteral("dumpsys package org.xbmc.kodi | grep versionName"))));
+    if (installed != unknownKodiVersion())
+        logfile(QStringLiteral("Installed Kodi version: ") + installed);
+    else
+        logfile(QStringLiteral("Failed to retrieve installed Kodi version."));
+
+    QString latest = unknownKodiVersion();
+    QByteArray body;
+    QString error;
+    if (!fetchLatestRelease(&body, &error)) {
+        logfile(QStringLiteral("Failed to fetch latest Kodi version: ") + error);
+    } else {
+        bool isObject = false;
+        latest = latestKodiVersion(body, ReleaseField::TagName, &isObject);
+        if (!isObject)
+            logfile(QStringLiteral("Failed to parse Kodi version JSON"));
+    }
+
+    const QString title = QStringLiteral("Kodi Version Check");
+    if (installed == unknownKodiVersion() || latest == unknownKodiVersion()) {
+        const QString text = QStringLiteral("Cannot compare versions.\nInstalled Kodi Version: ") + installed
+                             + QStringLiteral("\nLatest Stable Version: ") + latest;
+        logfile(text);
+        Prompt::information(parent, title, text);
+        return;
+    }
+    const bool upToDate = isKodiUpToDate(installed, latest);
+    const QString shortLatest = shortKodiVersion(latest);
+    const QString text = QStringLiteral("Installed Kodi Version: ") + installed + QStringLiteral("\nLatest Stable Version: ")
+                         + shortLatest
+                         + (upToDate ? QStringLiteral("\nYour Kodi version is up to date.")
+                                     : QStringLiteral("\nA newer version of Kodi is available."));
+    logfile(text);
+    if (upToDate) {
+        Prompt::information(parent, title, text);
+        return;
+    }
+    if (offerAction(parent, title, text + QStringLiteral("\n\nWould you like to download ") + shortLatest + QLatin1Char('?'),
+                    QStringLiteral("Download"), QMessageBox::Cancel, true))
+        download();
+}
+
+void KodiRelease::download()
+{
+    bool settingsRead = false;
+    const QJsonObject settings = readSettingsFile(m_context.dataFolder(), &settingsRead);
+    if (!settingsRead)
+        logfile(QStringLiteral("Failed to open morvane.json"));
+    QString folder = settingString(settings, QStringLiteral("install"));
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+
+    QString latest = unknownKodiVersion();
+    QByteArray body;
+    QString error;
+    if (fetchLatestRelease(&body, &error))
+        latest = latestKodiVersion(body, ReleaseField::NameElseTagName);
+    else
+        logfile(QStringLiteral("Failed to fetch Kodi version: ") + error);
+
+    const int option = chooseDownloadOption(latest);
+    if (option == NoOption)
+        return;
+    if (option == Website) {
+        Prompt::instance().openUrl(QUrl(WebAddresses::kodiDownloadPage()));
+        return;
+    }
+    if (latest == unknownKodiVersion()) {
+        Prompt::critical(nullptr, QStringLiteral("Error"), QStringLiteral("Cannot download: Kodi version unknown. See log"));
+        logfile(QStringLiteral("Download aborted: Unknown Kodi version"));
+        return;
+    }
+    const KodiArchitecture architecture = option == ArmV7a ? KodiArchitecture::ArmV7a : KodiArchitecture::Arm64V8a;
+    // The name is built from the release's title: it may only name a file
+    // inside the folder.
+    const QString name = kodiApkName(latest, architecture);
+    if (plainDownloadName(name).isEmpty()) {
+        logfile(QStringLiteral("Download refused, not a plain file name: ") + name);
+        Prompt::critical(nullptr, QStringLiteral("File Error"),
+                         QStringLiteral("The release names no plain file name, so nothing was downloaded:\n") + name);
+        return;
+    }
+
+    // The window outlives the transfer, which is its child.
+    ActionContext* context = &m_context;
+    auto* transfer = new FileDownload(QDir(folder).filePath(name), context->dialogParent());
+    QObject::connect(transfer, &FileDownload::finished, transfer, [context, transfer] { reportDownload(*context, *transfer); });
+    transfer->start(context->network(), webRequest(QUrl(kodiApkUrl(WebAddresses::kodiMirror(), latest, architecture))));
+}
+
+bool KodiRelease::fetchLatestRelease(QByteArray* body, QString* error)
+{
+    QNetworkReply* reply =
+        m_context.network()->get(webRequest(QUrl(WebAddresses::kodiReleaseApi()), QByteArrayLiteral("morvane/1.0")));
+    QEventLoop loop;
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+        finished = true;
+        ok = reply->error() == QNetworkReply::NoError;
+        if (ok)
+            *body = reply->readAll();
+        else
+            *error = reply->errorString();
+        loop.quit();
+    });
+    {
+        const EventWait waiting;
+        loop.exec();
+    }
+    // The loop also ends when the application quits.
+    if (!finished)
+        reply->abort();
+    reply->deleteLater();
+    return ok;
+}

@@ -1,0 +1,271 @@
+#include "emulatedkodibed.h"
+
+#include "core/devicehelpers.h"
+#include "core/kodilogtext.h"
+#include "kodi/klogdialog.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
+
+// Move Kodi, the cache settings and the log viewer with the real adb against
+// the emulated device, in both shell protocols where adb's answer depends on it.
+class KodiActionsEndToEndTest : public QObject {
+    Q_OBJECT
+
+    using Protocol = EmulatedDevice::ShellProtocol;
+    using Tree = QMap<QString, QByteArray>;
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    const QString internal = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
+    const QString external = EmulatedDevice::removableVolume() + QStringLiteral("/Android/data/org.xbmc.kodi");
+    const QString relocation = QStringLiteral("/sdcard/xbmc_env.properties");
+
+    // Every file below a device folder, by its path inside it, with its bytes.
+    static Tree tree(const EmulatedDevice& device, const QString& folder)
+    {
+        Tree files;
+        const QString root = device.hostPath(folder);
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            files.insert(path.mid(root.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        }
+        return files;
+    }
+
+    static void queueMove(RecordingPrompt& prompt, const QString& volume, const char* operation)
+    {
+        prompt.queueDialog([volume, operation](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("listDirectories1");
+            const QList<QListWidgetItem*> items = list->findItems(volume, Qt::MatchExactly);
+            if (items.isEmpty())
+                return int(QDialog::Rejected);
+            list->setCurrentItem(items.first());
+            dialog->findChild<QRadioButton*>(operation)->click();
+            dialog->findChild<QPushButton*>("okButton")->click();
+            return dialog->result();
+        });
+    }
+
+    static QStringList shownTexts(const RecordingPrompt& prompt)
+    {
+        QStringList texts;
+        for (const RecordingPrompt::Shown& shown : prompt.shown) {
+            if (shown.kind != "dialog")
+                texts << shown.text;
+        }
+        return texts;
+    }
+
+    bool startBed(EmulatedKodiBed& bed, Protocol protocol)
+    {
+        if (!bed.build())
+            return false;
+        bed.device.setShellProtocol(protocol);
+        return bed.device.seedBusybox() && bed.start();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        processEnv_.reset(new TestEnv);
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+    }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    // Android 8 and later list only the caller's own processes for a plain
+    // "ps", Android 7 and earlier take "ps -A" for a name to look for.
+    void kodiRunningOnEveryRelease()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, Protocol::V2));
+        DeviceHelpers helpers(*bed.window);
+        const TargetDevice device = bed.target();
+        for (const int sdk : {24, 25, 26, 28, 30}) {
+            QVERIFY(bed.device.setSdk(sdk));
+            for (const bool running : {true, false}) {
+                QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", running));
+                QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi.beta", !running));
+                QVERIFY2(helpers.isPackageRunning(device, "org.xbmc.kodi") == running,
+                         qPrintable(QString("SDK %1, running %2").arg(sdk).arg(running)));
+            }
+        }
+    }
+
+    void moveThereAndBack_data()
+    {
+        QTest::addColumn<Protocol>("protocol");
+        QTest::newRow("shell v2") << Protocol::V2;
+        QTest::newRow("shell v1") << Protocol::V1;
+    }
+    void moveThereAndBack()
+    {
+        QFETCH(Protocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, protocol));
+        const Tree original = tree(bed.device, internal);
+        QVERIFY(original.size() > 5);
+
+        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->mvdataButton_clicked();
+
+        QCOMPARE(shownTexts(*bed.prompt), (QStringList{"Erase " + internal + "?", "Data move complete"}));
+        QCOMPARE(tree(bed.device, external), original);
+        QVERIFY(!bed.device.exists(internal));
+        QCOMPARE(bed.device.readFile(relocation), ("xbmc.data=" + external + "/files\n").toUtf8());
+
+        bed.prompt->clear();
+        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton2");
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->mvdataButton_clicked();
+
+        QCOMPARE(shownTexts(*bed.prompt), (QStringList{"Erase " + external + "?", "Data move complete"}));
+        QCOMPARE(tree(bed.device, internal), original);
+        QVERIFY(!bed.device.exists(external));
+        // Kodi's default place needs no relocation file.
+        QVERIFY(!bed.device.exists(relocation));
+    }
+
+    // A copy that fails on its way: the erase is never offered, and Kodi's
+    // data stays where it was, whole, with Kodi still pointed at it.
+    void failedCopyKeepsTheSource_data()
+    {
+        QTest::addColumn<Protocol>("protocol");
+        QTest::addColumn<bool>("readOnly"); // else the volume fills up halfway
+        QTest::newRow("read-only target, shell v2") << Protocol::V2 << true;
+        QTest::newRow("read-only target, shell v1") << Protocol::V1 << true;
+        QTest::newRow("full target, shell v1") << Protocol::V1 << false;
+    }
+    void failedCopyKeepsTheSource()
+    {
+        QFETCH(Protocol, protocol);
+        QFETCH(bool, readOnly);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        // Big enough to fill the volume halfway through the copy.
+        QVERIFY(bed.device.writeFile(internal + "/files/.kodi/userdata/Database/MyVideos131.db", QByteArray(96 * 1024, 'v')));
+        if (readOnly)
+            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::removableVolume()));
+        else
+            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::removableVolume(), 64 * 1024));
+        bed.device.setShellProtocol(protocol);
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.start());
+        const Tree original = tree(bed.device, internal);
+
+        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->mvdataButton_clicked();
+
+        QCOMPARE(shownTexts(*bed.prompt), QStringList{"File copy failed. See log."});
+        QCOMPARE(tree(bed.device, internal), original);
+        QVERIFY(!bed.device.exists(relocation));
+        const QString log = bed.env->logText();
+        QVERIFY2(log.contains("Data copy incomplete: " + internal + "/files/.kodi holds "
+                              + QString::number(original.size()) + " files"),
+                 qPrintable(log));
+    }
+
+    void cacheFileOnTheDevice()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, Protocol::V2));
+        const QString file = internal + "/files/.kodi/userdata/advancedsettings.xml";
+        const auto writeWith = [&bed](const char* preset) {
+            bed.prompt->queueDialog([preset](QDialog* dialog) {
+                dialog->findChild<QRadioButton*>(preset)->click();
+                dialog->findChild<QPushButton*>("writecxml")->click();
+                return dialog->result();
+            });
+            bed.window->cacheButton_clicked();
+        };
+
+        writeWith("cpreset2");
+        const QByteArray ps2 = "<advancedsettings>\n  <cache>\n    <buffermode>1</buffermode>\n"
+                               "    <memorysize>104857600</memorysize>\n    <readfactor>1</readfactor>\n  </cache>\n"
+                               "</advancedsettings>\n";
+        QCOMPARE(bed.device.readFile(file), ps2);
+        QCOMPARE(shownTexts(*bed.prompt), QStringList{"advancedsettings.xml written"});
+
+        bed.prompt->clear();
+        bed.prompt->queueButton(Prompt::Yes);
+        writeWith("cpreset1");
+        QCOMPARE(shownTexts(*bed.prompt),
+                 (QStringList{"advancedsettings.xml exists. Overwrite?\n(will backup original)", "advancedsettings.xml written"}));
+        QVERIFY(bed.device.readFile(file).contains("<readfactor>10</readfactor>"));
+        QCOMPARE(bed.device.readFile(file + ".old"), ps2);
+    }
+
+    void kodiLogs()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, Protocol::V1));
+        const QString temp = internal + "/files/.kodi/temp/";
+        QVERIFY(bed.device.writeFile(temp + "kodi.log", "NOTICE: Starting Kodi (21.0)\nINFO: now\n"));
+        QVERIFY(bed.device.writeFile(temp + "kodi.old.log", "NOTICE: the run before\n"));
+        QStringList views;
+        bed.prompt->queueDialog([&views](QDialog* dialog) {
+            const auto view = [dialog] {
+                return dialog->findChild<QLabel*>("klogfileName")->text() + ": "
+                       + dialog->findChild<QTextBrowser*>("klogBrowser")->toPlainText();
+            };
+            views << view();
+            dialog->findChild<QPushButton*>("kswapButton")->click();
+            views << view();
+            return int(QDialog::Rejected);
+        });
+
+        bed.window->on_actionView_Kodi_Log_triggered();
+
+        QCOMPARE(views, (QStringList{"kodi.log: NOTICE: Starting Kodi (21.0)\nINFO: now\n",
+                                     "kodi.old.log: NOTICE: the run before\n"}));
+    }
+
+    void largeKodiLog()
+    {
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, Protocol::V2));
+        const QString path = internal + "/files/.kodi/temp/kodi.log";
+        {
+            QFile log(bed.device.hostPath(path));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            const QByteArray line = "2024-05-01 10:00:00.000 T:1234    info <general>: a line of Kodi's log, number ";
+            for (int i = 0; log.size() < 100 * 1024 * 1024; ++i)
+                log.write(line + QByteArray::number(i) + '\n');
+            log.write("the very last line\n");
+        }
+        const qint64 size = QFileInfo(bed.device.hostPath(path)).size();
+        QString shown;
+        bed.prompt->queueDialog([&shown](QDialog* dialog) {
+            shown = static_cast<klogDialog*>(dialog)->shownText();
+            return int(QDialog::Rejected);
+        });
+
+        bed.window->androidLog();
+
+        const QString notice = shown.section('\n', 0, 0);
+        QVERIFY2(notice.startsWith("The first ") && notice.endsWith(" of this log (" + QString::number(double(size) / 1048576, 'f', 1)
+                                                                     + " MB) are not shown; its last 16.0 MB follow."),
+                 qPrintable(notice));
+        QVERIFY(shown.endsWith("\nthe very last line\n"));
+        // Whole lines only, and no more than the part read.
+        QVERIFY(shown.section('\n', 1, 1).startsWith("2024-05-01 10:00:00.000"));
+        QVERIFY(shown.toUtf8().size() <= kodiLogShownBytes + notice.toUtf8().size() + 1);
+        QVERIFY(shown.toUtf8().size() > kodiLogShownBytes - 200);
+    }
+};
+
+QTEST_MAIN(KodiActionsEndToEndTest)
+#include "tst_kodiactions_e2e.moc"

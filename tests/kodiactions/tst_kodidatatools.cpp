@@ -1,0 +1,393 @@
+#include "kodistandin.h"
+
+#include "kodi/backupdialog.h"
+#include "kodi/cachedialog.h"
+#include "kodi/datadialog.h"
+#include "kodi/setpdialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+// Edit Cache, thumbnails, keymap, splash screen, data size and the storage
+// permission against the adb stand-in.
+class KodiDataToolsTest : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<TestEnv> processEnv_;
+
+    const QString dataFolder = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi");
+    const QString relocation = QStringLiteral("/sdcard/xbmc_env.properties");
+
+    static QString clickAndRead(cacheDialog& dialog, const char* button)
+    {
+        dialog.findChild<QPushButton*>(button) ? dialog.findChild<QPushButton*>(button)->click()
+                                               : dialog.findChild<QRadioButton*>(button)->click();
+        return QString::number(dialog.bufferMode()) + " " + dialog.memorySize() + " " + dialog.readFactor();
+    }
+
+    // A box with Kodi installed in its default place and no relocation file.
+    void scriptKodi(KodiStandIn& box)
+    {
+        box.scriptDevice();
+        box.pathExists(relocation, false);
+        box.answer("pm list packages", "package:com.android.shell\npackage:org.xbmc.kodi\n");
+    }
+
+    // The shown entries as "kind: text", without the dialogs.
+    static QStringList boxes(const RecordingPrompt& prompt)
+    {
+        QStringList texts;
+        for (const RecordingPrompt::Shown& shown : prompt.shown) {
+            if (shown.kind != "dialog" && shown.kind != "getOpenFileName")
+                texts << shown.kind + ": " + shown.text;
+        }
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { processEnv_.reset(new TestEnv); }
+    void cleanupTestCase() { processEnv_.reset(); }
+
+    // Enter where the focus starts presses the dialog's OK (Write XML in
+    // the cache dialog), never Cancel or another button.
+    void enterAccepts_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::newRow("Move Kodi Data") << "dataDialog";
+        QTest::newRow("Cache settings") << "cacheDialog";
+        QTest::newRow("storage permission") << "setpDialog";
+        QTest::newRow("Kodi Backup") << "backupDialog";
+    }
+    void enterAccepts()
+    {
+        QFETCH(QString, dialogName);
+        QScopedPointer<QDialog> dialog;
+        if (dialogName == "dataDialog") {
+            auto* move = new dataDialog;
+            move->setList({"/storage/1A2B-3C4D"});
+            dialog.reset(move);
+        } else if (dialogName == "cacheDialog") {
+            dialog.reset(new cacheDialog);
+        } else if (dialogName == "setpDialog") {
+            dialog.reset(new setpDialog);
+        } else {
+            dialog.reset(new backupDialog);
+        }
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.data()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        if (dialogName == "cacheDialog")
+            QCOMPARE(cacheDialog::resultCode(), 2);
+        if (dialogName == "dataDialog")
+            QCOMPARE(dataDialog::selection(), QString("/storage/1A2B-3C4D"));
+    }
+
+    void cacheDialogPresets()
+    {
+        cacheDialog dialog;
+        dialog.setBufferMode(1);
+        QCOMPARE(dialog.findChild<QComboBox*>("buffermode")->currentText(), QString("0"));
+        QCOMPARE(clickAndRead(dialog, "cpreset1"), QString("1 0 10"));
+        QCOMPARE(clickAndRead(dialog, "cpreset2"), QString("2 104857600 1"));
+        QCOMPARE(clickAndRead(dialog, "cpreset3"), QString("2 52428800 1"));
+        dialog.findChild<QCheckBox*>("xmlcheck")->setChecked(true);
+        QCOMPARE(clickAndRead(dialog, "resetcxml"), QString("2 20971520 1"));
+        for (const char* preset : {"cpreset1", "cpreset2", "cpreset3"})
+            QVERIFY(!dialog.findChild<QRadioButton*>(preset)->isChecked());
+        QVERIFY(dialog.legacyFormat());
+        // The masks keep digits only.
+        dialog.findChild<QLineEdit*>("buffersize")->setText("12ab34");
+        QCOMPARE(dialog.memorySize(), QString("1234"));
+    }
+
+    void cacheDialogCopy()
+    {
+        RecordingPrompt prompt;
+        cacheDialog dialog;
+        dialog.setBufferMode(3);
+        dialog.setMemorySize("123456789");
+        dialog.setReadFactor("4");
+        dialog.findChild<QPushButton*>("copyxml")->click();
+        dialog.setMemorySize("1");
+        dialog.setLegacyFormat(true);
+        dialog.findChild<QPushButton*>("copyxml")->click();
+        QCOMPARE(prompt.clipboard,
+                 QString("<advancedsettings>\n  <network>\n    <buffermode>2</buffermode>\n"
+                         "    <cachemembuffersize>1</cachemembuffersize>\n    <readbufferfactor>4</readbufferfactor>\n"
+                         "  </network>\n</advancedsettings>\n"));
+        QCOMPARE(dialog.result(), 0); // Copy does not close the dialog
+    }
+
+    void cacheWrite_data()
+    {
+        QTest::addColumn<bool>("fileOnDevice");
+        QTest::addColumn<QString>("backupOutput");
+        QTest::addColumn<QString>("pushOutput");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("pushed");
+        const QString pushed = QStringLiteral("/home/x/advancedsettings.xml: 1 file pushed, 0 skipped. (163 bytes in 0.001s)\n");
+        QTest::newRow("new file") << false << "" << pushed << QStringList{"information: advancedsettings.xml written"} << true;
+        QTest::newRow("existing file kept as .old")
+            << true << "" << pushed
+            << QStringList{"question: advancedsettings.xml exists. Overwrite?\n(will backup original)",
+                           "information: advancedsettings.xml written"}
+            << true;
+        QTest::newRow("push refused")
+            << false << ""
+            << "adb: error: failed to copy 'x' to '/sdcard/x': remote couldn't create file: Read-only file system\n"
+            << QStringList{"critical: See log: error pushing xml from PC to device"} << true;
+        QTest::newRow("backup fails: nothing replaced")
+            << true << "cp: can't create '/sdcard/x.old': Read-only file system\n" << pushed
+            << QStringList{"question: advancedsettings.xml exists. Overwrite?\n(will backup original)",
+                           "critical: advancedsettings.xml could not be backed up, so it was not replaced. See log."}
+            << false;
+    }
+    void cacheWrite()
+    {
+        QFETCH(bool, fileOnDevice);
+        QFETCH(QString, backupOutput);
+        QFETCH(QString, pushOutput);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, pushed);
+        const QString deviceFile = dataFolder + "/userdata/advancedsettings.xml";
+        KodiStandIn box;
+        scriptKodi(box);
+        box.pathExists(dataFolder);
+        box.pathExists(deviceFile, fileOnDevice);
+        box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old"), backupOutput);
+        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", pushOutput);
+        box.open();
+        box.bed.prompt().queueDialog([](QDialog* dialog) {
+            dialog->findChild<QRadioButton*>("cpreset2")->click();
+            dialog->findChild<QPushButton*>("writecxml")->click();
+            return dialog->result();
+        });
+        box.bed.prompt().queueButton(Prompt::Yes);
+
+        box.bed.window().cacheButton_clicked();
+
+        QCOMPARE(boxes(box.bed.prompt()), shown);
+        const QString local = box.bed.env().dataDir() + "scripts/advancedsettings.xml";
+        const QStringList push{"push", local, deviceFile};
+        QCOMPARE(box.bed.deviceCalls(box.serial).contains(push), pushed);
+        if (!pushed)
+            return;
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QString("<advancedsettings>\n  <cache>\n    <buffermode>1</buffermode>\n"
+                         "    <memorysize>104857600</memorysize>\n    <readfactor>1</readfactor>\n  </cache>\n"
+                         "</advancedsettings>\n"));
+        QCOMPARE(box.commands().contains("shell cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old")),
+                 fileOnDevice);
+    }
+
+    void cacheWithoutKodiData()
+    {
+        KodiStandIn box;
+        scriptKodi(box);
+        box.pathExists(dataFolder, false);
+        box.open();
+        box.bed.window().cacheButton_clicked();
+        QCOMPARE(boxes(box.bed.prompt()), QStringList{"critical: Cache folder missing. Run Kodi to create it."});
+    }
+
+    void deleteThumbnails_data()
+    {
+        QTest::addColumn<QString>("relocationValue"); // empty: no relocation file
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("databaseOutput");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("deleted") << "" << int(Prompt::Yes) << "" << "information: Thumnails deleted" << true;
+        QTest::newRow("databases missing")
+            << "" << int(Prompt::Yes) << "rm: can't remove '/x/Textures*.db': No such file or directory\n"
+            << "critical: Errors. See log" << true;
+        QTest::newRow("answer No") << "" << int(Prompt::No) << "" << "question: Delete Thumbnails?" << false;
+        QTest::newRow("relocation climbs out of Kodi's folder")
+            << "/sdcard/.." << int(Prompt::Yes) << "" << "critical: /sdcard/../.kodi is not Kodi's data folder. Nothing was removed."
+            << false;
+    }
+    void deleteThumbnails()
+    {
+        QFETCH(QString, relocationValue);
+        QFETCH(int, answer);
+        QFETCH(QString, databaseOutput);
+        QFETCH(QString, shown);
+        QFETCH(bool, removed);
+        const QString folder = relocationValue.isEmpty() ? dataFolder : relocationValue + "/.kodi";
+        KodiStandIn box;
+        box.scriptDevice();
+        if (!relocationValue.isEmpty()) {
+            box.pathExists(relocation);
+            box.answer("cat " + box.word(relocation), "xbmc.data=" + relocationValue + "\n");
+        }
+        box.pathExists(relocation, false);
+        box.pathExists(folder + "/userdata/Thumbnails");
+        box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails"), "");
+        box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db", databaseOutput);
+        box.open();
+        box.bed.prompt().queueButton(answer);
+
+        box.bed.window().on_actiondelthumb_triggered();
+
+        QCOMPARE(boxes(box.bed.prompt()).last(), shown);
+        const QStringList removals{"shell rm -r " + box.word(folder + "/userdata/Thumbnails"),
+                                   "shell rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db"};
+        QCOMPARE(box.commands().mid(box.commands().size() - 2) == removals, removed);
+        if (!removed)
+            QVERIFY(!box.commands().join("\n").contains("rm -r"));
+    }
+
+    void pushRemote()
+    {
+        KodiStandIn box;
+        scriptKodi(box);
+        const QString keymaps = dataFolder + "/userdata/keymaps/";
+        box.pathExists(dataFolder);
+        box.pathExists(keymaps, false);
+        box.answer("mkdir -p " + box.word(keymaps), "");
+        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", "1 file pushed. (512 bytes in 0.001s)\n");
+        box.open();
+        const QString keymap = box.bed.env().home() + "/my \"remote\".xml";
+        box.bed.prompt().queueFile(keymap);
+        box.bed.prompt().queueButton(Prompt::Yes);
+
+        box.bed.window().on_actionPush_remote_triggered();
+
+        // The folder is made before the file is chosen; the destination keeps its doubled "/".
+        QVERIFY(box.commands().contains("shell mkdir -p " + box.word(keymaps)));
+        QVERIFY(box.bed.deviceCalls(box.serial).contains(QStringList{"push", keymap, keymaps + "/keyboard.xml"}));
+        const RecordingPrompt::Shown chooser = box.bed.prompt().ofKind("getOpenFileName").first();
+        QCOMPARE(chooser.title, QString("Choose remote xml file"));
+        QCOMPARE(chooser.items, QStringList{"Files (*.xml)"});
+        QCOMPARE(boxes(box.bed.prompt()),
+                 (QStringList{"question: " + keymap + " selected. Continue?", "information: Remote xml installed."}));
+        QVERIFY(box.bed.logLines().contains("push remote:1 file pushed. (512 bytes in 0.001s)"));
+    }
+
+    void pushRemoteWithoutKodi()
+    {
+        KodiStandIn box;
+        box.scriptDevice();
+        box.answer("pm list packages", "package:com.android.shell\n");
+        box.open();
+        box.bed.window().on_actionPush_remote_triggered();
+        QCOMPARE(boxes(box.bed.prompt()), QStringList{"critical: org.xbmc.kodi not installed"});
+    }
+
+    void splashScreen()
+    {
+        KodiStandIn box;
+        scriptKodi(box);
+        const QString media = dataFolder + "/media";
+        box.pathExists(media);
+        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", "adb: error: failed to copy\n");
+        box.open();
+        const QString image = box.bed.env().home() + "/beach.jpg";
+        box.bed.prompt().queueFile(image);
+        box.bed.prompt().queueButton(Prompt::Yes);
+
+        box.bed.window().on_actionSplash_Screen_triggered();
+
+        // A JPEG goes to splash.png all the same.
+        QVERIFY(box.bed.deviceCalls(box.serial).contains(QStringList{"push", image, media + "/splash.png"}));
+        QVERIFY(!box.commands().join("\n").contains("mkdir"));
+        QCOMPARE(boxes(box.bed.prompt()).last(), QString("critical: Splash screen installation failed."));
+        QCOMPARE(box.bed.prompt().ofKind("getOpenFileName").first().items, QStringList{"Files (*.png *.jpg *.jpeg)"});
+    }
+
+    void dataSize_data()
+    {
+        QTest::addColumn<QString>("relocationText"); // empty: no relocation file
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("du");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default place") << "" << "/sdcard/Android/data/org.xbmc.kodi"
+                                       << "350M\t/sdcard/Android/data/org.xbmc.kodi\n" << "Kodi data size:  350M";
+        QTest::newRow("relocated: the package folder")
+            << "xbmc.data=/storage/1A2B-3C4D/Android/data/org.xbmc.kodi/files\r\n"
+            << "/storage/1A2B-3C4D/Android/data/org.xbmc.kodi" << "1.2G\t/storage/1A2B-3C4D/Android/data/org.xbmc.kodi\n"
+            << "Kodi data size:  1.2G";
+        QTest::newRow("missing") << "" << "/sdcard/Android/data/org.xbmc.kodi"
+                                 << "du: /sdcard/Android/data/org.xbmc.kodi: No such file or directory\n"
+                                 << "Kodi data size:  No data found";
+    }
+    void dataSize()
+    {
+        QFETCH(QString, relocationText);
+        QFETCH(QString, folder);
+        QFETCH(QString, du);
+        QFETCH(QString, shown);
+        KodiStandIn box;
+        box.scriptDevice();
+        box.pathExists(relocation, !relocationText.isEmpty());
+        box.answer("cat " + box.word(relocation), relocationText);
+        box.answer("du -sh " + box.word(folder), du);
+        box.open();
+
+        box.bed.window().on_actionKodi_data_usage_triggered();
+
+        QVERIFY(box.commands().contains("shell du -sh " + box.word(folder)));
+        const RecordingPrompt::Shown report = box.bed.prompt().shown.last();
+        QCOMPARE(report.title, QString("Kodi Data"));
+        QCOMPARE(report.text, shown);
+    }
+
+    void storagePermission_data()
+    {
+        QTest::addColumn<bool>("kodiPage");
+        QTest::addColumn<QString>("typed"); // typed into the field when not empty
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Kodi page: the record's package")
+            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny" << ""
+            << "information: app permissions set";
+        QTest::newRow("other page: typed, refused by appops")
+            << false << "com.example.app" << "shell appops set --uid 'com.example.app' MANAGE_EXTERNAL_STORAGE deny"
+            << "Error: No UID for com.example.app in user 0\n" << "critical: Error setting app permissions";
+    }
+    void storagePermission()
+    {
+        QFETCH(bool, kodiPage);
+        QFETCH(QString, typed);
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        KodiStandIn box;
+        box.scriptDevice();
+        box.answerPrefix("appops set", answer);
+        MainWindow& window = box.open();
+        window.buttonStack->setCurrentIndex(kodiPage ? window.buttonStack->indexOf(window.kodiPage)
+                                                     : window.buttonStack->indexOf(window.generalPage));
+        QString prefilled;
+        box.bed.prompt().queueDialog([&prefilled, typed](QDialog* dialog) {
+            auto* field = dialog->findChild<QLineEdit*>("pname");
+            prefilled = field->text();
+            if (!typed.isEmpty())
+                field->setText(typed);
+            dialog->findChild<QRadioButton*>("denyButton")->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+
+        window.on_actionSet_Kodi_permissions_triggered();
+
+        QCOMPARE(prefilled, kodiPage ? QString("org.xbmc.kodi") : QString());
+        QCOMPARE(box.commands(), QStringList{command});
+        QCOMPARE(boxes(box.bed.prompt()), QStringList{shown});
+    }
+};
+
+QTEST_MAIN(KodiDataToolsTest)
+#include "tst_kodidatatools.moc"
