@@ -82,6 +82,7 @@ private slots:
         processEnv_.reset(new TestEnv);
         QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
     }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void cleanupTestCase() { processEnv_.reset(); }
 
     // Android 8 and later list only the caller's own processes for a plain

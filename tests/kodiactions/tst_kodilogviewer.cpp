@@ -53,6 +53,7 @@ class KodiLogViewerTest : public QObject {
 
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void cleanupTestCase() { processEnv_.reset(); }
 
     void currentThenFormerLog()

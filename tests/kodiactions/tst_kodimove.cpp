@@ -57,6 +57,7 @@ class KodiMoveTest : public QObject {
 
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void cleanupTestCase() { processEnv_.reset(); }
 
     void moveToVolume()

@@ -100,7 +100,7 @@ class KodiReleaseTest : public QObject {
     static RecordingPrompt::Shown waitForBox(RecordingPrompt& prompt, const QString& title)
     {
         RecordingPrompt::Shown found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (const RecordingPrompt::Shown& shown : prompt.shown) {
                     if (shown.title == title)
@@ -114,6 +114,7 @@ class KodiReleaseTest : public QObject {
 
 private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
+    void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
     void cleanupTestCase() { processEnv_.reset(); }
 
     void versionCheck_data()
