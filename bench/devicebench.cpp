@@ -469,6 +469,8 @@ bool DeviceBench::folderListing()
     if (listed != m_options.listEntries || plainEntries != m_options.listEntries)
         return fail(QStringLiteral("the pane lists %1 entries and the finds %2").arg(listed).arg(plainEntries));
     return true;
+}
+
 namespace {
 
 // The longest time between two ticks of a 10 ms timer while work runs: how

@@ -90,8 +90,7 @@ bool parseOptions(int argc, char** argv, Options* options)
     }
     return options->rounds > 0 && options->device.calls > 0 && options->device.files > 0
         && options->device.pullRounds > 0 && options->device.listEntries > 0 && options->device.listRounds > 0
-        && options->timeLimit > 0;
-        && options->device.pullRounds > 0 && options->device.logRounds > 0 && options->timeLimit > 0;
+        && options->device.logRounds > 0 && options->timeLimit > 0;
 }
 
 int startupChild(qint64 enteredNs, int argc, char** argv)
