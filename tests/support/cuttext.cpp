@@ -142,7 +142,7 @@ public:
     // to the room: whole when its advance fits the width and its ink (the
     // line box's accent room may be clipped) the height.
     void text(const QWidget* widget, const QString& text, const QFont& font, const QRect& styleRoom,
-              const QRect& visible, Qt::Alignment align = Qt::AlignVCenter)
+              const QRect& visible, Qt::Alignment align = Qt::AlignVCenter, bool widthCounts = true)
     {
         if (text.isEmpty())
             return;
@@ -164,7 +164,7 @@ public:
             + metrics.tightBoundingRect(lines.last()).bottom() + 1;
         const bool inkFits = inkTop >= -0.5 && inkBottom <= room.height() + 0.5;
         const QSize needed(width, qCeil(inkBottom - inkTop));
-        if (width <= room.width() && inkFits)
+        if ((width <= room.width() || !widthCounts) && inkFits)
             return;
         reportCut(widget, text, needed, room.size());
     }
@@ -295,7 +295,8 @@ public:
     }
 
     // An empty field shows its placeholder; the text a user types may be
-    // longer than any field and scrolls, so it counts only when asked for.
+    // longer than any field and scrolls, so its width counts only when asked
+    // for. It does not scroll up and down: its height always counts.
     void lineEdit(QLineEdit* edit, const QRect& visible)
     {
         QStyleOptionFrame option;
@@ -306,8 +307,9 @@ public:
         room.adjust(2, 1, -2, -1);
         if (edit->text().isEmpty())
             text(edit, edit->placeholderText(), edit->font(), room, visible);
-        else if (m_typedText == TypedText::Measure || edit->isReadOnly())
-            text(edit, edit->displayText(), edit->font(), room, visible);
+        else
+            text(edit, edit->displayText(), edit->font(), room, visible, Qt::AlignVCenter,
+                 m_typedText == TypedText::Measure || edit->isReadOnly());
     }
 
     void comboBox(QComboBox* combo, const QRect& visible)

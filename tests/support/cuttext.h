@@ -14,8 +14,9 @@ class QWidget;
 //     - a text wider (or taller) than the room that the widget's style leaves
 //       for it: push buttons, check boxes, radio buttons, labels (plain, rich
 //       and word-wrapped), line edits (the placeholder of an empty one; the
-//       text typed in only with TypedText::Measure, as a user's text may be
-//       longer than any field and scrolls), every item of a combo box, group box titles, tabs, the
+//       width of the text typed in only with TypedText::Measure, as a user's
+//       text may be longer than any field and scrolls, its height always),
+//       every item of a combo box, group box titles, tabs, the
 //       sections of item-view headers, the cells of table views, and the
 //       items of the window's menu bar and of every menu that belongs to it.
 //       The width of a text is QFontMetrics::horizontalAdvance in the
