@@ -65,6 +65,14 @@ void KodiMove::move()
             return;
         if (!removePackageFolder(device, plan.target, QStringLiteral("Preparing target")))
             return;
+        // cp would put the copy inside what is left, where Kodi never looks.
+        if (devicePathExists(device.line(), targetData)) {
+            logfile(QStringLiteral("Data move: the old data at ") + targetData + QStringLiteral(" could not be removed"));
+            Prompt::critical(parent, QString(),
+                             QStringLiteral("The old Kodi data at ") + plan.target
+                                 + QStringLiteral(" could not be removed. Nothing was copied. See log."));
+            return;
+        }
     }
     runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(plan.target + QStringLiteral("/files")));
 

@@ -185,7 +185,8 @@ private slots:
         scriptVolumes(device);
         device.kodiRuns(false);
         device.pathExists(internal + "/files/.kodi");
-        device.pathExists(external + "/files/.kodi");
+        device.pathExists(external + "/files/.kodi").times(1); // until the overwrite removes it
+        device.pathExists(external + "/files/.kodi", false);
         device.answer("rm -r " + device.word(external), "");
         device.answer("mkdir -p " + device.word(external + "/files"), "");
         device.answer("cp -r " + device.word(internal + "/files/.kodi") + " " + device.word(external + "/files"),
@@ -209,6 +210,34 @@ private slots:
         // The source is never removed by these runs.
         QVERIFY(!device.commands().contains("shell rm -r " + device.word(internal)));
         QVERIFY(device.commands().contains("shell rm -r " + device.word(external)));
+    }
+
+    // An old copy at the target that survives its removal would take the
+    // new copy inside it, and a tally of the whole would still match.
+    void oldTargetThatStaysStopsTheMove()
+    {
+        KodiStandIn device;
+        scriptVolumes(device);
+        device.kodiRuns(false);
+        device.pathExists(internal + "/files/.kodi");
+        device.pathExists(external + "/files/.kodi");
+        device.answer("rm -r " + device.word(external),
+                      "rm: can't remove '" + external + "/files/.kodi/userdata': Permission denied\n");
+        device.open();
+        queueMoveChoice(device.bed.prompt(), volume, "dataButton1");
+        device.bed.prompt().queueButton(Prompt::Yes);
+
+        device.bed.window().mvdataButton_clicked();
+
+        QCOMPARE(lastBoxes(device.bed.prompt()),
+                 (QStringList{"question: Kodi data already exists. Overwrite?",
+                              "critical: The old Kodi data at " + external
+                                  + " could not be removed. Nothing was copied. See log."}));
+        const QString run = device.commands().join("\n");
+        QVERIFY(!run.contains("cp -r"));
+        QVERIFY(!run.contains("xbmc_env.properties"));
+        QVERIFY(device.bed.logLines().contains("Data move: the old data at " + external
+                                               + "/files/.kodi could not be removed"));
     }
 
     void kodiRunning_data()
