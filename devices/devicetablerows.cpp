@@ -2,6 +2,7 @@
 
 #include "core/prompt.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 namespace DeviceTableRows {
@@ -50,6 +51,17 @@ void setRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString
         cell->setText(status);
     else
         table->setItem(row, 2, new QTableWidgetItem(status));
+}
+
+void setTableFont(QTableWidget* table, int pointSize)
+{
+    QFont font = table->font();
+    font.setPointSize(pointSize);
+    table->setFont(font);
+    // The header paints on a viewport of its own; both keep the font they
+    // were first given unless told.
+    table->horizontalHeader()->setFont(font);
+    table->horizontalHeader()->viewport()->setFont(font);
 }
 
 } // namespace DeviceTableRows

@@ -25,5 +25,7 @@ QTableWidgetItem* nameItemOfId(QTableWidget* table, const QString& id);
 // The name cell of the first row with this description, or null.
 QTableWidgetItem* nameItemOf(QTableWidget* table, const QString& description);
 void setRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString& status);
+// The table's font at this point size, for its cells and its header alike.
+void setTableFont(QTableWidget* table, int pointSize);
 
 } // namespace DeviceTableRows

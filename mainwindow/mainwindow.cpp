@@ -69,12 +69,12 @@ MainWindow::MainWindow(QWidget* parent)
 
     auto* bar = new QStatusBar(this);
     setStatusBar(bar);
-    progressBar = new QProgressBar(this);
+    progressBar = new QProgressBar(bar);
     progressBar->setFormat(QString());
-    statusLabel = new QLabel(QString(), this);
+    statusLabel = new QLabel(QString(), bar);
     statusLabel->setTextFormat(Qt::PlainText); // job names carry device addresses
-    setupDonateButton(bar);
     donateContainer = new QWidget(bar);
+    setupDonateButton(donateContainer);
     // Measured before the window is laid out, like the rest of the bar.
     donateContainer->setFixedHeight(bar->height());
     donateContainer->setMinimumWidth(bar->width());
@@ -84,6 +84,9 @@ MainWindow::MainWindow(QWidget* parent)
     donateLayout->addStretch();
     donateLayout->setContentsMargins(0, 0, 0, 0);
     donateLayout->setSpacing(0);
+    // Polished first, the bar measures its widgets in the style sheet's font,
+    // once, and not first in the application's font and then again.
+    bar->ensurePolished();
     bar->addWidget(donateContainer, 1);
     bar->addWidget(statusLabel, 0);
     bar->addWidget(progressBar, 0);
@@ -153,23 +156,24 @@ void MainWindow::createShortcuts()
 
 void MainWindow::writeStartupHeader()
 {
-    logfile(programName + QLatin1Char(' ') + programVersion + versionSuffix);
-    logfile(platformName());
-    logfile(QCoreApplication::applicationDirPath());
-    logfile(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy hh:mm:ss")));
-    logfile(QStringLiteral("Home: ") + QDir::homePath());
+    // Written at once: the log opens its file for every call.
+    QStringList header{programName + QLatin1Char(' ') + programVersion + versionSuffix, platformName(),
+                       QCoreApplication::applicationDirPath(),
+                       QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy hh:mm:ss")),
+                       QStringLiteral("Home: ") + QDir::homePath()};
     const auto addresses = QNetworkInterface::allAddresses();
     for (const QHostAddress& address : addresses) {
         if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol
             && address != QHostAddress(QHostAddress::LocalHost)) {
-            logfile(QStringLiteral("IP:") + address.toString());
+            header << QStringLiteral("IP:") + address.toString();
             break;
         }
     }
     const QString localAdb = localAdbPath();
     if (!localAdb.isEmpty())
-        logfile(QStringLiteral("External adb: ") + localAdb);
-    logfile(QStringLiteral("------------------------"));
+        header << QStringLiteral("External adb: ") + localAdb;
+    header << QStringLiteral("------------------------");
+    logfile(header.join(QLatin1Char('\n')));
 }
 
 void MainWindow::openDatabase()

@@ -4,7 +4,9 @@
 #include "core/programlog.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
+#include "devices/devicetablerows.h"
 #include "devices/nohscrolltablewidget.h"
+#include "mainwindow/bodybutton.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -88,7 +90,7 @@ void setPointSize(QWidget* widget, int pointSize)
 
 QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSize, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new BodyButton(parent);
     // The style sheet gives the body's buttons less padding than others: at
     // their fixed sizes the common padding would cut "Uninstall APK".
     button->setProperty("windowBody", true);
@@ -276,12 +278,17 @@ void MainWindow::setupUI()
     // The band takes up to 180 px, and less where the window leaves the page
     // buttons less than their four rows (Small and Medium): its lowest part
     // is empty, the buttons' lower edge is not.
-    topWidget = new QWidget;
+    topWidget = new QWidget(mainWidget);
     topWidget->setMaximumHeight(180);
     topLayout = new QHBoxLayout(topWidget);
     topLayout->setSpacing(0);
     topLayout->setContentsMargins(28, 0, 0, 0);
     topLayout->setAlignment(Qt::AlignTop);
+    // Every part of the body is made inside its final parent: moving a widget
+    // that the style sheet has polished polishes it and its children again.
+    topLayout->addWidget(deviceTable);
+    // Before the header first measures its sections, in the font it has then.
+    DeviceTableRows::setTableFont(deviceTable, pointSize);
 
     // Three columns of 150 and the table's frame: a 450 px table would show a
     // horizontal scroll bar over its rows.
@@ -310,13 +317,11 @@ void MainWindow::setupUI()
     deviceTable->setStyleSheet(QString());
     deviceTable->setWordWrap(false);
     deviceTable->setTextElideMode(Qt::ElideRight);
-    setPointSize(deviceTable, pointSize);
-    topLayout->addWidget(deviceTable);
 
     topSpacer = new QSpacerItem(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     topLayout->addItem(topSpacer);
 
-    deviceBox = new QWidget;
+    deviceBox = new QWidget(topWidget);
     deviceBox->setObjectName(QStringLiteral("deviceBox"));
     deviceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deviceBoxLayout = new QVBoxLayout(deviceBox);
@@ -324,7 +329,7 @@ void MainWindow::setupUI()
     deviceBoxLayout->setContentsMargins(0, 0, 0, 0);
     deviceBoxLayout->setAlignment(Qt::AlignTop);
 
-    deviceButtonGrid = new QWidget;
+    deviceButtonGrid = new QWidget(deviceBox);
     deviceButtonGrid->setObjectName(QStringLiteral("deviceButtonGrid"));
     deviceButtonGrid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     deviceButtonLayout = new QGridLayout(deviceButtonGrid);
@@ -341,7 +346,7 @@ void MainWindow::setupUI()
     // The label stands above the field, so that the field has the box's
     // whole width: a full address with a port ("255.255.255.255:65535")
     // would not fit beside the label in the smaller sizes.
-    auto* adhocLabel = new QLabel(QStringLiteral("Ad hoc IP:"));
+    auto* adhocLabel = new QLabel(QStringLiteral("Ad hoc IP:"), deviceBox);
     adhocLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setPointSize(adhocLabel, pointSize);
     deviceBoxLayout->addWidget(adhocLabel);
@@ -349,7 +354,7 @@ void MainWindow::setupUI()
     adhocRow->setSpacing(6);
     adhocRow->setContentsMargins(0, 0, 0, 0);
     adhocRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    adhocIpEdit = new QLineEdit;
+    adhocIpEdit = new QLineEdit(deviceBox);
     adhocIpEdit->setObjectName(QStringLiteral("adhocIpEdit"));
     adhocIpEdit->setPlaceholderText(QStringLiteral("IP Address:port"));
     adhocIpEdit->setToolTip(
@@ -365,11 +370,11 @@ void MainWindow::setupUI()
     topLayout->addWidget(deviceBox);
     mainLayout->addWidget(topWidget, 1);
 
-    buttonStack = new QStackedWidget;
+    buttonStack = new QStackedWidget(mainWidget);
     buttonStack->setObjectName(QStringLiteral("buttonStack"));
     mainLayout->addWidget(buttonStack);
 
-    kodiPage = new QWidget;
+    kodiPage = new QWidget(buttonStack);
     kodiPage->setObjectName(QStringLiteral("kodiPage"));
     kodiPageLayout = new QGridLayout(kodiPage);
     kodiPageLayout->setSpacing(0);
@@ -380,7 +385,7 @@ void MainWindow::setupUI()
     }
     buttonStack->addWidget(kodiPage);
 
-    generalPage = new QWidget;
+    generalPage = new QWidget(buttonStack);
     generalPage->setObjectName(QStringLiteral("generalPage"));
     generalPageLayout = new QGridLayout(generalPage);
     generalPageLayout->setSpacing(0);

@@ -35,13 +35,7 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
     table->setSortingEnabled(false);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QFont font = table->font();
-    font.setPointSize(modeFontSize());
-    table->setFont(font);
-    // The header paints on a viewport of its own; both keep the font they
-    // were first given unless told.
-    table->horizontalHeader()->setFont(font);
-    table->horizontalHeader()->viewport()->setFont(font);
+    DeviceTableRows::setTableFont(table, modeFontSize());
 
     bool ok = false;
     QString error;
