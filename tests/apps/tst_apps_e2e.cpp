@@ -1,7 +1,4 @@
-#include "windowbed.h"
-
-#include "adbserverenv.h"
-#include "emulateddevice.h"
+#include "emulatedwindowbed.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -24,23 +21,10 @@ class AppsEndToEndTest : public QObject {
 
     QScopedPointer<TestEnv> processEnv_;
 
-    struct Bed {
-        WindowBed window; // its environment outlives everything below
-        std::unique_ptr<AdbServerEnv> adb;
-        QTemporaryDir dir;
-        EmulatedDevice device;
-
-        ~Bed()
-        {
-            if (adb && device.port() > 0)
-                adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
-            device.stop();
-            adb.reset();
-        }
-
-        RecordingPrompt& prompt() { return window.prompt(); }
-        MainWindow& main() { return window.window(); }
-        QString home() { return window.env().home(); }
+    struct Bed : EmulatedWindowBed {
+        RecordingPrompt& prompt() { return window->prompt(); }
+        MainWindow& main() { return window->window(); }
+        QString home() { return window->env().home(); }
     };
 
     // The device running and connected, the window open on the program's own
@@ -48,27 +32,20 @@ class AppsEndToEndTest : public QObject {
     static bool openBed(Bed& bed, const QStringList& packages,
                         EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2)
     {
-        bed.adb = std::make_unique<AdbServerEnv>();
-        if (!bed.adb->isValid())
-            return false;
-        bed.adb->applyToCurrentProcess();
-        // The program's data folder stays in the bed's own home.
-        bed.window.env().setVariable("HOME", bed.home().toUtf8());
-        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))))
+        if (!bed.build(protocol))
             return false;
         for (const QString& package : packages) {
             if (!bed.device.addPackage(package))
                 return false;
         }
-        bed.device.setShellProtocol(protocol);
         if (!bed.device.start())
             return false;
-        bed.window.open();
-        bed.window.env().writeSettings({{QStringLiteral("localadb"), QString()}});
-        if (!bed.adb->run({QStringLiteral("connect"), bed.device.serial()}).text().contains("connected to"))
+        bed.window->open();
+        bed.window->env().writeSettings({{QStringLiteral("localadb"), QString()}});
+        if (!bed.connectByAdb())
             return false;
-        return bed.window.addConnectedDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"),
-                                             QString::number(bed.device.port()));
+        return bed.window->addConnectedDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"),
+                                              QString::number(bed.device.port()));
     }
 
     static bool writeFile(const QString& path, const QByteArray& bytes)
@@ -124,7 +101,7 @@ private slots:
         QCOMPARE(bed.prompt().shown.last().kind, QString("warning"));
         QCOMPARE(bed.prompt().shown.last().text,
                  QString("1 of 2 APK(s) installed.\nNot installed: broken.apk\nSee log for details."));
-        QCOMPARE(bed.window.env().readSettings().value("install").toString(), folder);
+        QCOMPARE(bed.window->env().readSettings().value("install").toString(), folder);
     }
 
     void uninstallWithAndWithoutKeepingData_data() { addProtocolRows(); }
@@ -172,7 +149,7 @@ private slots:
         };
         QVERIFY2(received("pm uninstall -k 'com.example.keep'"), qPrintable(services.join('\n')));
         QVERIFY2(received("pm uninstall 'com.example.drop'"), qPrintable(services.join('\n')));
-        QVERIFY(bed.window.logLines().contains("com.example.drop uninstalled"));
+        QVERIFY(bed.window->logLines().contains("com.example.drop uninstalled"));
     }
 
     void startAndStopAnActivity_data() { addProtocolRows(); }
@@ -201,8 +178,8 @@ private slots:
         const QList<QStringList> amCalls{{"start", "-n", component}, {"force-stop", "com.example.app"}};
         QCOMPARE(bed.device.amCalls(), amCalls);
         QCOMPARE(bed.prompt().ofKind("warning").size(), 0);
-        QCOMPARE(bed.window.env().readSettings().value("startapp").toString(), component);
-        QCOMPARE(bed.window.env().readSettings().value("stopapp").toString(), QString("com.example.app"));
+        QCOMPARE(bed.window->env().readSettings().value("startapp").toString(), component);
+        QCOMPARE(bed.window->env().readSettings().value("stopapp").toString(), QString("com.example.app"));
     }
 
     // A settings file that is not a JSON object: the fallback is shown, the
@@ -211,7 +188,7 @@ private slots:
     {
         Bed bed;
         QVERIFY(openBed(bed, {QStringLiteral("com.example.app")}));
-        const QString path = bed.window.env().dataDir() + QStringLiteral("morvane.json");
+        const QString path = bed.window->env().dataDir() + QStringLiteral("morvane.json");
         QVERIFY(writeFile(path, "[1, 2]\n"));
         QString prefilled;
         bed.prompt().queueDialog([&prefilled](QDialog* dialog) {

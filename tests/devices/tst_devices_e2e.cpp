@@ -1,10 +1,7 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
 #include "testenv.h"
-#include "windowbed.h"
-
-#include "adbserverenv.h"
-#include "emulateddevice.h"
+#include "emulatedwindowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -14,7 +11,6 @@
 #include <QFileInfo>
 #include <QtTest>
 
-#include <memory>
 
 using namespace DeviceRows;
 
@@ -25,38 +21,14 @@ class DevicesEndToEndTest : public QObject {
 
     QScopedPointer<TestEnv> processEnv_;
 
-    struct Bed {
-        std::unique_ptr<WindowBed> window;
-        std::unique_ptr<AdbServerEnv> adb;
-        QTemporaryDir dir;
-        EmulatedDevice device;
-
-        ~Bed()
-        {
-            if (window)
-                window->close();
-            if (adb && device.port() > 0)
-                adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
-            device.stop();
-            adb.reset();
-            window.reset();
-        }
-    };
+    using Bed = EmulatedWindowBed;
 
     // Builds and starts the device, the adb server and the window, with a
     // record "Emu" for the device's address and port, selected.
     static bool openBed(Bed& bed, EmulatedDevice::State state = EmulatedDevice::State::Device,
                         EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2)
     {
-        bed.device.setShellProtocol(protocol);
-        bed.window = std::make_unique<WindowBed>(WindowBed::Adb::Bundled);
-        bed.adb = std::make_unique<AdbServerEnv>();
-        if (!bed.adb->isValid())
-            return false;
-        bed.adb->applyToCurrentProcess();
-        // The program's data folder stays in the test's own home.
-        bed.window->env().setVariable("HOME", bed.window->env().home().toUtf8());
-        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))) || !bed.device.start(state))
+        if (!bed.build(protocol) || !bed.device.start(state))
             return false;
         bed.window->open();
         if (!bed.window->addDevice(QStringLiteral("Emu"), QStringLiteral("127.0.0.1"), QString::number(bed.device.port())))

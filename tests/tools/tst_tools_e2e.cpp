@@ -1,9 +1,6 @@
 #include "recordingprompt.h"
 #include "testenv.h"
-#include "windowbed.h"
-
-#include "adbserverenv.h"
-#include "emulateddevice.h"
+#include "emulatedwindowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -40,49 +37,26 @@ class ToolsEndToEndTest : public QObject
 
     QScopedPointer<TestEnv> processEnv_;
 
-    struct Bed {
-        std::unique_ptr<WindowBed> bed;
-        std::unique_ptr<AdbServerEnv> adb;
-        QTemporaryDir dir;
-        EmulatedDevice device;
-
-        ~Bed()
-        {
-            if (bed)
-                bed->close();
-            if (adb && device.port() > 0)
-                adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
-            device.stop();
-            adb.reset();
-            bed.reset();
-        }
-        MainWindow& w() { return bed->window(); }
-        RecordingPrompt* prompt() { return &bed->prompt(); }
-        TestEnv* env() { return &bed->env(); }
-        QString status() const { return bed->status(QStringLiteral("Emu")); }
+    struct Bed : EmulatedWindowBed {
+        MainWindow& w() { return window->window(); }
+        RecordingPrompt* prompt() { return &window->prompt(); }
+        TestEnv* env() { return &window->env(); }
+        QString status() const { return window->status(QStringLiteral("Emu")); }
     };
 
     // The device, its adb server and the window, with the record "Emu" for
     // the device, connected through the program and selected.
     static bool openBed(Bed& bed, const Options& options = Options())
     {
-        bed.bed = std::make_unique<WindowBed>(WindowBed::Adb::Bundled);
-        bed.adb = std::make_unique<AdbServerEnv>();
-        if (!bed.adb->isValid())
+        if (!bed.build(options.protocol))
             return false;
-        bed.adb->applyToCurrentProcess();
-        // The program's data folder stays in the test's own home.
-        bed.env()->setVariable("HOME", bed.env()->home().toUtf8());
         bed.env()->writeSettings({{QStringLiteral("checkversion"), false}});
         bed.device.setRebootDowntime(500);
-        bed.device.setShellProtocol(options.protocol);
-        if (!bed.device.buildRoot(bed.dir.filePath(QStringLiteral("root"))))
-            return false;
         if (!options.wirelessAddress.isEmpty() && !bed.device.setWirelessAddress(options.wirelessAddress))
             return false;
         if (!bed.device.start())
             return false;
-        bed.bed->open();
+        bed.window->open();
         QSqlQuery query;
         query.prepare(QStringLiteral("INSERT INTO device (description, daddr, port, isusb, pulldir, data_root, "
                                      "xbmcpackage, filepath, ostype) VALUES ('Emu', ?, ?, ?, ?, "
@@ -95,12 +69,11 @@ class ToolsEndToEndTest : public QObject
             return false;
         // Connected by adb itself: the program's connect (tested with the
         // device table) adds the device's information block to the log.
-        if (!bed.adb->run({QStringLiteral("connect"), bed.device.serial()}).text().contains(QLatin1String("connected to"))
-            || !bed.adb->waitForState(bed.device.serial(), QStringLiteral("device"), 10000))
+        if (!bed.connectByAdb())
             return false;
         bed.w().loadDeviceTableX(bed.w().deviceTable);
-        bed.bed->setStatus(QStringLiteral("Emu"), QStringLiteral("Connected"));
-        bed.bed->select(QStringLiteral("Emu"));
+        bed.window->setStatus(QStringLiteral("Emu"), QStringLiteral("Connected"));
+        bed.window->select(QStringLiteral("Emu"));
         return true;
     }
 
