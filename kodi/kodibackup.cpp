@@ -7,6 +7,7 @@
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
 #include "core/kodipaths.h"
+#include "core/processlist.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -195,11 +196,7 @@ bool KodiBackup::kodiStopped(const TargetDevice& device)
 {
     const QString daddr = device.record.daddr;
     const QString package = device.record.xbmcpackage;
-    // From Android 8 on a plain ps lists only the shell's own processes and
-    // needs -A for the others; before, ps lists all and takes -A for a name.
-    const QString running =
-        runAdbCommand(byAddress(device).shell(QStringLiteral("(ps -A; ps) | grep")).word(package));
-    if (!running.contains(package))
+    if (!processListShowsPackage(runAdbCommand(processListLine(byAddress(device))), package))
         return true;
     if (Prompt::question(m_context.dialogParent(), QStringLiteral("Stop Kodi"),
                          QStringLiteral("Cannot restore while Kodi is running on ") + daddr

@@ -368,7 +368,7 @@ private slots:
         stand.scriptExists(byAddress, "/sdcard/xbmc_env.properties", true);
         stand.rule(byAddress, "shell cat '/sdcard/xbmc_env.properties'$",
                    "xbmc.data=" + volumeKodi + "/files\r\n");
-        stand.rule(byAddress, "shell \\(ps -A; ps\\) \\| grep 'org.xbmc.kodi'$", "");
+        stand.rule(byAddress, "shell ps -A; ps$", "");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(byAddress, volumeKodi, false);
         stand.rule(byAddress, "shell mkdir -p ", "");
@@ -388,7 +388,7 @@ private slots:
             {"-s", serial, "shell", "pm", "list", "packages"},
             exists(address, "/sdcard/xbmc_env.properties"),
             shell(address, {"cat", "'/sdcard/xbmc_env.properties'"}),
-            shell(address, {"(ps", "-A;", "ps)", "|", "grep", "'org.xbmc.kodi'"}),
+            shell(address, {"ps", "-A;", "ps"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
             exists(address, volumeKodi),
@@ -452,7 +452,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell \\(ps ", "");
+        stand.rule(byAddress, "shell ps -A; ps$", "");
         stand.rule(".", "", "unexpected\n");
         MainWindow& window = stand.open();
         QSqlQuery(QSqlDatabase::database()).exec("UPDATE device SET xbmcpackage = '' WHERE description = 'Box'");
@@ -490,7 +490,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell \\(ps ", "");
+        stand.rule(byAddress, "shell ps -A; ps$", "");
         const QString set = stand.pc("set");
         QVERIFY(makeBackupSet(set, userdata, addons));
         MainWindow& window = stand.open();
@@ -520,7 +520,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithVolume);
         stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell \\(ps ", "");
+        stand.rule(byAddress, "shell ps -A; ps$", "");
         QVERIFY(makeBackupSet(stand.pc("set")));
         MainWindow& window = stand.open();
         Chooser seen;
@@ -548,7 +548,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell \\(ps ", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\n");
+        stand.rule(byAddress, "shell ps -A; ps$", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\n");
         stand.rule(byAddress, "shell am force-stop 'org.xbmc.kodi'$", "");
         MainWindow& window = stand.open();
         stand.bed.prompt().queueButton(answer);
@@ -596,7 +596,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithVolume, sdk);
         stand.rule(byAddress, "shell test -e '/sdcard/xbmc_env", "");
-        stand.rule(byAddress, "shell \\(ps ", "");
+        stand.rule(byAddress, "shell ps -A; ps$", "");
         stand.rule(byAddress, "shell mkdir -p ", "");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(byAddress, target, true); // the removal left it
@@ -673,7 +673,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume, sdk);
         stand.rule(byAddress, "shell test -e '/sdcard/xbmc_env", "");
-        stand.rule(byAddress, "shell \\(ps ", "");
+        stand.rule(byAddress, "shell ps -A; ps$", "");
         stand.rule(byAddress, "shell mkdir -p ", mkdirOutput);
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(byAddress, target, false);
