@@ -1,5 +1,6 @@
 #include "app/applicationlook.h"
 
+#include "app/applicationstyle.h"
 #include "core/startuptrace.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ void applyApplicationLook()
         font.setPointSize(12);
         QApplication::setFont(font);
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QFile styleSheet(QStringLiteral(":/assets/style.qss"));
     if (styleSheet.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = styleSheet.readAll();

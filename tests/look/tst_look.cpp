@@ -23,9 +23,12 @@
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyleFactory>
 #include "testenv.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -61,6 +64,7 @@ private slots:
         applyApplicationLook();
     }
     void applicationFont();
+    void firstFrameLoadsNoImagePlugin();
     void menuMarksItsCurrentItem();
     void menuBarMarksTheItemUnderTheMouse();
     void enterAcceptsPreferences();
@@ -78,6 +82,47 @@ void LookTest::applicationFont()
     QCOMPARE(QApplication::font().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(QApplication::font().pointSize(), 12);
     QVERIFY(QFontDatabase::applicationFontFamilies(0).contains(QStringLiteral("DejaVu Sans")));
+}
+
+// Finding an image's format without being told it loads every image plugin,
+// a cost of the start. The window's first frame reads no image that way: the
+// menu bar's extension icon is made only when it is drawn, and then it is
+// the style's own. Runs before any other test function shows an image.
+void LookTest::firstFrameLoadsNoImagePlugin()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the process's mappings from /proc");
+#endif
+    const auto mappedImagePlugins = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return QStringList{QStringLiteral("(unreadable)")};
+        QStringList found;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (line.contains("/imageformats/"))
+                found << QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
+        }
+        found.removeDuplicates();
+        return found;
+    };
+    {
+        WindowBed bed;
+        MainWindow& window = bed.open();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QStringList loaded = mappedImagePlugins();
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(QLatin1String(", "))));
+    }
+
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QIcon fusionIcon = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!fusionIcon.isNull());
+    QCOMPARE(icon.availableSizes(), fusionIcon.availableSizes());
+    const QImage drawn = icon.pixmap(QSize(16, 16)).toImage();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, fusionIcon.pixmap(QSize(16, 16)).toImage());
 }
 
 void LookTest::menuMarksItsCurrentItem()
