@@ -7,7 +7,54 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 using namespace BenchClock;
+
+namespace {
+
+// Keeps the calling thread, and so every child it starts, on the processor
+// it runs on now, until destroyed. Left to the scheduler, the two kinds of
+// child can each land on processors of their own for a whole run; on a
+// virtual machine whose processors differ in speed, the ratio then moved
+// between 1.1 and 1.8 from one run to the next.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+#ifdef Q_OS_LINUX
+        const int cpu = sched_getcpu();
+        if (cpu < 0 || sched_getaffinity(0, sizeof m_saved, &m_saved) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            m_cpu = cpu;
+#endif
+    }
+    ~OneProcessor()
+    {
+#ifdef Q_OS_LINUX
+        if (m_cpu >= 0)
+            sched_setaffinity(0, sizeof m_saved, &m_saved);
+#endif
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+    int cpu() const { return m_cpu; }
+
+private:
+    int m_cpu = -1;
+#ifdef Q_OS_LINUX
+    cpu_set_t m_saved;
+#endif
+};
+
+} // namespace
 
 StartupBench::StartupBench(int rounds)
     : m_rounds(rounds)
@@ -76,6 +123,8 @@ bool StartupBench::runChild(const QString& kind, Round* round)
 
 bool StartupBench::run()
 {
+    const OneProcessor pinned;
+    m_cpu = pinned.cpu();
     Round prepared;
     if (!runChild(QStringLiteral("prepare"), &prepared))
         return false;
@@ -110,6 +159,10 @@ void StartupBench::print() const
 {
     std::printf("1. Start-up to the first shown frame (offscreen; a fresh process per round; %d rounds each, "
                 "alternating; medians)\n", m_rounds);
+    if (m_cpu >= 0)
+        std::printf("   every child on processor %d\n", m_cpu);
+    else
+        std::printf("   children placed by the scheduler (could not pin them to one processor)\n");
     std::printf("   %-26s %14s %16s %12s\n", "", "spawn->frame", "main()->frame", "window");
     std::printf("   %-26s %11.1f ms %13.1f ms %6dx%d\n", "MainWindow", median(m_programSpawn), median(m_programMain),
                 m_programSize.width(), m_programSize.height());

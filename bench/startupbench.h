@@ -47,5 +47,6 @@ private:
     QSize m_bareSize;
     Phases m_programPhases, m_barePhases;
     int m_prompts = 0;
+    int m_cpu = -1;
     QString m_error;
 };
