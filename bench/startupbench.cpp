@@ -139,8 +139,13 @@ bool StartupBench::run()
 
     for (int i = 0; i < m_rounds; ++i) {
         Round program, bare;
-        // Alternating keeps a drift of the machine from favouring one side.
-        if (!runChild(QStringLiteral("program"), &program) || !runChild(QStringLiteral("bare"), &bare))
+        // Alternating keeps a drift of the machine from favouring one side,
+        // and the order turns each round (program, bare, bare, program, ...)
+        // so that each kind follows either kind equally often: a child starts
+        // faster after the larger program's exit than after the bare window's.
+        const bool programFirst = i % 2 == 0;
+        if (!runChild(programFirst ? QStringLiteral("program") : QStringLiteral("bare"), programFirst ? &program : &bare)
+            || !runChild(programFirst ? QStringLiteral("bare") : QStringLiteral("program"), programFirst ? &bare : &program))
             return false;
         m_programPhases.add(program);
         m_barePhases.add(bare);
