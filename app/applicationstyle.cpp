@@ -35,17 +35,14 @@ public:
 private:
     const QIcon& icon() const
     {
-        if (!m_made && m_style) {
+        if (m_icon.isNull() && m_style)
             m_icon = m_style->standardIcon(m_which);
-            m_made = true;
-        }
         return m_icon;
     }
 
     QPointer<const QStyle> m_style;
     QStyle::StandardPixmap m_which;
     mutable QIcon m_icon;
-    mutable bool m_made = false;
 };
 
 } // namespace

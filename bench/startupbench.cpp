@@ -143,10 +143,13 @@ bool StartupBench::run()
         // and the order turns each round (program, bare, bare, program, ...)
         // so that each kind follows either kind equally often: a child starts
         // faster after the larger program's exit than after the bare window's.
-        const bool programFirst = i % 2 == 0;
-        if (!runChild(programFirst ? QStringLiteral("program") : QStringLiteral("bare"), programFirst ? &program : &bare)
-            || !runChild(programFirst ? QStringLiteral("bare") : QStringLiteral("program"), programFirst ? &bare : &program))
-            return false;
+        const std::pair<QString, Round*> kinds[2] = {{QStringLiteral("program"), &program},
+                                                     {QStringLiteral("bare"), &bare}};
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto& kind = kinds[(i + turn) % 2];
+            if (!runChild(kind.first, kind.second))
+                return false;
+        }
         m_programPhases.add(program);
         m_barePhases.add(bare);
         m_programSpawn.push_back(program.spawnToFrameMs);
