@@ -1,4 +1,5 @@
 #include "emulatedwindowbed.h"
+#include "shellprotocolrows.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,7 +13,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
 
 // End to end: the program's own adb (adbfiles/ beside it) against the
 // emulated device on loopback, through a private adb server.
@@ -63,12 +63,6 @@ class AppsEndToEndTest : public QObject {
 
     // adb's answers differ between the protocols (exit codes, where the
     // device's error text goes); what these actions judge must not.
-    static void addProtocolRows()
-    {
-        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
-        QTest::newRow("shell v2") << EmulatedDevice::ShellProtocol::V2;
-        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
-    }
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
@@ -79,7 +73,7 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
-    void installTwoApksOneRejected_data() { addProtocolRows(); }
+    void installTwoApksOneRejected_data() { addShellProtocolRows(); }
     void installTwoApksOneRejected()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
@@ -104,7 +98,7 @@ private slots:
         QCOMPARE(bed.window->env().readSettings().value("install").toString(), folder);
     }
 
-    void uninstallWithAndWithoutKeepingData_data() { addProtocolRows(); }
+    void uninstallWithAndWithoutKeepingData_data() { addShellProtocolRows(); }
     void uninstallWithAndWithoutKeepingData()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
@@ -152,7 +146,7 @@ private slots:
         QVERIFY(bed.window->logLines().contains("com.example.drop uninstalled"));
     }
 
-    void startAndStopAnActivity_data() { addProtocolRows(); }
+    void startAndStopAnActivity_data() { addShellProtocolRows(); }
     void startAndStopAnActivity()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);

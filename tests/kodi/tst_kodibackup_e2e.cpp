@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "shellprotocolrows.h"
 
 #include <QDialog>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
 
 // Backup and restore end to end: the real adb against the emulated device,
 // trees compared byte for byte.
@@ -125,12 +125,6 @@ class KodiBackupEndToEndTest : public QObject {
         return titles;
     }
 
-    static void protocols()
-    {
-        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
-        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
-        QTest::newRow("shell_v2") << EmulatedDevice::ShellProtocol::V2;
-    }
 
     static QStringList boxes(EmulatedKodiBed& bed)
     {
@@ -178,7 +172,7 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
-    void internalStorage_data() { protocols(); }
+    void internalStorage_data() { addShellProtocolRows(); }
     void internalStorage()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
@@ -196,7 +190,7 @@ private slots:
 
     // The removable volume's name holds blanks, a quote and "$"; the
     // relocation file names it, so the restore asks for no volume.
-    void removableVolumeWithRelocationFile_data() { protocols(); }
+    void removableVolumeWithRelocationFile_data() { addShellProtocolRows(); }
     void removableVolumeWithRelocationFile()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
@@ -218,7 +212,7 @@ private slots:
 
     // Scoped storage without a relocation file yet: the restore makes the
     // kodi_data area of the chosen root and points the relocation file there.
-    void scopedStorage_data() { protocols(); }
+    void scopedStorage_data() { addShellProtocolRows(); }
     void scopedStorage()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
@@ -238,7 +232,7 @@ private slots:
 
     // A relocation file that names the shared storage itself: the restore
     // stops before it removes anything.
-    void relocationToSdcardIsRefused_data() { protocols(); }
+    void relocationToSdcardIsRefused_data() { addShellProtocolRows(); }
     void relocationToSdcardIsRefused()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);

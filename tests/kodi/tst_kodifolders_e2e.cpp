@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "shellprotocolrows.h"
 
 #include "core/adbline.h"
 #include "kodi/kodifolders.h"
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
 
 // The lookups of Kodi's data folder against the emulated device with the
 // real adb, on both shell protocols: on shell v1 a missing path still gives
@@ -26,12 +26,7 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
-    void dataFolderWithAndWithoutRelocation_data()
-    {
-        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
-        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1;
-        QTest::newRow("shell_v2") << EmulatedDevice::ShellProtocol::V2;
-    }
+    void dataFolderWithAndWithoutRelocation_data() { addShellProtocolRows(); }
     void dataFolderWithAndWithoutRelocation()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "shellprotocolrows.h"
 
 #include "core/devicehelpers.h"
 #include "core/kodilogtext.h"
@@ -14,7 +15,6 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
 
 // Move Kodi, the cache settings and the log viewer with the real adb against
 // the emulated device, in both shell protocols where adb's answer depends on it.
@@ -104,12 +104,7 @@ private slots:
         }
     }
 
-    void moveThereAndBack_data()
-    {
-        QTest::addColumn<Protocol>("protocol");
-        QTest::newRow("shell v2") << Protocol::V2;
-        QTest::newRow("shell v1") << Protocol::V1;
-    }
+    void moveThereAndBack_data() { addShellProtocolRows(); }
     void moveThereAndBack()
     {
         QFETCH(Protocol, protocol);

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "shellprotocolrows.h"
 
 #include "quest/oculusdialog.h"
 
@@ -14,7 +15,6 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(EmulatedDevice::ShellProtocol)
 
 // The Quest settings against the emulated headset, through the program's own
 // adb and a private adb server, in both shell protocols.
@@ -63,12 +63,6 @@ class QuestEndToEndTest : public QObject {
         });
     }
 
-    static void protocols()
-    {
-        QTest::addColumn<Protocol>("protocol");
-        QTest::newRow("shell v2") << Protocol::V2;
-        QTest::newRow("shell v1") << Protocol::V1;
-    }
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
@@ -79,7 +73,7 @@ private slots:
     }
     void cleanupTestCase() { processEnv_.reset(); }
 
-    void okSetsThePropertiesOnTheHeadset_data() { protocols(); }
+    void okSetsThePropertiesOnTheHeadset_data() { addShellProtocolRows(); }
     void okSetsThePropertiesOnTheHeadset()
     {
         QFETCH(Protocol, protocol);
@@ -145,7 +139,7 @@ private slots:
     }
 
     // The missing service is told on standard error; the runner merges it.
-    void aDeviceWithoutTheCompanionServiceIsAsked_data() { protocols(); }
+    void aDeviceWithoutTheCompanionServiceIsAsked_data() { addShellProtocolRows(); }
     void aDeviceWithoutTheCompanionServiceIsAsked()
     {
         QFETCH(Protocol, protocol);
