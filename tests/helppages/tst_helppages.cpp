@@ -1,6 +1,7 @@
 // Checks the Help pages inside the compiled resources: the exact set of pages,
 // that every link and picture resolves, the link pattern of the pages, that
-// every page can be reached from the start page, and the sizes of the images.
+// every page can be reached from the start page, that no page calls a
+// feature missing, and the sizes of the images.
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,8 @@ private slots:
     void linkPattern_data();
     void linkPattern();
     void everyPageReachableFromStart();
+    void noFeatureCalledMissing_data();
+    void noFeatureCalledMissing();
     void imageSize_data();
     void imageSize();
 };
@@ -201,6 +204,31 @@ void HelpPagesTest::everyPageReachableFromStart()
     }
     QCOMPARE(sorted(toSet(allPages) - seen), QString());
     QCOMPARE(sorted(seen), sorted(toSet(allPages)));
+}
+
+void HelpPagesTest::noFeatureCalledMissing_data()
+{
+    QTest::addColumn<QString>("page");
+    for (const QString &page : allPages)
+        QTest::newRow(qPrintable(page)) << page;
+}
+
+// Every button, menu item and key of the window does what its page says, so
+// no page may tell the user that one of them does nothing.
+void HelpPagesTest::noFeatureCalledMissing()
+{
+    QFETCH(QString, page);
+    QTextDocument doc;
+    doc.setHtml(readPage(page));
+    const QString text = doc.toPlainText().simplified();
+    static const QStringList missing = {"not yet", "nothing yet", "do nothing", "does nothing",
+                                        "not perform", "does not work", "do not work"};
+    QStringList found;
+    for (const QString &phrase : missing) {
+        if (text.contains(phrase, Qt::CaseInsensitive))
+            found << phrase;
+    }
+    QCOMPARE(found.join(QStringLiteral(", ")), QString());
 }
 
 void HelpPagesTest::imageSize_data()
