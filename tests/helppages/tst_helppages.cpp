@@ -104,6 +104,14 @@ bool isPlainRelativeName(const QString &target)
     return plain.match(target).hasMatch();
 }
 
+// One row per page, for the checks that every page must pass.
+void addPageRows()
+{
+    QTest::addColumn<QString>("page");
+    for (const QString &page : allPages)
+        QTest::newRow(qPrintable(page)) << page;
+}
+
 QString sorted(const QSet<QString> &set)
 {
     QStringList list(set.begin(), set.end());
@@ -140,9 +148,7 @@ void HelpPagesTest::exactPageSet()
 
 void HelpPagesTest::pageIsSimpleAndResolves_data()
 {
-    QTest::addColumn<QString>("page");
-    for (const QString &page : allPages)
-        QTest::newRow(qPrintable(page)) << page;
+    addPageRows();
 }
 
 void HelpPagesTest::pageIsSimpleAndResolves()
@@ -208,9 +214,7 @@ void HelpPagesTest::everyPageReachableFromStart()
 
 void HelpPagesTest::noFeatureCalledMissing_data()
 {
-    QTest::addColumn<QString>("page");
-    for (const QString &page : allPages)
-        QTest::newRow(qPrintable(page)) << page;
+    addPageRows();
 }
 
 // Every button, menu item and key of the window does what its page says, so
