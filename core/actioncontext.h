@@ -31,6 +31,13 @@ public:
     // Runs the line with its label and progress in the status bar. exitCode,
     // when given, receives adb's exit code (see runAdbCommand).
     virtual QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) = 0;
+    // Shows text in the status bar for a few seconds: how an action's long
+    // jobs ended, with no box of its own.
+    virtual void showJobEnding(const QString& text) = 0;
+    // "JOB of DEVICE done", followed by ": DETAIL" when there is one, and
+    // "JOB of DEVICE failed. See log.", the device named by its description.
+    void showJobDone(const QString& job, const TargetDevice& device, const QString& detail = QString());
+    void showJobFailed(const QString& job, const TargetDevice& device);
 
     // The data folder (settings file, database, log), ending in "/".
     virtual QString dataFolder() const = 0;

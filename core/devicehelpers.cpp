@@ -12,6 +12,7 @@
 #include "core/targetdevice.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -144,8 +145,11 @@ bool DeviceHelpers::installAPK(const TargetDevice& device, const QString& filena
         logfile(command.text());
         logfile(output);
     }
-    if (installSucceeded(output))
+    if (installSucceeded(output)) {
+        m_context.showJobDone(QStringLiteral("Install"), device, QFileInfo(filename).fileName());
         return true;
+    }
     Prompt::critical(m_context.dialogParent(), QString(), filename + QStringLiteral(" install failed.\nSee log."));
+    m_context.showJobFailed(QStringLiteral("Install"), device);
     return false;
 }

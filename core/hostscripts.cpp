@@ -3,6 +3,7 @@
 #include "core/appinfo.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 
 QString hostShellWord(const QString& text)
@@ -28,10 +29,72 @@ QString consolePathScript(const QString& adbFolder)
     return script + QStringLiteral("/bin/sh\n");
 }
 
+QString batchWord(const QString& value)
+{
+    static const QString cmdSpecial = QStringLiteral("()%!^\"<>&|");
+    // A line break would end the command in a batch file, and no quoting
+    // carries one.
+    QString text = value;
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bool plain = !text.isEmpty();
+    for (const QChar c : text)
+        plain = plain && !c.isSpace() && !cmdSpecial.contains(c);
+    if (plain)
+        return text;
+
+    // First the word as the program's C runtime splits its command line:
+    // in double quotes, a quote escaped with a backslash and the
+    // backslashes before it (or before the closing quote) doubled.
+    QString quoted = QStringLiteral("\"");
+    int backslashes = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            quoted += QString(2 * backslashes + 1, QLatin1Char('\\'));
+        else
+            quoted += QString(backslashes, QLatin1Char('\\'));
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted += QString(2 * backslashes, QLatin1Char('\\')) + QLatin1Char('"');
+
+    // Then for cmd.exe, which reads the line first: every character it acts
+    // on is escaped with a caret (its quotes too, so that it never sees a
+    // quoted stretch), and a percent sign doubled, as a batch file needs.
+    QString word;
+    for (const QChar c : quoted) {
+        if (c == QLatin1Char('%'))
+            word += QStringLiteral("%%");
+        else if (cmdSpecial.contains(c))
+            word += QLatin1Char('^') + c;
+        else
+            word += c;
+    }
+    return word;
+}
+
+namespace {
+
+// The user's scrcpy arguments, split as the program splits its own command
+// lines (blanks separate, double quotes group), each word written with
+// quote.
+QString scrcpyWords(const QString& arguments, QString (*quote)(const QString&))
+{
+    QStringList words;
+    for (const QString& word : QProcess::splitCommand(arguments))
+        words << quote(word);
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 QString scrcpyScript(const QString& serial, const QString& arguments)
 {
-    return QStringLiteral("#!/bin/sh\nscrcpy -s ") + hostShellWord(serial) + QLatin1Char(' ') + arguments
-        + QLatin1Char('\n');
+    return QStringLiteral("#!/bin/sh\nscrcpy -s ") + hostShellWord(serial) + QLatin1Char(' ')
+        + scrcpyWords(arguments, hostShellWord) + QLatin1Char('\n');
 }
 
 QString shellBatch(const QString& adbFilesDir, const QString& address)
@@ -52,7 +115,8 @@ QString scrcpyBatch(const QString& adbFilesDir, const QString& scrcpyDir, const 
                     const QString& arguments)
 {
     return QStringLiteral("set PATH=") + adbFilesDir + QLatin1Char(';') + scrcpyDir
-        + QStringLiteral(";%PATH%\nscrcpy.exe -s ") + serial + QLatin1Char(' ') + arguments + QLatin1Char('\n');
+        + QStringLiteral(";%PATH%\nscrcpy.exe -s ") + batchWord(serial) + QLatin1Char(' ')
+        + scrcpyWords(arguments, batchWord) + QLatin1Char('\n');
 }
 
 HostCommand terminalCommand(int platform, int dropdown, const QString& appDir, const QString& script)

@@ -11,13 +11,22 @@
 // quotes, each ' written as '\''. Nothing in it expands or splits.
 QString hostShellWord(const QString& text);
 
+// One word of a line of a Windows batch file that reaches the program as
+// exactly text: quoted for the program's C runtime where needed, then
+// escaped for cmd.exe. A word without blanks or characters that either of
+// them acts on stays as it is. A line break, which no batch line can
+// carry, becomes a blank.
+QString batchWord(const QString& text);
+
 // console.sh: an interactive adb shell on the device, with the device work
 // folder on the device's PATH.
 QString consoleScript(const QString& adbPath, const QString& serial);
 // cpath.sh: a shell of the host with adbFolder on PATH; no export line when
 // adbFolder is empty (the user's own adb folder is in use).
 QString consolePathScript(const QString& adbFolder);
-// scrcpy.sh: scrcpy for the device, arguments being the user's own text.
+// scrcpy.sh: scrcpy for the device. arguments is the user's own text,
+// split into words as a command line of this program is (blanks separate,
+// double quotes group) and each word quoted, so that nothing in it runs.
 QString scrcpyScript(const QString& serial, const QString& arguments);
 
 // The Windows forms.

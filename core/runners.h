@@ -95,6 +95,7 @@ constexpr int processFinishTimeout = 30000;
 constexpr int connectWatchdogTimeout = 5000;
 constexpr int probeTimeout = 5000;
 constexpr int longJobTickInterval = 4000;
+constexpr int jobEndingShownTime = 5000;
 
 // The waits that the runners and the long-job display use. They stay at the
 // values above in the program; a test that must see a wait run out shortens
@@ -105,6 +106,7 @@ struct RunnerTimings {
     int connectWatchdog = connectWatchdogTimeout;
     int probe = probeTimeout;               // one probe of runCommandWithTimeout
     int longJobTick = longJobTickInterval;  // one step of the long-job progress bar
+    int jobEndingShown = jobEndingShownTime; // how long the status bar tells how a job ended
 };
 RunnerTimings runnerTimings();
 void setRunnerTimings(const RunnerTimings& timings);

@@ -77,4 +77,16 @@ bool isPlaceholder(const QString& address)
     return false;
 }
 
+QString versionCheckSkippedLine()
+{
+    return QStringLiteral("Version check skipped: no version address is configured (set MORVANE_VERSION_URL)");
+}
+
+QString noVersionAddressText()
+{
+    return QStringLiteral("No version address is configured.\n"
+                          "To check for updates, start morvane with the environment variable MORVANE_VERSION_URL "
+                          "set to the address of the version file.");
+}
+
 } // namespace WebAddresses

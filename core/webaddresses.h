@@ -20,4 +20,9 @@ QString launcherReleasesPage(); // MORVANE_LAUNCHER_RELEASES_URL
 // Whether the address is one of the placeholders that stand for the maker's
 // site in this build (names reserved for examples, where no site answers).
 bool isPlaceholder(const QString& address);
+
+// What a version check without a configured version address logs, and the
+// box that tells the user how to configure one.
+QString versionCheckSkippedLine();
+QString noVersionAddressText();
 } // namespace WebAddresses

@@ -1,6 +1,7 @@
 #include "dialogs/preferencesdialog.h"
 
 #include "core/appinfo.h"
+#include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/webaddresses.h"
 #include "dialogs/dialogkeys.h"
@@ -178,6 +179,13 @@ int adbprefDialog::smFontIndex() const { return smFontSelect->currentIndex(); }
 
 void adbprefDialog::on_checkButton_clicked()
 {
+    // The built-in address has no site behind it: asking it would only end
+    // in a host-not-found error.
+    if (WebAddresses::isPlaceholder(WebAddresses::versionFile())) {
+        logfile(WebAddresses::versionCheckSkippedLine());
+        Prompt::information(this, QStringLiteral("Update"), WebAddresses::noVersionAddressText());
+        return;
+    }
     QNetworkReply* reply = networkManager->get(QNetworkRequest(QUrl(WebAddresses::versionFile())));
     connect(reply, &QNetworkReply::finished, this, &adbprefDialog::onRequestCompleted);
 }

@@ -87,11 +87,13 @@ void KodiBackup::backup()
     if (exitCode != 0 || !pullSummaryPresent(output) || !isFolder(destination + QStringLiteral("userdata"))) {
         fail(QStringLiteral("Backup failed for ") + daddr + QStringLiteral(". See log."),
              daddr + QStringLiteral(": Error: Backup failed: ") + output);
+        m_context.showJobFailed(QStringLiteral("Backup"), device);
         return;
     }
     writeBackupFolder(m_context.dataFolder(), destination);
     logfile(QStringLiteral("backup completed successfully for ") + daddr);
     logfile(QStringLiteral("backup location: ") + destination);
+    m_context.showJobDone(QStringLiteral("Backup"), device, destination);
 }
 
 void KodiBackup::restore()
@@ -145,8 +147,10 @@ void KodiBackup::restore()
 
     m_context.runLongJob(device.line().shell(QStringLiteral("rm -r")).word(target),
                          QStringLiteral("preparing target for ") + daddr);
-    if (!makeRestorePoint(device, target))
+    if (!makeRestorePoint(device, target)) {
+        m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
+    }
     const QString source = backupSet + QStringLiteral("/.");
     int exitCode = -1;
     const QString output = m_context.runLongJob(device.line().push(source, dataFolderOf(target) + QLatin1Char('/')),
@@ -154,14 +158,18 @@ void KodiBackup::restore()
     if (exitCode != 0 || !pushSucceeded(output)) {
         fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
              daddr + QStringLiteral(": Error: Restore failed: ") + output);
+        m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
     }
 
     runAdbCommand(byAddress(device).shell(QStringLiteral("rm")).word(relocationFilePath()));
-    if (!writeRelocationFile(device, target, root, scoped))
+    if (!writeRelocationFile(device, target, root, scoped)) {
+        m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
+    }
     writeBackupFolder(m_context.dataFolder(), source);
     logfile(QStringLiteral("Restore completed successfully for ") + daddr);
+    m_context.showJobDone(QStringLiteral("Restore"), device);
 }
 
 bool KodiBackup::kodiInstalled(const TargetDevice& device)

@@ -50,9 +50,11 @@ void KodiDataTools::deleteThumbnails()
     if (!databaseOutput.isEmpty()) {
         logfile(QStringLiteral("Textures database issue: ") + databaseOutput);
         Prompt::critical(parent, QString(), QStringLiteral("Errors. See log"));
+        m_context.showJobFailed(QStringLiteral("Thumbnail removal"), device);
         return;
     }
     Prompt::information(parent, QString(), QStringLiteral("Thumnails deleted"));
+    m_context.showJobDone(QStringLiteral("Thumbnail removal"), device);
 }
 
 void KodiDataTools::pushRemote()
@@ -106,10 +108,13 @@ void KodiDataTools::splashScreen()
     const QString output = m_context.runLongJob(device.line().push(image, media + QStringLiteral("/splash.png")),
                                                 QStringLiteral("Splash Screen"));
     logfile(output);
-    if (pushSucceeded(output))
+    if (pushSucceeded(output)) {
         Prompt::information(parent, QString(), QStringLiteral("Splash screen installed."));
-    else
+        m_context.showJobDone(QStringLiteral("Splash screen"), device);
+    } else {
         Prompt::critical(parent, QString(), QStringLiteral("Splash screen installation failed."));
+        m_context.showJobFailed(QStringLiteral("Splash screen"), device);
+    }
 }
 
 void KodiDataTools::dataSize()
@@ -123,8 +128,14 @@ void KodiDataTools::dataSize()
         folder = QStringLiteral("/sdcard/Android/data/") + device.record.xbmcpackage;
     const QString output = m_context.runLongJob(device.line().shell(QStringLiteral("du -sh")).word(folder),
                                                 QStringLiteral("calculating data size"));
-    Prompt::information(nullptr, QStringLiteral("Kodi Data"),
-                        QStringLiteral("Kodi data size:  ") + kodiDataSizeText(output));
+    const QString size = kodiDataSizeText(output);
+    Prompt::information(nullptr, QStringLiteral("Kodi Data"), QStringLiteral("Kodi data size:  ") + size);
+    if (size.isEmpty()) {
+        logfile(QStringLiteral("Kodi data size not read: ") + output.trimmed());
+        m_context.showJobFailed(QStringLiteral("Data size"), device);
+    } else {
+        m_context.showJobDone(QStringLiteral("Data size"), device, size);
+    }
 }
 
 void KodiDataTools::setStoragePermission(bool kodiPageShown)

@@ -71,6 +71,7 @@ void KodiMove::move()
             Prompt::critical(parent, QString(),
                              QStringLiteral("The old Kodi data at ") + plan.target
                                  + QStringLiteral(" could not be removed. Nothing was copied. See log."));
+            m_context.showJobFailed(QStringLiteral("Data move"), device);
             return;
         }
     }
@@ -86,6 +87,7 @@ void KodiMove::move()
     // source may be erased next.
     if (!copyProven(device, sourceData, targetData)) {
         Prompt::critical(parent, QString(), QStringLiteral("File copy failed. See log."));
+        m_context.showJobFailed(QStringLiteral("Data move"), device);
         return;
     }
 
@@ -97,20 +99,26 @@ void KodiMove::move()
         Prompt::critical(parent, QString(),
                          QStringLiteral("The data was copied to ") + plan.target + QStringLiteral(", but ")
                              + relocationFilePath() + QStringLiteral(" could not be written. Nothing was erased. See log."));
+        m_context.showJobFailed(QStringLiteral("Data move"), device);
         return;
     }
 
     if (Prompt::question(parent, QString(), QStringLiteral("Erase ") + plan.erase + QStringLiteral("?")) != Prompt::Yes) {
         Prompt::information(parent, QString(), QStringLiteral("Data copy complete"));
+        m_context.showJobDone(QStringLiteral("Data copy"), device, plan.target);
         return;
     }
-    if (!removePackageFolder(device, plan.erase, QStringLiteral("Erasing ") + plan.erase))
+    if (!removePackageFolder(device, plan.erase, QStringLiteral("Erasing ") + plan.erase)) {
+        m_context.showJobFailed(QStringLiteral("Data move"), device);
         return;
+    }
     if (devicePathExists(device.line(), plan.erase)) {
         Prompt::critical(parent, QString(), QStringLiteral("Could not erase ") + plan.erase + QStringLiteral(". See log."));
+        m_context.showJobFailed(QStringLiteral("Data move"), device);
         return;
     }
     Prompt::information(parent, QString(), QStringLiteral("Data move complete"));
+    m_context.showJobDone(QStringLiteral("Data move"), device, plan.target);
 }
 
 void KodiMove::createKodiData()
@@ -150,6 +158,7 @@ void KodiMove::createKodiData()
         if (!devicePathExists(device.line(), dataFolder)) {
             Prompt::critical(parent, QString(), QStringLiteral("Error creating Kodi data folder"));
             logfile(QStringLiteral("Restore error:") + made);
+            m_context.showJobFailed(QStringLiteral("kodi_data creation"), device);
             return;
         }
     }
@@ -162,9 +171,11 @@ void KodiMove::createKodiData()
         Prompt::critical(parent, QString(),
                          relocationFilePath() + QStringLiteral(" could not be written, so Kodi does not use ") + area
                              + QStringLiteral(". See log."));
+        m_context.showJobFailed(QStringLiteral("kodi_data creation"), device);
         return;
     }
     Prompt::information(parent, QString(), QStringLiteral("Kodi data area created"));
+    m_context.showJobDone(QStringLiteral("kodi_data creation"), device);
 }
 
 bool KodiMove::kodiStopped(const TargetDevice& device, const QString& question, const QString& failureLog)

@@ -73,6 +73,9 @@ MainWindow::MainWindow(QWidget* parent)
     progressBar->setFormat(QString());
     statusLabel = new QLabel(QString(), bar);
     statusLabel->setTextFormat(Qt::PlainText); // job names carry device addresses
+    jobEndingTimer = new QTimer(this);
+    jobEndingTimer->setSingleShot(true);
+    connect(jobEndingTimer, &QTimer::timeout, statusLabel, &QLabel::clear);
     donateContainer = new QWidget(bar);
     setupDonateButton(donateContainer);
     // Measured before the window is laid out, like the rest of the bar.
@@ -308,6 +311,12 @@ QString MainWindow::runLongJob(const AdbLine& line, const QString& jobName, int*
     return runWithProgress(line.text(), jobName, exitCode);
 }
 
+void MainWindow::showJobEnding(const QString& text)
+{
+    statusLabel->setText(text);
+    jobEndingTimer->start(runnerTimings().jobEndingShown);
+}
+
 void MainWindow::delay(int secs)
 {
     const EventWait waiting;
@@ -356,6 +365,7 @@ QString MainWindow::runWithProgress(const QString& cstring, const QString& jobna
     progressBar->setValue(0);
     runningLabels.append(jobname);
     donateContainer->hide();
+    jobEndingTimer->stop(); // a new job's name replaces how the last one ended
     statusLabel->setText(runningLabels.size() <= 1 ? jobname : QStringLiteral("parallel processes running"));
 
     auto* timer = new QTimer(this);
@@ -373,7 +383,9 @@ QString MainWindow::runWithProgress(const QString& cstring, const QString& jobna
         donateContainer->show();
     }
     progressBar->setValue(0);
-    statusLabel->setText(QString());
+    // How another job ended, shown meanwhile, stays for its time.
+    if (!jobEndingTimer->isActive())
+        statusLabel->setText(QString());
     serverlabel();
     return output;
 }

@@ -27,6 +27,7 @@ class QSpacerItem;
 class QStackedWidget;
 class QTableWidget;
 class QTableWidgetItem;
+class QTimer;
 class QVBoxLayout;
 class usbfileDialog;
 
@@ -54,6 +55,7 @@ public:
     bool selectDevice(TargetDevice* device) override;
     void showDeviceStatus(const DeviceRecord& record, const QString& status) override;
     QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) override;
+    void showJobEnding(const QString& text) override;
     QString dataFolder() const override { return dataDir; }
     QString scriptsFolder() const override { return scriptsDir; }
     QString adbFilesFolder() const override { return adbFilesDir; }
@@ -271,6 +273,8 @@ public:
     QPushButton* generalPageButtons[12] = {};
     QProgressBar* progressBar = nullptr;
     QLabel* statusLabel = nullptr;
+    // Runs while statusLabel tells how a long job ended.
+    QTimer* jobEndingTimer = nullptr;
     QWidget* donateContainer = nullptr;
 
     QMenuBar* mainMenuBar = nullptr;

@@ -211,7 +211,7 @@ void MainWindow::do_versioncheck()
     // With no site behind the address every start would end in an error box
     // that the user can do nothing about.
     if (WebAddresses::isPlaceholder(versionUrl)) {
-        logfile(QStringLiteral("Version check skipped: no version address is configured (set MORVANE_VERSION_URL)"));
+        logfile(WebAddresses::versionCheckSkippedLine());
         return;
     }
     const QUrl url(versionUrl);

@@ -107,8 +107,10 @@ void AppInstaller::uninstall()
     if (output.contains(QLatin1String("Success"))) {
         Prompt::information(parent, QString(), QStringLiteral("Uninstalled"));
         logfile(package + QStringLiteral(" uninstalled"));
+        m_context.showJobDone(QStringLiteral("Uninstall"), device, package);
     } else {
         Prompt::critical(parent, QString(), QStringLiteral("Uninstall failed"));
         logfile(package + QStringLiteral(" uninstall failed: ") + output.trimmed());
+        m_context.showJobFailed(QStringLiteral("Uninstall"), device);
     }
 }

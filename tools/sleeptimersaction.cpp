@@ -38,10 +38,23 @@ void SleepTimers::edit()
     const QString sleepValue = dialog.sleepValue();
     const bool sleepSet = write(device, sleep, sleepValue, QStringLiteral("Sleep"));
     const bool screenSet = write(device, screen, screenValue, QStringLiteral("Screensaver"));
-    if (!sleepSet || !screenSet) {
+    if (!sleepSet && !screenSet) {
         logfile(QStringLiteral("Sleep/Screensaver values not adjusted"));
         Prompt::critical(m_context.dialogParent(), QString(),
                          QStringLiteral("Sleep/Screensaver values not adjusted. See log."));
+        return;
+    }
+    if (!sleepSet || !screenSet) {
+        // The device took one of the two: say which, so that nobody takes
+        // the new value for the old one.
+        const QString written = sleepSet ? QStringLiteral("Sleep") : QStringLiteral("Screensaver");
+        const QString writtenValue = sleepSet ? sleepValue : screenValue;
+        const QString refused = sleepSet ? QStringLiteral("Screensaver") : QStringLiteral("Sleep");
+        logfile(written + QStringLiteral(" value adjusted, ") + refused + QStringLiteral(" value not adjusted"));
+        logfile(written + QLatin1Char(':') + writtenValue);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         written + QStringLiteral(" value adjusted: ") + writtenValue + QLatin1Char('\n') + refused
+                             + QStringLiteral(" value not adjusted. See log."));
         return;
     }
     Prompt::information(m_context.dialogParent(), QString(), QStringLiteral("Sleep/Screensaver values adjusted"));
@@ -63,12 +76,14 @@ bool SleepTimers::write(const TargetDevice& device, const TimerSetting& setting,
         logfile(name + QStringLiteral(": no value, ") + setting.key + QStringLiteral(" not sent"));
         return false;
     }
-    runAdbCommand(
+    const QString answer = runAdbCommand(
         device.line().shell(QStringLiteral("settings put")).arg(setting.nameSpace).arg(setting.key).word(value));
     const QString now = read(device, setting);
     if (now == value)
         return true;
     logfile(name + QStringLiteral(": ") + setting.key + QStringLiteral(" reads ") + now + QStringLiteral(" instead of ")
             + value);
+    if (!answer.trimmed().isEmpty())
+        logfile(name + QStringLiteral(": the device answered: ") + answer.trimmed());
     return false;
 }

@@ -207,6 +207,9 @@ private slots:
         const QStringList log = bed.logLines();
         QVERIFY2(log.contains(logLine), qPrintable(log.join('\n')));
         QCOMPARE(log.contains("com.example.app uninstalled"), kind == QLatin1String("information"));
+        QCOMPARE(bed.window().statusLabel->text(), QString(kind == QLatin1String("information")
+                                                               ? "Uninstall of Box done: com.example.app"
+                                                               : "Uninstall of Box failed. See log."));
     }
 
     void uninstallRefusesBeforeRunning_data()
@@ -416,6 +419,9 @@ private slots:
         QVERIFY(bed.logLines().contains("starting APK installation(s)"));
         // The folder of the first file, whichever one went in.
         QCOMPARE(bed.env().readSettings().value("install").toString(), remembered ? first : second);
+        // The status bar tells how the last install ended.
+        QCOMPARE(bed.window().statusLabel->text(), QString(answerB.contains("Failure") ? "Install of Box failed. See log."
+                                                                                       : "Install of Box done: b.apk"));
     }
 
     void singleFailedInstallShowsOnlyItsBox()

@@ -456,6 +456,12 @@ QString EmulatedDevice::setting(const QString& nameSpace, const QString& key) co
     return QString();
 }
 
+bool EmulatedDevice::refuseSetting(const QString& nameSpace, const QString& key)
+{
+    return writeState(QStringLiteral("settings-refused"),
+                      stateFile(QStringLiteral("settings-refused")) + (nameSpace + QLatin1Char(' ') + key).toUtf8() + '\n');
+}
+
 bool EmulatedDevice::setBattery(int level, bool acPowered)
 {
     const QString text = QStringLiteral(

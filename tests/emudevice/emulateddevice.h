@@ -88,6 +88,9 @@ public:
     bool setInstallResult(const QString& answer, const QString& package = QString());
     bool setSetting(const QString& nameSpace, const QString& key, const QString& value);
     QString setting(const QString& nameSpace, const QString& key) const;
+    // "settings put" of that key fails as on a device that forbids the shell
+    // the write: a SecurityException on stderr, exit 255, the value kept.
+    bool refuseSetting(const QString& nameSpace, const QString& key);
     bool setBattery(int level, bool acPowered = true);
     bool setScreenImage(const QByteArray& png);
     // With root, "su -c COMMAND" runs COMMAND; without, su is not found.

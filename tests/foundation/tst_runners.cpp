@@ -343,6 +343,50 @@ private slots:
         QCOMPARE(bed.env().recordedCalls().count({"devices"}), 2);
     }
 
+    // How a job ended stays beside the bar while another job ends, until a
+    // new job takes the label; alone it goes after its time.
+    void jobEndingShownForItsTime()
+    {
+        WindowBed bed;
+        bed.scenario().addExact({"shell", "first"}, "1").gate(bed.env().gatePath("first"));
+        bed.scenario().addExact({"shell", "second"}, "2");
+        bed.scenario().addExact({"shell", "third"}, "3").gate(bed.env().gatePath("third"));
+        MainWindow& window = bed.open();
+        QStringList seen;
+        {
+            RunnerTimings longer;
+            longer.jobEndingShown = 60000;
+            const ScopedRunnerTimings timings(longer);
+            QTimer::singleShot(0, [&] {
+                runLong(window, "null shell second", "Second job");
+                window.showJobEnding(QStringLiteral("Second job of Box done: /pc/folder"));
+                seen << window.statusLabel->text();
+                bed.env().openGate("first");
+            });
+            runLong(window, "null shell first", "First job");
+            seen << window.statusLabel->text();
+            QTimer::singleShot(0, [&] {
+                seen << window.statusLabel->text();
+                bed.env().openGate("third");
+            });
+            runLong(window, "null shell third", "Third job");
+            seen << window.statusLabel->text();
+        }
+        QCOMPARE(seen, (QStringList{"Second job of Box done: /pc/folder", "Second job of Box done: /pc/folder",
+                                    "Third job", QString()}));
+
+        RunnerTimings shorter;
+        shorter.jobEndingShown = 300;
+        const ScopedRunnerTimings timings(shorter);
+        QElapsedTimer shown;
+        shown.start();
+        window.showJobEnding(QStringLiteral("Restore of Box failed. See log."));
+        QCOMPARE(window.statusLabel->text(), QStringLiteral("Restore of Box failed. See log."));
+        QVERIFY(window.progressBar->isHidden());
+        QTRY_COMPARE(window.statusLabel->text(), QString());
+        QVERIFY2(shown.elapsed() >= 290, qPrintable(QString::number(shown.elapsed())));
+    }
+
     void sameJobNameEndsBoth()
     {
         WindowBed bed;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -276,12 +277,14 @@ private slots:
             QVERIFY(stand.boxes().isEmpty());
             QCOMPARE(stand.newLog().last(), "backup location: " + destination + "/");
             QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QDir(stand.pc("")).absolutePath());
+            QCOMPARE(window.statusLabel->text(), "Backup of Box done: " + destination + "/");
         } else {
             QCOMPARE(stand.boxes().size(), 1);
             QCOMPARE(stand.boxes().first().text, QString("Backup failed for 192.168.1.50. See log."));
             QCOMPARE(stand.boxes().first().title, QString());
             QVERIFY(stand.newLog().contains("192.168.1.50: Error: Backup failed: " + pullOutput.section('\n', 0, 0)));
             QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QString("/remembered"));
+            QCOMPARE(window.statusLabel->text(), QString("Backup of Box failed. See log."));
         }
     }
 
@@ -625,6 +628,7 @@ private slots:
                                                  "'/sdcard/xbmc_env.properties'"}),
                  written);
         QCOMPARE(stand.newLog().last(), QString("Restore completed successfully for 192.168.1.50"));
+        QCOMPARE(window.statusLabel->text(), QString("Restore of Box done"));
     }
 
     void restoreFailures_data()
@@ -694,6 +698,9 @@ private slots:
         QVERIFY2(stand.newLog().contains(logLine), qPrintable(stand.newLog().join('\n')));
         QCOMPARE(stand.newLog().filter("completed").size(), 0);
         QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QString("/remembered"));
+        // A restore that stopped before its long jobs has no ending to tell.
+        const bool beforeLongJobs = QTest::currentDataTag() == QLatin1String("kodi_data area");
+        QCOMPARE(window.statusLabel->text(), QString(beforeLongJobs ? "" : "Restore of Box failed. See log."));
     }
 
     // Both actions are reached from their buttons and their shortcuts.

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "runnertimings.h"
 #include "shellprotocolrows.h"
 
 #include <QDialog>
@@ -6,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMap>
 #include <QPushButton>
@@ -150,6 +152,7 @@ class KodiBackupEndToEndTest : public QObject {
         QVERIFY(original.contains("addons/packages/skin.zip"));
         QCOMPARE(treeOf(set), original);
         QVERIFY(bed.env->logLines().contains("backup completed successfully for 127.0.0.1"));
+        QCOMPARE(bed.window->statusLabel->text(), "Backup of Emu done: " + set + "/");
 
         QVERIFY(changeKodiFiles(bed, kodi));
         QVERIFY(treeOf(bed.device.hostPath(kodi)) != original);
@@ -157,6 +160,7 @@ class KodiBackupEndToEndTest : public QObject {
         QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
         QVERIFY2(bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"),
                  qPrintable(bed.env->logLines().join('\n')));
+        QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu done"));
         QCOMPARE(questionTitles(bed), (QStringList{"Backup", "Restore"}));
         const QMap<QString, QByteArray> restored = treeOf(bed.device.hostPath(kodi));
         QCOMPARE(describe(withoutEmptyFolders(restored)), describe(withoutEmptyFolders(original)));
@@ -256,6 +260,31 @@ private slots:
         QVERIFY(bed.env->logLines().contains(
             "127.0.0.1: Error: Restore refused. xbmc_env.properties value is not a package folder: /sdcard"));
         QCOMPARE(treeOf(bed.device.hostPath("/sdcard/")), before);
+    }
+
+    // A pull that adb reports failed: the box, and for a while the status
+    // bar, say so.
+    void failedBackupInTheStatusBar()
+    {
+        RunnerTimings shorter;
+        shorter.jobEndingShown = 1000;
+        const ScopedRunnerTimings timings(shorter);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.device.denyPull(kodi + "/userdata/Database/MyVideos121.db"));
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(QDir().mkpath(set));
+
+        backup(bed, "/sdcard", set, nullptr);
+
+        QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log."});
+        QCOMPARE(bed.window->statusLabel->text(), QString("Backup of Emu failed. See log."));
+        QTRY_COMPARE_WITH_TIMEOUT(bed.window->statusLabel->text(), QString(), 5000);
     }
 
     // A running Kodi is found by the ps of every release (toolbox before

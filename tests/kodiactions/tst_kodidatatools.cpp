@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,14 +211,16 @@ private slots:
         QTest::addColumn<QString>("databaseOutput");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("deleted") << "" << int(Prompt::Yes) << "" << "information: Thumnails deleted" << true;
+        QTest::addColumn<QString>("ending"); // in the status bar
+        QTest::newRow("deleted") << "" << int(Prompt::Yes) << "" << "information: Thumnails deleted" << true
+                                 << "Thumbnail removal of Box done";
         QTest::newRow("databases missing")
             << "" << int(Prompt::Yes) << "rm: can't remove '/x/Textures*.db': No such file or directory\n"
-            << "critical: Errors. See log" << true;
-        QTest::newRow("answer No") << "" << int(Prompt::No) << "" << "question: Delete Thumbnails?" << false;
+            << "critical: Errors. See log" << true << "Thumbnail removal of Box failed. See log.";
+        QTest::newRow("answer No") << "" << int(Prompt::No) << "" << "question: Delete Thumbnails?" << false << "";
         QTest::newRow("relocation climbs out of Kodi's folder")
             << "/sdcard/.." << int(Prompt::Yes) << "" << "critical: /sdcard/../.kodi is not Kodi's data folder. Nothing was removed."
-            << false;
+            << false << "";
     }
     void deleteThumbnails()
     {
@@ -226,6 +229,7 @@ private slots:
         QFETCH(QString, databaseOutput);
         QFETCH(QString, shown);
         QFETCH(bool, removed);
+        QFETCH(QString, ending);
         const QString folder = relocationValue.isEmpty() ? dataFolder : relocationValue + "/.kodi";
         KodiStandIn box;
         box.scriptDevice();
@@ -248,6 +252,7 @@ private slots:
         QCOMPARE(box.commands().mid(box.commands().size() - 2) == removals, removed);
         if (!removed)
             QVERIFY(!box.commands().join("\n").contains("rm -r"));
+        QCOMPARE(box.bed.window().statusLabel->text(), ending);
     }
 
     void pushRemote()
@@ -305,6 +310,7 @@ private slots:
         QVERIFY(box.bed.deviceCalls(box.serial).contains(QStringList{"push", image, media + "/splash.png"}));
         QVERIFY(!box.commands().join("\n").contains("mkdir"));
         QCOMPARE(boxes(box.bed.prompt()).last(), QString("critical: Splash screen installation failed."));
+        QCOMPARE(box.bed.window().statusLabel->text(), QString("Splash screen of Box failed. See log."));
         QCOMPARE(box.bed.prompt().ofKind("getOpenFileName").first().items, QStringList{"Files (*.png *.jpg *.jpeg)"});
     }
 
@@ -314,15 +320,20 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("du");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("ending"); // in the status bar
         QTest::newRow("default place") << "" << "/sdcard/Android/data/org.xbmc.kodi"
-                                       << "350M\t/sdcard/Android/data/org.xbmc.kodi\n" << "Kodi data size:  350M";
+                                       << "350M\t/sdcard/Android/data/org.xbmc.kodi\n" << "Kodi data size:  350M"
+                                       << "Data size of Box done: 350M";
         QTest::newRow("relocated: the package folder")
             << "xbmc.data=/storage/1A2B-3C4D/Android/data/org.xbmc.kodi/files\r\n"
             << "/storage/1A2B-3C4D/Android/data/org.xbmc.kodi" << "1.2G\t/storage/1A2B-3C4D/Android/data/org.xbmc.kodi\n"
-            << "Kodi data size:  1.2G";
+            << "Kodi data size:  1.2G" << "Data size of Box done: 1.2G";
         QTest::newRow("missing") << "" << "/sdcard/Android/data/org.xbmc.kodi"
                                  << "du: /sdcard/Android/data/org.xbmc.kodi: No such file or directory\n"
-                                 << "Kodi data size:  No data found";
+                                 << "Kodi data size:  No data found" << "Data size of Box done: No data found";
+        QTest::newRow("device gone") << "" << "/sdcard/Android/data/org.xbmc.kodi"
+                                     << "error: device '192.168.1.50:5555' not found\n" << "Kodi data size:  "
+                                     << "Data size of Box failed. See log.";
     }
     void dataSize()
     {
@@ -330,6 +341,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, du);
         QFETCH(QString, shown);
+        QFETCH(QString, ending);
         KodiStandIn box;
         box.scriptDevice();
         box.pathExists(relocation, !relocationText.isEmpty());
@@ -343,6 +355,7 @@ private slots:
         const RecordingPrompt::Shown report = box.bed.prompt().shown.last();
         QCOMPARE(report.title, QString("Kodi Data"));
         QCOMPARE(report.text, shown);
+        QCOMPARE(box.bed.window().statusLabel->text(), ending);
     }
 
     void storagePermission_data()

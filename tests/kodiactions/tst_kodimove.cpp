@@ -2,6 +2,7 @@
 
 #include "kodi/datadialog.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +102,7 @@ private slots:
         QCOMPARE(lastBoxes(box.bed.prompt()),
                  (QStringList{"question: Erase " + internal + "?", "information: Data move complete"}));
         QVERIFY(box.bed.logLines().contains("Data copy checked: 3 files, 1239 bytes at both places"));
+        QCOMPARE(box.bed.window().statusLabel->text(), "Data move of Box done: " + external);
     }
 
     void moveBackToInternalStorage()
@@ -139,6 +141,7 @@ private slots:
         // Kodi's default place needs no relocation file; No keeps both copies.
         QCOMPARE(lastBoxes(box.bed.prompt()),
                  (QStringList{"question: Erase " + external + "?", "information: Data copy complete"}));
+        QCOMPARE(box.bed.window().statusLabel->text(), "Data copy of Box done: " + internal);
     }
 
     // The erase is offered only for a copy proven whole and a relocation
@@ -210,6 +213,9 @@ private slots:
         // The source is never removed by these runs.
         QVERIFY(!device.commands().contains("shell rm -r " + device.word(internal)));
         QVERIFY(device.commands().contains("shell rm -r " + device.word(external)));
+        QCOMPARE(device.bed.window().statusLabel->text(), box.startsWith("question: ")
+                                                              ? "Data copy of Box done: " + external
+                                                              : QString("Data move of Box failed. See log."));
     }
 
     // An old copy at the target that survives its removal would take the
@@ -238,6 +244,7 @@ private slots:
         QVERIFY(!run.contains("xbmc_env.properties"));
         QVERIFY(device.bed.logLines().contains("Data move: the old data at " + external
                                                + "/files/.kodi could not be removed"));
+        QCOMPARE(device.bed.window().statusLabel->text(), QString("Data move of Box failed. See log."));
     }
 
     void kodiRunning_data()
@@ -331,6 +338,9 @@ private slots:
         QCOMPARE(device.commands(), expected);
         // No question: the area did not exist.
         QCOMPARE(lastBoxes(device.bed.prompt()), QStringList{box});
+        QCOMPARE(device.bed.window().statusLabel->text(),
+                 QString(box.startsWith("information: ") ? "kodi_data creation of Box done"
+                                                         : "kodi_data creation of Box failed. See log."));
     }
 
     void createKodiDataAsksBeforeOverwriting()

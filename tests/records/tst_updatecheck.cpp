@@ -92,6 +92,7 @@ private slots:
     void preferencesCheck_data();
     void preferencesCheck();
     void preferencesOfferButtons();
+    void preferencesCheckWithoutAddress();
 };
 
 void UpdateCheckTest::atStart_data()
@@ -398,6 +399,33 @@ void UpdateCheckTest::preferencesOfferButtons()
     // and accepts; No only rejects.
     QCOMPARE(outcomes, (QStringList{"1:0", "1:1", "1:0"}));
     QCOMPARE(bed.prompt().openedUrls, (QList<QUrl>{QUrl(WebAddresses::changelog()), QUrl(WebAddresses::homePage())}));
+}
+
+// Without a version address the Updates button says what the check at start
+// logs, and how to set one, instead of a network error.
+void UpdateCheckTest::preferencesCheckWithoutAddress()
+{
+    WindowBed bed;
+    MainWindow& window = bed.open();
+    bed.env().unsetVariable("MORVANE_VERSION_URL");
+    int requests = -1;
+    bed.prompt().queueDialog([&](QDialog* preferences) {
+        preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
+        QTest::qWait(200); // a request's answer would come meanwhile
+        requests = preferences->findChildren<QNetworkReply*>().size();
+        return int(QDialog::Rejected);
+    });
+    window.on_actionPreferences_triggered();
+
+    QCOMPARE(requests, 0);
+    QCOMPARE(bed.prompt().shown.size(), 2);
+    const RecordingPrompt::Shown box = bed.prompt().shown.last();
+    QCOMPARE(box.kind + ":" + box.title, QStringLiteral("information:Update"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("No version address is configured.")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("MORVANE_VERSION_URL")), qPrintable(box.text));
+    QCOMPARE(bed.env().logLines().count(
+                 QStringLiteral("Version check skipped: no version address is configured (set MORVANE_VERSION_URL)")),
+             1);
 }
 
 QTEST_MAIN(UpdateCheckTest)

@@ -201,12 +201,14 @@ private slots:
         QTest::addColumn<QString>("offered");    // what the dialog shows
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("used");
-        QTest::newRow("ask, nothing remembered") << true << "-" << "" << "" << "-f" << "-f";
+        QTest::addColumn<QString>("inScript"); // the arguments as scrcpy.sh holds them
+        QTest::newRow("ask, nothing remembered") << true << "-" << "" << "" << "-f" << "-f" << "'-f'";
         QTest::newRow("ask, last line of scrcpy.txt") << true << "-b 2M\n--max-size 800\n" << "" << "--max-size 800"
-                                                      << "--max-size 800" << "--max-size 800";
+                                                      << "--max-size 800" << "--max-size 800" << "'--max-size' '800'";
         QTest::newRow("ask, device arguments first") << true << "-b 2M\n" << "--turn-screen-off" << "--turn-screen-off"
-                                                     << "--turn-screen-off -f" << "--turn-screen-off -f";
-        QTest::newRow("no dialog, no arguments") << false << "-b 2M\n" << "--turn-screen-off" << "" << "" << "";
+                                                     << "--turn-screen-off -f" << "--turn-screen-off -f"
+                                                     << "'--turn-screen-off' '-f'";
+        QTest::newRow("no dialog, no arguments") << false << "-b 2M\n" << "--turn-screen-off" << "" << "" << "" << "";
     }
     void scrcpyArguments()
     {
@@ -216,6 +218,7 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(QString, typed);
         QFETCH(QString, used);
+        QFETCH(QString, inScript);
         Bed bed;
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
@@ -231,7 +234,7 @@ private slots:
 
         QCOMPARE(shown, ask ? offered : QString("<no dialog>"));
         const QString script = bed.scripts() + "scrcpy.sh";
-        QCOMPARE(readText(script), "#!/bin/sh\nscrcpy -s '192.168.1.50:5555' " + used + "\n");
+        QCOMPARE(readText(script), "#!/bin/sh\nscrcpy -s '192.168.1.50:5555' " + inScript + "\n");
         QCOMPARE(readText(bed.scripts() + "scrcpy.txt"), used + "\n");
         QVERIFY(QFileInfo(script).isExecutable());
         QCOMPARE(bed.prompt().detached,
@@ -359,6 +362,52 @@ private slots:
         QCOMPARE(runSh({scrcpy}, run, run + "/bin").exitCode, 0);
         QCOMPARE(readText(run + "/args"), QString("-s\n10.0.0.5;touch semi:5555\n"));
         QCOMPARE(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"args", "bin"}));
+    }
+
+    // The user's arguments reach scrcpy as the words they typed, split as a
+    // command line (double quotes group), and nothing in them runs.
+    void scrcpyArgumentsRunAsWords_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("plain") << "--max-size 800 -b 2M" << QStringList{"--max-size", "800", "-b", "2M"};
+        QTest::newRow("quoted with blanks") << "--window-title \"My TV  box\" -f"
+                                            << QStringList{"--window-title", "My TV  box", "-f"};
+        QTest::newRow("semicolon") << "--max-size 800; touch stray" << QStringList{"--max-size", "800;", "touch", "stray"};
+        QTest::newRow("semicolon in quotes") << "--window-title \"a; touch stray\""
+                                             << QStringList{"--window-title", "a; touch stray"};
+        QTest::newRow("command substitution") << "--window-title $(touch stray)"
+                                              << QStringList{"--window-title", "$(touch", "stray)"};
+        QTest::newRow("backquotes") << "--window-title \"`touch stray`\" -f"
+                                    << QStringList{"--window-title", "`touch stray`", "-f"};
+        QTest::newRow("apostrophe and variable") << "--window-title \"it's $HOME\" | touch stray"
+                                                 << QStringList{"--window-title", "it's $HOME", "|", "touch", "stray"};
+        QTest::newRow("none") << "" << QStringList{};
+    }
+    void scrcpyArgumentsRunAsWords()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, words);
+        Bed bed;
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        bed.env().writeSettings({{"scrcpy", true}});
+        QString shown;
+        bed.prompt().queueDialog([&](QDialog* dialog) { return acceptWithArguments(dialog, typed, &shown); });
+
+        bed.window().scpyButton_clicked();
+
+        const QString run = bed.env().tmp() + "/run";
+        QDir().mkpath(run);
+        QVERIFY(writeExecutable(run + "/bin/scrcpy", recordingProgram));
+        const ShRun ran = runSh({bed.scripts() + "scrcpy.sh"}, run, run + "/bin");
+        QCOMPARE(ran.output, QString());
+        QCOMPARE(ran.exitCode, 0);
+        const QStringList expected = QStringList{"-s", "192.168.1.50:5555"} + words;
+        QCOMPARE(readText(run + "/args"), expected.join('\n') + '\n');
+        QCOMPARE(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"args", "bin"}));
+        // What was typed is remembered as typed.
+        QCOMPARE(readText(bed.scripts() + "scrcpy.txt"), typed + "\n");
     }
 
     void hostileProgramFolderStaysOnPath()

@@ -49,7 +49,8 @@ private slots:
         QCOMPARE(consolePathScript("/opt/it's/adbfiles"),
                  QString("#!/bin/sh\nexport PATH='/opt/it'\\''s/adbfiles':$PATH\n/bin/sh\n"));
         QCOMPARE(consolePathScript(QString()), QString("#!/bin/sh\n/bin/sh\n"));
-        QCOMPARE(scrcpyScript("R58M", "--max-size 1024 -b 2M"), QString("#!/bin/sh\nscrcpy -s 'R58M' --max-size 1024 -b 2M\n"));
+        QCOMPARE(scrcpyScript("R58M", "--max-size 1024 -b 2M"),
+                 QString("#!/bin/sh\nscrcpy -s 'R58M' '--max-size' '1024' '-b' '2M'\n"));
         QCOMPARE(scrcpyScript("R58M", QString()), QString("#!/bin/sh\nscrcpy -s 'R58M' \n"));
     }
 
@@ -61,6 +62,38 @@ private slots:
         QCOMPARE(consolePathBatch(QString()), QString("echo off\n"));
         QCOMPARE(scrcpyBatch("C:/m/adbfiles/", "C:/m/adbfiles/scrcpy/", "10.0.0.5:5555", "-f"),
                  QString("set PATH=C:/m/adbfiles/;C:/m/adbfiles/scrcpy/;%PATH%\nscrcpy.exe -s 10.0.0.5:5555 -f\n"));
+        QCOMPARE(scrcpyBatch("C:/m/adbfiles/", "C:/m/adbfiles/scrcpy/", "10.0.0.5:5555",
+                             "--window-title \"My TV\" & calc"),
+                 QString("set PATH=C:/m/adbfiles/;C:/m/adbfiles/scrcpy/;%PATH%\n"
+                         "scrcpy.exe -s 10.0.0.5:5555 --window-title ^\"My TV^\" ^\"^&^\" calc\n"));
+    }
+
+    // cmd.exe reads a batch line first (carets escape, %% is one percent
+    // sign), then the program's C runtime splits what is left (double quotes
+    // group, \" is a quote, backslashes before a quote are halved).
+    void batchWordForCmdAndTheProgram_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("plain") << "--max-size" << "--max-size";
+        QTest::newRow("blanks") << "My TV box" << "^\"My TV box^\"";
+        QTest::newRow("command separator") << "a&b|c" << "^\"a^&b^|c^\"";
+        QTest::newRow("redirection and brackets") << "(x)>y<z" << "^\"^(x^)^>y^<z^\"";
+        QTest::newRow("percent sign") << "%PATH%" << "^\"%%PATH%%^\"";
+        QTest::newRow("caret and bang") << "a^b!" << "^\"a^^b^!^\"";
+        QTest::newRow("double quotes") << "say \"hi\"" << "^\"say \\^\"hi\\^\"^\"";
+        QTest::newRow("backslashes before a quote") << "a\\\"" << "^\"a\\\\\\^\"^\"";
+        QTest::newRow("closing backslash, bare") << "C:\\dir\\" << "C:\\dir\\";
+        QTest::newRow("closing backslash, quoted") << "C:\\my dir\\" << "^\"C:\\my dir\\\\^\"";
+        QTest::newRow("inner backslashes stay") << "C:\\a b\\c" << "^\"C:\\a b\\c^\"";
+        QTest::newRow("line break") << "a\nb" << "^\"a b^\"";
+        QTest::newRow("empty") << "" << "^\"^\"";
+    }
+    void batchWordForCmdAndTheProgram()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        QCOMPARE(batchWord(text), word);
     }
 
     void terminalCommands_data()

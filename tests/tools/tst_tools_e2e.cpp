@@ -184,6 +184,62 @@ private slots:
         QCOMPARE(bed.prompt()->texts().last(), QString("Sleep/Screensaver values adjusted"));
     }
 
+    // The device refuses one of the two writes with its own answer: the box
+    // and the log say which value it took and which it did not.
+    void timersPartlyRefused_data()
+    {
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<QString>("refusedSpace");
+        QTest::addColumn<QString>("refusedKey");
+        QTest::addColumn<QString>("writtenSpace");
+        QTest::addColumn<QString>("writtenKey");
+        QTest::addColumn<QString>("written"); // the value the device takes
+        QTest::addColumn<QString>("kept");    // the refused key's value before and after
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("sleep refused") << 28 << "secure" << "sleep_timeout" << "system" << "screen_off_timeout"
+                                       << "300000" << "-1"
+                                       << "Screensaver value adjusted: 300000\nSleep value not adjusted. See log."
+                                       << "Screensaver value adjusted, Sleep value not adjusted";
+        QTest::newRow("screensaver refused") << 30 << "system" << "screen_off_timeout" << "global"
+                                             << "stay_on_while_plugged_in" << "1" << "600000"
+                                             << "Sleep value adjusted: 1\nScreensaver value not adjusted. See log."
+                                             << "Sleep value adjusted, Screensaver value not adjusted";
+    }
+    void timersPartlyRefused()
+    {
+        QFETCH(int, sdk);
+        QFETCH(QString, refusedSpace);
+        QFETCH(QString, refusedKey);
+        QFETCH(QString, writtenSpace);
+        QFETCH(QString, writtenKey);
+        QFETCH(QString, written);
+        QFETCH(QString, kept);
+        QFETCH(QString, box);
+        QFETCH(QString, logLine);
+        Bed bed;
+        QVERIFY(openBed(bed));
+        QVERIFY(bed.device.setSdk(sdk));
+        QVERIFY(bed.device.refuseSetting(refusedSpace, refusedKey));
+        bed.prompt()->queueDialog([](QDialog* dialog) {
+            dialog->findChild<QRadioButton*>("sleepOff")->click();
+            dialog->findChild<QRadioButton*>("screenOn")->click();
+            return int(QDialog::Accepted);
+        });
+
+        bed.w().pushTimers_clicked();
+
+        QCOMPARE(bed.device.setting(writtenSpace, writtenKey), written);
+        QCOMPARE(bed.device.setting(refusedSpace, refusedKey), kept);
+        const RecordingPrompt::Shown shown = bed.prompt()->shown.last();
+        QCOMPARE(shown.kind + ":" + shown.text, "critical:" + box);
+        const QStringList log = bed.env()->logLines();
+        QVERIFY2(log.contains(logLine), qPrintable(log.join('\n')));
+        // The device's own answer, for the reader of the log.
+        QCOMPARE(log.filter("java.lang.SecurityException: Permission denial: writing to settings").size(), 1);
+        QVERIFY(!log.contains("Sleep/Screensaver values adjusted"));
+    }
+
     void wirelessAdbThroughTcpip_data()
     {
         QTest::addColumn<bool>("reachable");

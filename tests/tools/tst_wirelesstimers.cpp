@@ -239,7 +239,9 @@ private slots:
         QCOMPARE(sent, puts);
         QCOMPARE(bed.prompt().ofKind("information").size(), 0);
         QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
-        QCOMPARE(bed.prompt().ofKind("critical").first().text, QString("Sleep/Screensaver values not adjusted. See log."));
+        // The screensaver value went in; the box says which one did not.
+        QCOMPARE(bed.prompt().ofKind("critical").first().text,
+                 QString("Screensaver value adjusted: 600000\nSleep value not adjusted. See log."));
         QVERIFY2(bed.logLines().contains(logLine), qPrintable(bed.env().logText()));
     }
 
