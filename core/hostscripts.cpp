@@ -76,17 +76,58 @@ QString batchWord(const QString& value)
     return word;
 }
 
-namespace {
-
-// The user's scrcpy arguments, split as the program splits its own command
-// lines (blanks separate, double quotes group), each word written with
-// quote.
-QString scrcpyWords(const QString& arguments, QString (*quote)(const QString&))
+QStringList shellWords(const QString& text)
 {
     QStringList words;
-    for (const QString& word : QProcess::splitCommand(arguments))
-        words << quote(word);
-    return words.join(QLatin1Char(' '));
+    QString word;
+    bool inWord = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == QLatin1Char('\'')) {
+            const int end = text.indexOf(QLatin1Char('\''), i + 1);
+            word += text.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? text.size() : end;
+        } else if (c == QLatin1Char('"')) {
+            for (++i; i < text.size() && text.at(i) != QLatin1Char('"'); ++i) {
+                // Inside double quotes a backslash escapes only these, and
+                // a backslash before a line break removes both.
+                if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()
+                    && QStringLiteral("$`\"\\\n").contains(text.at(i + 1))) {
+                    if (text.at(++i) == QLatin1Char('\n'))
+                        continue;
+                }
+                word += text.at(i);
+            }
+        } else if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            ++i;
+            if (text.at(i) != QLatin1Char('\n'))
+                word += text.at(i);
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+namespace {
+
+// The user's scrcpy arguments as words, each written with quote.
+QString quotedWords(const QStringList& words, QString (*quote)(const QString&))
+{
+    QStringList quoted;
+    for (const QString& word : words)
+        quoted << quote(word);
+    return quoted.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -94,7 +135,7 @@ QString scrcpyWords(const QString& arguments, QString (*quote)(const QString&))
 QString scrcpyScript(const QString& serial, const QString& arguments)
 {
     return QStringLiteral("#!/bin/sh\nscrcpy -s ") + hostShellWord(serial) + QLatin1Char(' ')
-        + scrcpyWords(arguments, hostShellWord) + QLatin1Char('\n');
+        + quotedWords(shellWords(arguments), hostShellWord) + QLatin1Char('\n');
 }
 
 QString shellBatch(const QString& adbFilesDir, const QString& address)
@@ -116,7 +157,7 @@ QString scrcpyBatch(const QString& adbFilesDir, const QString& scrcpyDir, const 
 {
     return QStringLiteral("set PATH=") + adbFilesDir + QLatin1Char(';') + scrcpyDir
         + QStringLiteral(";%PATH%\nscrcpy.exe -s ") + batchWord(serial) + QLatin1Char(' ')
-        + scrcpyWords(arguments, batchWord) + QLatin1Char('\n');
+        + quotedWords(QProcess::splitCommand(arguments), batchWord) + QLatin1Char('\n');
 }
 
 HostCommand terminalCommand(int platform, int dropdown, const QString& appDir, const QString& script)

@@ -24,12 +24,18 @@ QString consoleScript(const QString& adbPath, const QString& serial);
 // cpath.sh: a shell of the host with adbFolder on PATH; no export line when
 // adbFolder is empty (the user's own adb folder is in use).
 QString consolePathScript(const QString& adbFolder);
-// scrcpy.sh: scrcpy for the device. arguments is the user's own text,
-// split into words as a command line of this program is (blanks separate,
-// double quotes group) and each word quoted, so that nothing in it runs.
+// The words of text as sh splits a command line, quotes and backslashes
+// included, but with nothing expanded or run: $(...), backquotes, ; and |
+// are plain characters of a word.
+QStringList shellWords(const QString& text);
+
+// scrcpy.sh: scrcpy for the device. arguments is the user's own text, split
+// into words by shellWords and each word quoted, so that quoted arguments
+// reach scrcpy as meant and nothing in it runs.
 QString scrcpyScript(const QString& serial, const QString& arguments);
 
-// The Windows forms.
+// The Windows forms. scrcpy.bat splits the arguments as the C runtime of a
+// Windows program does (blanks separate, double quotes group).
 QString shellBatch(const QString& adbFilesDir, const QString& address);
 QString consolePathBatch(const QString& adbFilesDir);
 QString scrcpyBatch(const QString& adbFilesDir, const QString& scrcpyDir, const QString& serial,

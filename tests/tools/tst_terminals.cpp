@@ -382,6 +382,13 @@ private slots:
                                     << QStringList{"--window-title", "`touch stray`", "-f"};
         QTest::newRow("apostrophe and variable") << "--window-title \"it's $HOME\" | touch stray"
                                                  << QStringList{"--window-title", "it's $HOME", "|", "touch", "stray"};
+        QTest::newRow("single quotes") << "--window-title 'My TV' -f" << QStringList{"--window-title", "My TV", "-f"};
+        QTest::newRow("quotes glued to a word") << "--window-title=\"Living room\"'s\\ box'"
+                                                << QStringList{"--window-title=Living rooms\\ box"};
+        QTest::newRow("backslashes") << "--window-title My\\ TV \\$HOME \"a\\\"b\\c\""
+                                     << QStringList{"--window-title", "My TV", "$HOME", "a\"b\\c"};
+        QTest::newRow("apostrophe in single quotes") << "--window-title 'it'\\''s'" << QStringList{"--window-title", "it's"};
+        QTest::newRow("empty quoted word") << "--window-title '' -f" << QStringList{"--window-title", "", "-f"};
         QTest::newRow("none") << "" << QStringList{};
     }
     void scrcpyArgumentsRunAsWords()
