@@ -331,7 +331,7 @@ void usbfileDialog::new_text()
         return;
     QDir().mkpath(scriptsFolder);
     const QString workingCopy = QDir(scriptsFolder).filePath(name);
-    if (!DeviceFileEdit::writeText(workingCopy, savedBytes(editor.text(), false), this))
+    if (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), this))
         return;
     const QString output = runAdbCommand(m_device.line().push(workingCopy, devicePath));
     logfile(output);
