@@ -38,13 +38,15 @@ public:
 
 Prompt* installedPrompt = nullptr;
 
-int box(QWidget* parent, Prompt::Icon icon, const QString& title, const QString& text, int buttons)
+int box(QWidget* parent, Prompt::Icon icon, const QString& title, const QString& text, int buttons,
+        int defaultButton = Prompt::NoButton)
 {
     Prompt::Message message;
     message.icon = icon;
     message.title = title;
     message.text = text;
     message.buttons = buttons;
+    message.defaultButton = defaultButton;
     return Prompt::instance().showMessage(parent, message);
 }
 
@@ -81,4 +83,9 @@ int Prompt::information(QWidget* parent, const QString& title, const QString& te
 int Prompt::question(QWidget* parent, const QString& title, const QString& text, int buttons)
 {
     return box(parent, Icon::Question, title, text, buttons);
+}
+
+int Prompt::destructiveQuestion(QWidget* parent, const QString& title, const QString& text, int buttons, Icon icon)
+{
+    return box(parent, icon, title, text, buttons, (buttons & No) ? No : Cancel);
 }

@@ -25,6 +25,7 @@ public:
         No = 0x00010000,
         Cancel = 0x00400000,
         Close = 0x00200000,
+        Discard = 0x00800000,
     };
 
     struct Message {
@@ -67,6 +68,13 @@ public:
     static int critical(QWidget* parent, const QString& title, const QString& text, int buttons = Ok);
     static int warning(QWidget* parent, const QString& title, const QString& text, int buttons = Ok);
     static int information(QWidget* parent, const QString& title, const QString& text, int buttons = Ok);
+    // A question whose Yes harms nothing. One whose Yes deletes, overwrites,
+    // erases or reboots is a destructiveQuestion.
     static int question(QWidget* parent, const QString& title, const QString& text,
                         int buttons = Yes | No);
+    // A question whose Yes deletes, overwrites, erases or reboots. Its
+    // default button is No (Cancel when there is no No), so that Enter does
+    // no harm.
+    static int destructiveQuestion(QWidget* parent, const QString& title, const QString& text,
+                                   int buttons = Yes | No, Icon icon = Icon::Question);
 };

@@ -131,8 +131,8 @@ void DeviceConnections::deleteSelected()
     if (description.isEmpty())
         return;
     const QString id = rowId(name);
-    if (Prompt::question(parent, QString(), QStringLiteral("Delete ") + description + QLatin1Char('?'),
-                         Prompt::Yes | Prompt::No)
+    if (Prompt::destructiveQuestion(parent, QString(), QStringLiteral("Delete ") + description + QLatin1Char('?'),
+                                    Prompt::Yes | Prompt::No)
         != Prompt::Yes)
         return;
 

@@ -12,7 +12,8 @@
 
 static_assert(Prompt::Ok == QMessageBox::Ok && Prompt::Cancel == QMessageBox::Cancel
                   && Prompt::Yes == QMessageBox::Yes && Prompt::No == QMessageBox::No
-                  && Prompt::Save == QMessageBox::Save && Prompt::Close == QMessageBox::Close,
+                  && Prompt::Save == QMessageBox::Save && Prompt::Close == QMessageBox::Close
+                  && Prompt::Discard == QMessageBox::Discard,
               "Prompt buttons must match QMessageBox");
 
 namespace {

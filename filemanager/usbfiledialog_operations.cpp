@@ -66,7 +66,7 @@ void usbfileDialog::copy_or_move(int mode)
     folder(hasfocus) = folderOfEntry(entries.first());
     const QString target = folder(!hasfocus);
     const QString op = move ? QStringLiteral("Move") : QStringLiteral("Copy");
-    if (Prompt::question(this, QString(), op + QStringLiteral(" item(s)?")) != Prompt::Yes)
+    if (Prompt::destructiveQuestion(this, QString(), op + QStringLiteral(" item(s)?")) != Prompt::Yes)
         return;
     transfer(entries, target, move);
 }
@@ -92,8 +92,8 @@ void usbfileDialog::do_xcopy()
     box.setTextFormat(Qt::PlainText);
     QPushButton* moveButton = box.addButton(QStringLiteral("Move"), QMessageBox::ActionRole);
     QPushButton* copyButton = box.addButton(QStringLiteral("Copy"), QMessageBox::ActionRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(copyButton);
+    // Either operation can replace entries of the same name in the target.
+    box.setDefaultButton(box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
     Prompt::instance().execDialog(&box);
     if (box.clickedButton() != moveButton && box.clickedButton() != copyButton) {
         qDebug() << "User cancelled operation";
@@ -135,7 +135,7 @@ void usbfileDialog::on_delButton_clicked()
     if (entries.isEmpty() || entries.contains(QStringLiteral("..")))
         return;
     folder(hasfocus) = folderOfEntry(entries.first());
-    if (Prompt::question(this, QString(), QStringLiteral("Delete files(s)?")) != Prompt::Yes)
+    if (Prompt::destructiveQuestion(this, QString(), QStringLiteral("Delete files(s)?")) != Prompt::Yes)
         return;
     logfile(QStringLiteral("Delete Files"));
     logfile(QStringLiteral("----------"));
@@ -216,9 +216,9 @@ void usbfileDialog::pullEntries(const QStringList& entries)
         const QString name = entryName(path);
         const QString local = QDir(pullDir).filePath(localPlainName(name));
         if (QFileInfo::exists(local)) {
-            const int answer = Prompt::question(this, QString(),
-                                                QStringLiteral("File %1 already exists. Overwrite?").arg(name),
-                                                Prompt::Yes | Prompt::No | Prompt::Cancel);
+            const int answer =
+                Prompt::destructiveQuestion(this, QString(), QStringLiteral("File %1 already exists. Overwrite?").arg(name),
+                                            Prompt::Yes | Prompt::No | Prompt::Cancel);
             if (answer == Prompt::Cancel)
                 return;
             if (answer != Prompt::Yes) {
@@ -313,8 +313,9 @@ void usbfileDialog::new_text()
         return;
     const QString devicePath = parent + name;
     if (devicePathExists(m_device.line(), devicePath)
-        && Prompt::question(this, QString(), QStringLiteral("File %1 already exists. Overwrite?").arg(name))
-            != Prompt::Yes)
+        && Prompt::destructiveQuestion(this, QString(),
+                                       QStringLiteral("File %1 already exists. Overwrite?").arg(name))
+               != Prompt::Yes)
         return;
 
     editorDialog editor;
@@ -330,7 +331,7 @@ void usbfileDialog::new_text()
         return;
     QDir().mkpath(scriptsFolder);
     const QString workingCopy = QDir(scriptsFolder).filePath(name);
-    if (!DeviceFileEdit::writeText(workingCopy, savedBytes(editor.text(), false), this))
+    if (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), this))
         return;
     const QString output = runAdbCommand(m_device.line().push(workingCopy, devicePath));
     logfile(output);

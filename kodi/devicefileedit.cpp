@@ -58,10 +58,10 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
                                                      + notText + QLatin1Char('.'));
         return Outcome::Failed;
     }
-    const EditableText content = editableText(bytes);
+    const EditableText content(bytes);
 
     editorDialog editor;
-    editor.setText(content.text);
+    editor.setText(content.text());
     editor.setLabel(name);
     editor.setModal(true);
     if (Prompt::instance().execDialog(&editor) != QDialog::Accepted) {
@@ -80,7 +80,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         cannotWrite(backup, m_boxParent);
         return Outcome::Failed;
     }
-    if (!writeText(workingCopy, savedBytes(editor.text(), content.crlf), m_boxParent))
+    if (!writeText(workingCopy, content.savedBytes(editor.text()), m_boxParent))
         return Outcome::Failed;
 
     const QString backupPush = runAdbCommand(m_device.line().push(backup, devicePath + QStringLiteral(".bak")));

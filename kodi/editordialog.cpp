@@ -28,6 +28,7 @@ void editorDialog::setLabel(const QString& name)
 void editorDialog::setText(const QString& text)
 {
     ui->editorBrowser->setPlainText(text);
+    m_givenText = this->text();
 }
 
 QString editorDialog::text() const
@@ -38,6 +39,27 @@ QString editorDialog::text() const
     QString text = ui->editorBrowser->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+void editorDialog::reject()
+{
+    if (text() == m_givenText) {
+        QDialog::reject();
+        return;
+    }
+    switch (Prompt::destructiveQuestion(this, QStringLiteral("Save"),
+                                        QStringLiteral("Save the changes to ") + ui->editorfilename->text()
+                                            + QLatin1Char('?'),
+                                        Prompt::Save | Prompt::Discard | Prompt::Cancel)) {
+    case Prompt::Save:
+        accept();
+        break;
+    case Prompt::Discard:
+        QDialog::reject();
+        break;
+    default: // Cancel: the editor stays open, with the text
+        break;
+    }
 }
 
 void editorDialog::on_copyButton_clicked()
@@ -53,5 +75,6 @@ void editorDialog::on_searchButton_clicked()
         return;
     QString replaced = text();
     replaced.replace(search.findText(), search.replaceText(), Qt::CaseSensitive);
-    setText(replaced);
+    // A change like typing: the text given to the editor stays what a close compares with.
+    ui->editorBrowser->setPlainText(replaced);
 }

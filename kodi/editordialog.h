@@ -9,6 +9,8 @@ class editorDialog;
 
 // The plain-text editor for one device text file: Cancel, Copy, Search
 // (find and replace all) and Save. The text lives only in the text area.
+// Closing it after the text was changed (Cancel, Escape, the window's close
+// button) asks whether to save the changes.
 class editorDialog : public QDialog {
     Q_OBJECT
 
@@ -21,10 +23,14 @@ public:
     void setText(const QString& text);
     QString text() const;
 
+public slots:
+    void reject() override;
+
 private slots:
     void on_copyButton_clicked();
     void on_searchButton_clicked();
 
 private:
     Ui::editorDialog* ui;
+    QString m_givenText;
 };

@@ -66,9 +66,9 @@ void KodiBackup::backup()
         logfile(daddr + QStringLiteral(": Error: No backup destination selected"));
         return;
     }
-    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Backup"),
-                         QStringLiteral("Backup to ") + destination + QStringLiteral(" for ") + daddr
-                             + QLatin1Char('?'))
+    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Backup"),
+                                    QStringLiteral("Backup to ") + destination + QStringLiteral(" for ") + daddr
+                                        + QLatin1Char('?'))
         != Prompt::Yes)
         return;
 
@@ -139,9 +139,9 @@ void KodiBackup::restore()
              daddr + QStringLiteral(": Error: Invalid backup. addons folder not found."));
         return;
     }
-    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Restore"),
-                         QStringLiteral("Restore this backup to ") + daddr
-                             + QStringLiteral("? This will overwrite existing Kodi data."))
+    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Restore"),
+                                    QStringLiteral("Restore this backup to ") + daddr
+                                        + QStringLiteral("? This will overwrite existing Kodi data."))
         != Prompt::Yes)
         return;
 

@@ -50,8 +50,8 @@ void KodiCacheSettings::edit()
     const QString deviceFile = userdata + QStringLiteral("advancedsettings.xml");
     if (devicePathExists(device.line(), deviceFile)) {
         logfile(QStringLiteral("advancedsettings.xml exists"));
-        if (Prompt::question(parent, QStringLiteral("XML"),
-                             QStringLiteral("advancedsettings.xml exists. Overwrite?\n(will backup original)"))
+        if (Prompt::destructiveQuestion(parent, QStringLiteral("XML"),
+                                        QStringLiteral("advancedsettings.xml exists. Overwrite?\n(will backup original)"))
             != Prompt::Yes) {
             logfile(QStringLiteral("abort xml write"));
             return;

@@ -33,7 +33,7 @@ void KodiDataTools::deleteThumbnails()
         Prompt::critical(parent, QString(), QStringLiteral("Thumbnails not found!"));
         return;
     }
-    if (Prompt::question(parent, QString(), QStringLiteral("Delete Thumbnails?")) != Prompt::Yes)
+    if (Prompt::destructiveQuestion(parent, QString(), QStringLiteral("Delete Thumbnails?")) != Prompt::Yes)
         return;
     if (!isKodiDataFolder(dataFolder)) {
         logfile(QStringLiteral("Thumbnails not removed, not Kodi's data folder: ") + dataFolder);
@@ -179,7 +179,8 @@ QString KodiDataTools::chooseFile(const QString& caption, const QString& filter)
     const QString file = Prompt::instance().getOpenFileName(parent, caption, QDir::homePath(), filter);
     if (file.isEmpty())
         return QString();
-    if (Prompt::question(parent, QStringLiteral("Push"), file + QStringLiteral(" selected. Continue?")) != Prompt::Yes)
+    if (Prompt::destructiveQuestion(parent, QStringLiteral("Push"), file + QStringLiteral(" selected. Continue?"))
+        != Prompt::Yes)
         return QString();
     return file;
 }

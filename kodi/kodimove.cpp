@@ -61,7 +61,8 @@ void KodiMove::move()
     }
     const QString targetData = dataFolderOf(plan.target);
     if (devicePathExists(device.line(), targetData)) {
-        if (Prompt::question(parent, QString(), QStringLiteral("Kodi data already exists. Overwrite?")) != Prompt::Yes)
+        if (Prompt::destructiveQuestion(parent, QString(), QStringLiteral("Kodi data already exists. Overwrite?"))
+            != Prompt::Yes)
             return;
         if (!removePackageFolder(device, plan.target, QStringLiteral("Preparing target")))
             return;
@@ -103,7 +104,8 @@ void KodiMove::move()
         return;
     }
 
-    if (Prompt::question(parent, QString(), QStringLiteral("Erase ") + plan.erase + QStringLiteral("?")) != Prompt::Yes) {
+    if (Prompt::destructiveQuestion(parent, QString(), QStringLiteral("Erase ") + plan.erase + QStringLiteral("?"))
+        != Prompt::Yes) {
         Prompt::information(parent, QString(), QStringLiteral("Data copy complete"));
         m_context.showJobDone(QStringLiteral("Data copy"), device, plan.target);
         return;
@@ -135,8 +137,8 @@ void KodiMove::createKodiData()
         return;
 
     if (devicePathExists(device.line(), area)
-        && Prompt::question(parent, QStringLiteral("Create Kodi Data"),
-                            QStringLiteral("This will overwrite /sdcard/kodi_data/\nProceed?"))
+        && Prompt::destructiveQuestion(parent, QStringLiteral("Create Kodi Data"),
+                                       QStringLiteral("This will overwrite /sdcard/kodi_data/\nProceed?"))
                != Prompt::Yes)
         return;
 

@@ -120,14 +120,11 @@ void MainWindow::dataentry(bool isNewRecord)
     logfile(QStringLiteral("SQL statement: ") + written.statement);
     logfile(boundValuesLine(edited));
     if (written.error.contains(QLatin1String("Parameter count mismatch"))) {
-        Prompt::Message message;
-        message.icon = Prompt::Icon::Question;
-        message.title = QStringLiteral("Parameter Mismatch Error");
-        message.text = QStringLiteral("Parameter count mismatch detected. Would you like to re-initialize morvane?");
-        message.buttons = Prompt::Yes | Prompt::No;
         int answer = Prompt::NoButton;
         do {
-            answer = Prompt::instance().showMessage(this, message);
+            answer = Prompt::destructiveQuestion(
+                this, QStringLiteral("Parameter Mismatch Error"),
+                QStringLiteral("Parameter count mismatch detected. Would you like to re-initialize morvane?"));
         } while (answer != Prompt::Yes && answer != Prompt::No);
         if (answer == Prompt::Yes)
             on_Erase_Morvane_database_triggered();
@@ -260,14 +257,12 @@ void MainWindow::on_donate_clicked()
 
 void MainWindow::on_Erase_Morvane_database_triggered()
 {
-    Prompt::Message message;
-    message.icon = Prompt::Icon::Critical;
-    message.text = QStringLiteral(
-        "Initialize morvane?\nWARNING: This action will delete all device records and settings, then close and "
-        "restart morvane. Are you sure you want to proceed?");
-    message.buttons = Prompt::Yes | Prompt::No;
-    message.format = Qt::PlainText;
-    if (Prompt::instance().showMessage(nullptr, message) != Prompt::Yes)
+    if (Prompt::destructiveQuestion(
+            nullptr, QString(),
+            QStringLiteral("Initialize morvane?\nWARNING: This action will delete all device records and settings, "
+                           "then close and restart morvane. Are you sure you want to proceed?"),
+            Prompt::Yes | Prompt::No, Prompt::Icon::Critical)
+        != Prompt::Yes)
         return;
 
     // Deleted recursively, so only the program's own folder under home, and

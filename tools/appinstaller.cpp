@@ -94,7 +94,8 @@ void AppInstaller::uninstall()
         Prompt::critical(parent, QString(), package + QStringLiteral(" not installed"));
         return;
     }
-    if (Prompt::question(parent, QStringLiteral("Uninstall"), QStringLiteral("Uninstall ") + package + QLatin1Char('?'))
+    if (Prompt::destructiveQuestion(parent, QStringLiteral("Uninstall"),
+                                    QStringLiteral("Uninstall ") + package + QLatin1Char('?'))
         != Prompt::Yes)
         return;
 

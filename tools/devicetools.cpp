@@ -79,8 +79,8 @@ void DeviceTools::reboot()
     TargetDevice device;
     if (!m_context.selectDevice(&device))
         return;
-    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Reboot Device"), QStringLiteral("Reboot Device?"),
-                         Prompt::Yes | Prompt::No)
+    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Reboot Device"),
+                                    QStringLiteral("Reboot Device?"), Prompt::Yes | Prompt::No)
         != Prompt::Yes)
         return;
     logfile(QStringLiteral("rebooting device"));

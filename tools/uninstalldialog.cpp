@@ -6,6 +6,7 @@
 
 #include "ui_uninstalldialog.h"
 
+#include <QKeyEvent>
 #include <QListWidgetItem>
 
 namespace {
@@ -109,6 +110,18 @@ void uninstallDialog::on_applyButton_clicked()
     }
     makeFile();
     loadBox();
+}
+
+void uninstallDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in the filter field applies the filter; OK, the default button,
+    // would uninstall the selected package or say that none is selected.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && ui->lineEdit->hasFocus()) {
+        on_applyButton_clicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void uninstallDialog::on_apkclearButton_clicked()

@@ -35,6 +35,9 @@ public slots:
     void on_applyButton_clicked();
     void on_apkclearButton_clicked();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     AdbLine listCommand() const;
 

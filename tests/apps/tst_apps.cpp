@@ -279,6 +279,50 @@ private slots:
         QCOMPARE(calls.at(2), (QStringList{"shell", "pm", "list", "packages"}));
     }
 
+    // Enter in the filter field applies the filter, with a row selected or
+    // none; it neither uninstalls nor says "No file selected".
+    void enterInTheFilterAppliesIt_data()
+    {
+        QTest::addColumn<bool>("rowSelected");
+        QTest::newRow("no row selected") << false;
+        QTest::newRow("a row selected") << true;
+    }
+    void enterInTheFilterAppliesIt()
+    {
+        QFETCH(bool, rowSelected);
+        WindowBed bed;
+        bed.scenario().addRegex(grepByAddress, "package:org.xbmc.kodi\n");
+        bed.scenario().addRegex(listByAddress, "package:org.xbmc.kodi\npackage:com.example.app\n");
+        openWithBox(bed);
+
+        QStringList filtered;
+        bool stayedOpen = false;
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            dialog->show();
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog))
+                return int(QDialog::Rejected);
+            if (rowSelected && !selectPackage(dialog, QStringLiteral("com.example.app")))
+                return int(QDialog::Rejected);
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+            field->setFocus();
+            QTest::keyClicks(field, "kodi");
+            QTest::keyClick(field, Qt::Key_Return);
+            stayedOpen = dialog->isVisible() && dialog->result() == 0;
+            filtered = itemTexts(dialog);
+            dialog->hide();
+            return int(QDialog::Rejected);
+        });
+        bed.window().uninstall_Button_clicked();
+
+        QVERIFY(stayedOpen);
+        QCOMPARE(filtered, QStringList{"org.xbmc.kodi"});
+        QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
+        const QList<QStringList> calls = bed.deviceCalls(address);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(wordsReceivedBy(QStringLiteral("grep"), calls.at(1).mid(1)), (QStringList{"-e", "kodi"}));
+    }
+
     // A device that never answers: the listing gives up at its bound, adb
     // is stopped, the window kept processing events meanwhile, and the
     // dialog says why its list is empty.

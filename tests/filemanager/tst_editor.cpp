@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include "testenv.h"
 
@@ -145,6 +146,84 @@ private slots:
         QVERIFY(search.isHidden());
         QCOMPARE(search.result(), int(QDialog::Accepted));
         QCOMPARE(search.findText(), QStringLiteral("abc"));
+    }
+
+    // Typed text, then Escape, the window's close button or Cancel: the
+    // editor asks, Cancel (the default) keeps it open with the text, Save
+    // accepts as the Save button does, Discard closes it.
+    void closeAfterTypingAsks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result"); // -1: still open
+        for (const QString how : {"Escape", "close button", "Cancel"}) {
+            QTest::newRow(qPrintable(how + ", Cancel")) << how << int(Prompt::Cancel) << -1;
+            QTest::newRow(qPrintable(how + ", Save")) << how << int(Prompt::Save) << int(QDialog::Accepted);
+            QTest::newRow(qPrintable(how + ", Discard")) << how << int(Prompt::Discard) << int(QDialog::Rejected);
+        }
+    }
+    void closeAfterTypingAsks()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        RecordingPrompt prompt;
+        editorDialog editor;
+        editor.setLabel("sources.xml");
+        editor.setText("<sources/>\n");
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        browser->setFocus();
+        QTest::keyClicks(browser, "typed ");
+
+        prompt.queueButton(answer);
+        if (how == "Escape")
+            QTest::keyClick(browser, Qt::Key_Escape);
+        else if (how == "close button")
+            editor.close();
+        else
+            click(editor, "editquitButton");
+
+        QCOMPARE(prompt.shown.size(), 1);
+        const RecordingPrompt::Shown asked = prompt.shown.first();
+        QCOMPARE((QStringList{asked.kind, asked.title, asked.text}),
+                 (QStringList{"question", "Save", "Save the changes to sources.xml?"}));
+        QCOMPARE(asked.buttons, Prompt::Save | Prompt::Discard | Prompt::Cancel);
+        QCOMPARE(asked.defaultButton, int(Prompt::Cancel));
+        QCOMPARE(editor.isVisible(), result == -1);
+        if (result != -1)
+            QCOMPARE(editor.result(), result);
+        QCOMPARE(editor.text(), QStringLiteral("typed <sources/>\n"));
+    }
+
+    // Nothing to lose: closed at once, also after typing undone or a search
+    // that found nothing; a search that replaced something counts as typing.
+    void closeWithoutChangesAsksNothing()
+    {
+        RecordingPrompt prompt;
+        editorDialog editor;
+        editor.setText("a\n");
+        editor.show();
+        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        browser->setFocus();
+        QTest::keyClicks(browser, "x");
+        QTest::keyClick(browser, Qt::Key_Backspace);
+        answerSearch(prompt, "z", "y");
+        click(editor, "searchButton");
+        QTest::keyClick(browser, Qt::Key_Escape);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(prompt.ofKind("question").size(), 0);
+
+        editor.setText("a\n");
+        editor.show();
+        answerSearch(prompt, "a", "b");
+        click(editor, "searchButton");
+        editor.close();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(prompt.ofKind("question").size(), 1);
     }
 
     void listChooser_data()

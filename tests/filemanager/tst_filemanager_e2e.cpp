@@ -11,6 +11,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <QUrl>
 #include "testenv.h"
 
@@ -411,6 +414,61 @@ private slots:
         QCOMPARE(bed.emulated->device.readFile(Work + HostileFile + ".bak"), QByteArray("hello\n"));
         QCOMPARE(bed.prompt().texts(), (QStringList{"editorDialog", "Save " + Work + HostileFile + "?"}));
         QVERIFY(QDir(bed.emulated->env->dataDir() + "scripts").entryList(QDir::Files).isEmpty());
+    }
+
+    // Edit and Save with the real editor: the file pulled back from the
+    // device holds the bytes it had, but for what was typed.
+    void editKeepsTheBytesNobodyTyped_data()
+    {
+        QTest::addColumn<bool>("v1");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typed"); // at the end of the first line
+        QTest::addColumn<QByteArray>("saved");
+        for (const bool v1 : {true, false}) {
+            if (!wanted(v1))
+                continue;
+            const char* shell = v1 ? "shell v1, " : "shell_v2, ";
+            const auto row = [shell](const char* name) { return QByteArray(shell) + name; };
+            QTest::newRow(row("byte order mark, CR LF").constData())
+                << v1 << QByteArray("\xef\xbb\xbf<a/>\r\n<b/>\r\n") << "" << QByteArray("\xef\xbb\xbf<a/>\r\n<b/>\r\n");
+            QTest::newRow(row("lone CR, no last line end").constData())
+                << v1 << QByteArray("K\xc3\xb6ln\r\xe2\x82\xac") << "" << QByteArray("K\xc3\xb6ln\r\xe2\x82\xac");
+            QTest::newRow(row("LF and CR LF, a line typed").constData())
+                << v1 << QByteArray("<a/>\n<b/>\r\n<c/>\n") << "\n<new/>" << QByteArray("<a/>\n<new/>\n<b/>\r\n<c/>\n");
+        }
+    }
+    void editKeepsTheBytesNobodyTyped()
+    {
+        QFETCH(bool, v1);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, saved);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        const QString path = Work + QStringLiteral("round.txt");
+        QVERIFY(bed.emulated->device.writeFile(path, bytes));
+        bed.dialog->setPath1(Work);
+        bed.select(1, {path});
+        bed.prompt().queueDialog([typed](QDialog* dialog) {
+            auto* browser = dialog->findChild<QTextBrowser*>("editorBrowser");
+            QTextCursor cursor(browser->document());
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.insertText(typed);
+            dialog->findChild<QPushButton*>("saveButton")->click();
+            return dialog->result();
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_editButton_clicked();
+        QCOMPARE(bed.prompt().texts(), (QStringList{"editorDialog", "Save " + path + "?"}));
+
+        const QTemporaryDir back;
+        const QString local = back.filePath(QStringLiteral("round.txt"));
+        const AdbServerEnv::Result pulled =
+            bed.emulated->adb->run({QStringLiteral("-s"), bed.emulated->device.serial(), QStringLiteral("pull"), path, local});
+        QVERIFY2(pulled.exitCode == 0, qPrintable(pulled.text()));
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved);
     }
 };
 

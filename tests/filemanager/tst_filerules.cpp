@@ -183,29 +183,98 @@ private slots:
         QCOMPARE(notTextReason(bytes), reason);
     }
 
-    void savedBytesKeepTheFile_data()
+    // Open and Save without an edit: the same bytes.
+    void unchangedTextSavesTheSameBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
         QTest::newRow("LF") << QByteArray("a\nb\n") << "a\nb\n";
         QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
+        QTest::newRow("lone CR") << QByteArray("a\rb\r") << "a\nb\n";
+        QTest::newRow("LF and CR LF") << QByteArray("a\nb\r\nc\n\r\nd\n") << "a\nb\nc\n\nd\n";
+        QTest::newRow("LF, CR LF and CR") << QByteArray("a\r\r\nb\n\rc") << "a\n\nb\n\nc";
         QTest::newRow("no last line end") << QByteArray("<x>\r\n</x>") << "<x>\n</x>";
-        QTest::newRow("non-ASCII") << QByteArray("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\n") << QString::fromUtf8("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\n");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<a/>\r\n</b>\n") << "<a/>\n</b>\n";
+        QTest::newRow("byte order mark alone") << QByteArray("\xef\xbb\xbf") << "";
+        QTest::newRow("two byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfx") << QString(QChar(0xfeff)) + "x";
+        QTest::newRow("non-ASCII") << QByteArray("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\r\nK\xc3\xb6ln\r")
+                                   << QString::fromUtf8("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\nK\xc3\xb6ln\n");
         QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("line ends only") << QByteArray("\r\n\n\r") << "\n\n\n";
     }
-    void savedBytesKeepTheFile()
+    void unchangedTextSavesTheSameBytes()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
-        const EditableText text = editableText(bytes);
-        QCOMPARE(text.text, shown);
-        QCOMPARE(savedBytes(text.text, text.crlf), bytes);
+        const EditableText text(bytes);
+        QCOMPARE(text.text(), shown);
+        QCOMPARE(text.savedBytes(text.text()), bytes);
     }
 
-    void editedLinesGetTheFilesLineEnds()
+    // An edit changes the bytes of the lines the user changed, and no others.
+    void editChangesOnlyItsLines_data()
     {
-        QCOMPARE(savedBytes("a\nnew\n", true), QByteArray("a\r\nnew\r\n"));
-        QCOMPARE(savedBytes("a\nnew\n", false), QByteArray("a\nnew\n"));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("changed line keeps its end")
+            << QByteArray("a\r\nb\nc\r\n") << "a\nB\nc\n" << QByteArray("a\r\nB\nc\r\n");
+        QTest::newRow("every line changed")
+            << QByteArray("a1\r\na2\na3\r") << "b1\nb2\nb3\n" << QByteArray("b1\r\nb2\nb3\r");
+        QTest::newRow("added line takes the end of the line above")
+            << QByteArray("a\r\nb\nc\r\n") << "a\nnew\nb\nc\n" << QByteArray("a\r\nnew\r\nb\nc\r\n");
+        QTest::newRow("added lines at the top take the end below")
+            << QByteArray("a\rb\n") << "top\n\na\nb\n" << QByteArray("top\r\ra\rb\n");
+        QTest::newRow("removed line")
+            << QByteArray("a\r\nb\nc\r") << "a\nc\n" << QByteArray("a\r\nc\r");
+        QTest::newRow("added and changed lines, apart")
+            << QByteArray("1\n2\r\n3\n4\r\n5\n6\r\n") << "1\nx\n2\n3\n4\nfive\n6\n"
+            << QByteArray("1\nx\n2\r\n3\n4\r\nfive\n6\r\n");
+        QTest::newRow("removed and added lines, apart")
+            << QByteArray("1\r\n2\n3\r4\r\n5\n") << "1\n3\n4\n5\nnew\n"
+            << QByteArray("1\r\n3\r4\r\n5\nnew\n");
+        QTest::newRow("line end typed after the last line")
+            << QByteArray("x\r\ny") << "x\ny\n" << QByteArray("x\r\ny\r\n");
+        QTest::newRow("last line end removed") << QByteArray("a\nb\r\n") << "a\nb" << QByteArray("a\nb");
+        QTest::newRow("file without line ends") << QByteArray("x") << "x\ny" << QByteArray("x\ny");
+        QTest::newRow("new file") << QByteArray() << "a\nb\n" << QByteArray("a\nb\n");
+        QTest::newRow("byte order mark stays")
+            << QByteArray("\xef\xbb\xbf" "a\r\n") << "b\n" << QByteArray("\xef\xbb\xbf" "b\r\n");
+        QTest::newRow("everything removed") << QByteArray("\xef\xbb\xbf" "a\r\n") << "" << QByteArray("\xef\xbb\xbf");
+    }
+    void editChangesOnlyItsLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, edited);
+        QFETCH(QByteArray, saved);
+        QCOMPARE(EditableText(bytes).savedBytes(edited), saved);
+    }
+
+    // A long file of mixed line ends, of lines mostly alike, with lines
+    // removed, changed and added far apart: every other line keeps its end.
+    void longMixedFileKeepsTheLinesNobodyEdited()
+    {
+        const auto lineEnd = [](const QByteArray& line) { return line.endsWith("\r\n") ? "\r\n" : "\n"; };
+        QList<QByteArray> lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QByteArray::number(i % 7) + (i % 3 == 0 ? "\r\n" : "\n");
+        const EditableText text(lines.join());
+
+        QStringList edited = text.text().split(QLatin1Char('\n'));
+        edited.insert(15000, QStringLiteral("added"));
+        edited[10000] = QStringLiteral("changed");
+        edited.removeAt(100);
+        edited.removeAt(100);
+        lines.insert(15000, QByteArray("added") + lineEnd(lines.at(14999)));
+        lines[10000] = QByteArray("changed") + lineEnd(lines.at(10000));
+        lines.removeAt(100);
+        lines.removeAt(100);
+
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray saved = text.savedBytes(edited.join(QLatin1Char('\n')));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+        QCOMPARE(saved, lines.join());
     }
 };
 

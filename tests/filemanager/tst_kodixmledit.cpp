@@ -4,6 +4,9 @@
 #include "filemanager/listfiledialog.h"
 
 #include <QListWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 // Edit XML of the Kodi menu against the adb stand-in: the choice of the
 // file in Kodi's userdata folder and the edit round trip.
@@ -11,6 +14,8 @@ class KodiXmlEditTest : public QObject {
     Q_OBJECT
 
     const QString userdata = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/");
+    // The editor closed after typing, and Save chosen in its question.
+    static constexpr int closedThenSaved = 2;
 
     // The window with "Box" selected, busybox on it and no relocation file.
     static bool openWindow(FileManagerBed& bed)
@@ -105,9 +110,11 @@ private slots:
     void editOfTheChosenFile_data()
     {
         QTest::addColumn<bool>("pullWorks");
-        QTest::addColumn<int>("editor"); // the editor's result
+        QTest::addColumn<int>("editor"); // the editor's result, or closedThenSaved
         QTest::addColumn<QByteArray>("onDevice");
         QTest::newRow("saved") << true << int(QDialog::Accepted) << QByteArray("<settings>new \xe2\x82\xac</settings>\n");
+        QTest::newRow("closed after typing, Save asked") << true << closedThenSaved
+                                                         << QByteArray("<settings>new \xe2\x82\xac</settings>\n");
         QTest::newRow("editor cancelled") << true << int(QDialog::Rejected) << QByteArray("<settings>old \xe2\x82\xac</settings>\n");
         QTest::newRow("pull fails") << false << 0 << QByteArray("<settings>old \xe2\x82\xac</settings>\n");
     }
@@ -130,9 +137,18 @@ private slots:
         choose(bed, 0);
         bed.prompt().queueDialog([editor](QDialog* dialog) {
             auto* edit = qobject_cast<editorDialog*>(dialog);
-            edit->setText(edit->text().replace("old", "new"));
-            return editor;
+            if (editor != closedThenSaved) {
+                edit->setText(edit->text().replace("old", "new"));
+                return editor;
+            }
+            // Typed, then Escape (or the close button): the editor asks.
+            QTextCursor typed = edit->findChild<QTextBrowser*>("editorBrowser")->document()->find("old");
+            typed.insertText("new");
+            edit->reject();
+            return edit->result();
         });
+        if (editor == closedThenSaved)
+            bed.prompt().queueButton(Prompt::Save);
         bed.prompt().queueButton(Prompt::Yes);
         const int mark = bed.mark();
         bed.window.window().actionEdit_XML->trigger();
@@ -151,8 +167,11 @@ private slots:
             QCOMPARE(indexOfMatch(calls, "^push "), -1);
             return;
         }
-        QCOMPARE(bed.texts(), QStringList{"Save " + file + "?"});
-        QCOMPARE(bed.prompt().ofKind("question").first().title, QStringLiteral("Save"));
+        QStringList asked{"Save " + file + "?"};
+        if (editor == closedThenSaved)
+            asked.prepend("Save the changes to guisettings.xml?");
+        QCOMPARE(bed.texts(), asked);
+        QCOMPARE(bed.prompt().ofKind("question").last().title, QStringLiteral("Save"));
         QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<settings>old \xe2\x82\xac</settings>\n"));
         QVERIFY(indexOfMatch(calls, "^push .*\\.bak$") < indexOfMatch(calls, "^push .*\\.xml$"));
     }

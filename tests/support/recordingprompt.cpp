@@ -89,7 +89,7 @@ void RecordingPrompt::clear()
 
 int RecordingPrompt::showMessage(QWidget*, const Message& message)
 {
-    shown.append({kindOf(message.icon), message.title, message.text, message.buttons, {}});
+    shown.append({kindOf(message.icon), message.title, message.text, message.buttons, {}, message.defaultButton});
     if (!buttons_.isEmpty())
         return buttons_.dequeue();
     if (message.buttons & Cancel)

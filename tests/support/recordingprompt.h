@@ -22,6 +22,7 @@ public:
         QString text;
         int buttons = 0;
         QStringList items;
+        int defaultButton = 0; // what Enter presses; 0: none chosen (Qt then picks Yes or Ok)
     };
 
     RecordingPrompt();  // installs itself
