@@ -239,9 +239,10 @@ void usbfileDialog::pullEntries(const QStringList& entries)
         QString staging;
         const QString stagingError = stageCopy(path, &staging);
         if (!stagingError.isEmpty()) {
+            // The entries after it are still pulled.
             logfile(QStringLiteral("Error: ") + stagingError);
-            Prompt::critical(this, QString(), QStringLiteral("Error(s). See log"));
-            return;
+            ++failures;
+            continue;
         }
         const QString staged = staging + QLatin1Char('/') + name;
         runAdbCommand(m_device.line().shell(QStringLiteral("chmod -R 755")).word(staged));

@@ -439,6 +439,58 @@ private slots:
         QVERIFY2(bed.prompt().ofKind("critical").isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
     }
 
+    // One entry that cannot be pulled does not stop the pull: the entries
+    // after it are pulled all the same.
+    void pullGoesPastABadEntry_data()
+    {
+        QTest::addColumn<bool>("v1");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("gone"); // the middle entry is gone since the listing
+        for (const bool gone : {false, true}) {
+            const char* what = gone ? "an entry gone since the listing" : "a name with a line break";
+            if (wanted(true)) {
+                QTest::addRow("%s, shell v1", what) << true << false << gone;
+                if (!gone)
+                    QTest::addRow("%s, shell v1 in a terminal", what) << true << true << gone;
+            }
+            if (wanted(false))
+                QTest::addRow("%s, shell_v2", what) << false << false << gone;
+        }
+    }
+    void pullGoesPastABadEntry()
+    {
+        QFETCH(bool, v1);
+        QFETCH(bool, terminal);
+        QFETCH(bool, gone);
+        Bed bed;
+        QVERIFY(bed.open(v1, terminal));
+        const QString folder = Work + "many/";
+        const QString middle = gone ? QStringLiteral("m.txt") : QStringLiteral("m\nx");
+        for (const QString& name : {QStringLiteral("a.txt"), middle, QStringLiteral("z.txt")})
+            QVERIFY(bed.emulated->device.writeFile(folder + name, name.toUtf8()));
+        bed.dialog->setPath1(folder);
+        CustomListWidget* pane = bed.pane(1);
+        QCOMPARE(pane->count(), 4);
+        for (int row = 1; row < pane->count(); ++row)
+            pane->item(row)->setSelected(true);
+        bed.dialog->assignWindow1();
+        if (gone)
+            QVERIFY(bed.emulated->device.remove(folder + middle));
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_pullButton_clicked();
+
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", gone ? "Error(s). See log" : "Pull(s) complete. See log."}));
+        QStringList pulled{"/a.txt", "/z.txt"};
+        if (!gone)
+            pulled << "/" + middle;
+        QCOMPARE(snapshot(bed.pulls->path()).keys(), sorted(pulled));
+        for (const QString& name : pulled) {
+            QFile file(bed.pulls->path() + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), name.mid(1).toUtf8());
+        }
+    }
+
     // The XML files of Kodi's userdata folder are listed the same way: the
     // chooser offers the name with the line break as an entry of its own,
     // and the editor opens that file.
