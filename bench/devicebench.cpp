@@ -426,7 +426,8 @@ bool DeviceBench::folderListing()
     QList<QStringList> findArguments;
     for (const char* type : {"d", "l", "f"}) {
         const AdbLine find = AdbLine(busyboxFind(device, ListedFolder))
-                                 .arg(QStringLiteral("-type ") + QLatin1String(type) + QStringLiteral(" -maxdepth 1"));
+                                 .arg(QStringLiteral("-type ") + QLatin1String(type) + QStringLiteral(" -maxdepth 1"))
+                                 .arg(printedPathsEnd());
         findArguments << splitCommandLine(find.text()).mid(1);
     }
 
@@ -450,7 +451,7 @@ bool DeviceBench::folderListing()
         clock.start();
         found = 0;
         for (const QStringList& arguments : qAsConst(findArguments))
-            found += outputLines(QString::fromUtf8(runDirect(m_adbPath, arguments).output)).size();
+            found += printedPaths(runDirect(m_adbPath, arguments).output).size();
         direct.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     // Each find prints the folder itself too.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,18 +13,28 @@ struct TargetDevice;
 // empty pieces dropped. Blanks stay: they can be part of a name.
 QStringList outputLines(const QString& output);
 
-// Whether a line of busybox find's output is one of its error lines rather
-// than a path: it begins with "find:" or with the busybox path, or it ends
-// with ": Permission denied".
-bool isFindErrorLine(const QString& line);
+// What follows the tests of a find whose paths the program reads with
+// printedPaths: each path ended by a NUL (a name may hold a line break, but
+// no NUL), find's error lines left out (they would run into the paths), and
+// one line break at the end.
+QString printedPathsEnd();
+
+// The paths of the output of such a find (read with runAdbCommandBytes), in
+// the order find printed them. Text that no NUL ends is no path.
+QStringList printedPaths(const QByteArray& output);
 
 // The entries of folder from the output of its three finds (folders, links,
-// files, each "-maxdepth 1" on fixDirectory(folder)): each group sorted by
-// character code (upper case before lower case), then joined in that order.
-// Dropped: the folder itself, error lines, and any line that is not a path
-// directly inside folder.
-QStringList folderEntries(const QString& folder, const QString& foldersOutput, const QString& linksOutput,
-                          const QString& filesOutput);
+// files, each "-maxdepth 1" on fixDirectory(folder), ended by
+// printedPathsEnd()): each group sorted by character code (upper case
+// before lower case), then joined in that order. Dropped: the folder itself
+// and any path that is not directly inside folder.
+QStringList folderEntries(const QString& folder, const QByteArray& foldersOutput, const QByteArray& linksOutput,
+                          const QByteArray& filesOutput);
+
+// A device path as a list shows it: each CR and LF as the symbol "⏎", so
+// that a name holding a line break reads as one entry, and as another one
+// than the name before its break.
+QString shownPath(const QString& path);
 
 // "busybox find PATH" with the busybox of the device work folder; the
 // caller adds the tests.

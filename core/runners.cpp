@@ -179,6 +179,14 @@ void runAdbCommandStreamed(const AdbLine& line, const std::function<void(const Q
         runAdbOutput(line.text(), onOutput);
 }
 
+QByteArray runAdbCommandBytes(const AdbLine& line)
+{
+    QByteArray output;
+    if (isRunnableLine(line))
+        runAdbOutput(line.text(), [&output](const QByteArray& bytes) { output += bytes; });
+    return output;
+}
+
 bool runCommandOk(const AdbLine& line)
 {
     return isRunnableLine(line) && runCommandOk(line.text());

@@ -30,6 +30,10 @@ QString runAdbCommand(const AdbLine& line, int* exitCode);
 // answers of megabytes that the caller digests as they come instead of
 // holding the window up with them at the end.
 void runAdbCommandStreamed(const AdbLine& line, const std::function<void(const QByteArray&)>& onOutput);
+// runAdbCommand with the output as adb wrote it, NUL bytes included (the
+// text of the others ends at the first one): for answers whose parts NUL
+// bytes separate, like find's -print0.
+QByteArray runAdbCommandBytes(const AdbLine& line);
 
 // How a bounded run ended: the two output channels apart, whether adb
 // started (errorOutput then says why not) and whether the bound was reached.

@@ -1,6 +1,7 @@
 #include "filemanager/customlistwidget.h"
 
 #include "core/runners.h"
+#include "filemanager/deviceentries.h"
 #include "filemanager/usbfiledialog.h"
 
 #include <QContextMenuEvent>
@@ -42,7 +43,7 @@ void acceptIfSupported(QDragMoveEvent* event)
         event->ignore();
 }
 
-// The display texts of the item-model drag data, one per row.
+// The device paths of the item-model drag data, one per row.
 QStringList draggedNames(const QMimeData* data)
 {
     QStringList names;
@@ -58,9 +59,8 @@ QStringList draggedNames(const QMimeData* data)
             break;
         if (!roles.contains(Qt::DisplayRole) || rows.contains(row))
             continue;
-        const QString name = roles.value(Qt::DisplayRole).toString();
-        if (name != QLatin1String("..")) {
-            names.append(name);
+        if (roles.value(Qt::DisplayRole).toString() != QLatin1String("..")) {
+            names.append(roles.value(DevicePathRole, roles.value(Qt::DisplayRole)).toString());
             rows.append(row);
         }
     }

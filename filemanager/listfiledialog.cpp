@@ -2,6 +2,8 @@
 
 #include "ui_listfiledialog.h"
 
+#include "filemanager/deviceentries.h"
+
 listfileDialog::listfileDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::listfileDialog)
@@ -16,7 +18,7 @@ listfileDialog::~listfileDialog()
 
 void listfileDialog::setList(const QStringList& entries)
 {
-    ui->flistWidget->addItems(entries);
+    addDeviceEntries(ui->flistWidget, entries);
 }
 
 void listfileDialog::setTitle(const QString& title)
@@ -28,12 +30,12 @@ void listfileDialog::on_selectButton_clicked()
 {
     const QList<QListWidgetItem*> selected = ui->flistWidget->selectedItems();
     if (!selected.isEmpty())
-        choice = selected.first()->text();
+        choice = deviceEntryPath(selected.first());
     accept();
 }
 
 void listfileDialog::on_flistWidget_doubleClicked(const QModelIndex& index)
 {
-    choice = index.data(Qt::DisplayRole).toString();
+    choice = deviceEntryPath(ui->flistWidget->item(index.row()));
     accept();
 }

@@ -17,6 +17,7 @@ public:
     explicit listfileDialog(QWidget* parent = nullptr);
     ~listfileDialog() override;
 
+    // Device paths; a line break in one shows as "⏎".
     void setList(const QStringList& entries);
     void setTitle(const QString& title);
     // The chosen entry; empty when Select was pressed with nothing selected.

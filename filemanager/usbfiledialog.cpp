@@ -12,6 +12,7 @@
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "filemanager/customlistwidget.h"
+#include "filemanager/deviceentries.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -85,10 +86,12 @@ void usbfileDialog::listFolder(bool paneOne, const QString& dir)
     const int listing = ++listings[paneOne ? 0 : 1];
     // The folder form also lists a link to a folder ("/sdcard/"), not the link.
     const QString listed = fixDirectory(dir);
-    const AdbLine find = busyboxFind(m_device, listed);
-    const QString folders = runAdbCommand(AdbLine(find).arg(QStringLiteral("-type d -maxdepth 1")));
-    const QString links = runAdbCommand(AdbLine(find).arg(QStringLiteral("-type l -maxdepth 1")));
-    const QString files = runAdbCommand(AdbLine(find).arg(QStringLiteral("-type f -maxdepth 1")));
+    const auto find = [this, &listed](const char* tests) {
+        return runAdbCommandBytes(busyboxFind(m_device, listed).arg(QLatin1String(tests)).arg(printedPathsEnd()));
+    };
+    const QByteArray folders = find("-type d -maxdepth 1");
+    const QByteArray links = find("-type l -maxdepth 1");
+    const QByteArray files = find("-type f -maxdepth 1");
     if (listing != listings[paneOne ? 0 : 1])
         return;
 
@@ -100,7 +103,7 @@ void usbfileDialog::listFolder(bool paneOne, const QString& dir)
     // first ones show at once and the window keeps answering meanwhile.
     list->setUpdatesEnabled(false);
     list->clear();
-    list->addItems(folderEntries(listed, folders, links, files));
+    addDeviceEntries(list, folderEntries(listed, folders, links, files));
     auto* up = new QListWidgetItem(QStringLiteral(".."));
     up->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     list->insertItem(0, up);
@@ -185,13 +188,13 @@ void usbfileDialog::on_usblistWidget2_doubleClicked(const QModelIndex& index)
 void usbfileDialog::openEntry(bool paneOne, const QModelIndex& index)
 {
     hasfocus = paneOne;
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (text == QLatin1String("..")) {
+    const QString path = deviceEntryPath(pane(paneOne)->item(index.row()));
+    if (path == QLatin1String("..")) {
         listFolder(paneOne, parentFolder(folder(paneOne)));
         return;
     }
-    if (is_directory(text))
-        listFolder(paneOne, text);
+    if (is_directory(path))
+        listFolder(paneOne, path);
     else
         on_pullButton_clicked();
 }
@@ -245,10 +248,10 @@ void usbfileDialog::handleFilesDropped(const QStringList& fileNames, const QStri
     folder(!toPaneOne) = folderOfEntry(entries.first());
     CustomListWidget* source = pane(!toPaneOne);
     source->clearSelection();
-    for (const QString& entry : qAsConst(entries)) {
-        const QList<QListWidgetItem*> found = source->findItems(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!found.isEmpty())
-            found.first()->setSelected(true);
+    for (int row = 0; row < source->count(); ++row) {
+        QListWidgetItem* item = source->item(row);
+        if (entries.contains(deviceEntryPath(item)))
+            item->setSelected(true);
     }
     do_xcopy();
 }

@@ -14,6 +14,7 @@
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "filemanager/customlistwidget.h"
+#include "filemanager/deviceentries.h"
 #include "kodi/devicefileedit.h"
 #include "kodi/editordialog.h"
 
@@ -53,7 +54,7 @@ QStringList usbfileDialog::activeSelection() const
     QStringList entries;
     const QList<QListWidgetItem*> selected = pane(hasfocus)->selectedItems();
     for (const QListWidgetItem* item : selected)
-        entries.append(item->text());
+        entries.append(deviceEntryPath(item));
     return entries;
 }
 
@@ -79,7 +80,7 @@ void usbfileDialog::do_xcopy()
     const QList<QListWidgetItem*> selected = pane(!hasfocus)->selectedItems();
     for (const QListWidgetItem* item : selected) {
         if (item->text() != QLatin1String(".."))
-            entries.append(item->text());
+            entries.append(deviceEntryPath(item));
     }
     if (entries.isEmpty()) {
         qDebug() << "No valid files selected, exiting do_xcopy";
@@ -238,9 +239,10 @@ void usbfileDialog::pullEntries(const QStringList& entries)
         QString staging;
         const QString stagingError = stageCopy(path, &staging);
         if (!stagingError.isEmpty()) {
+            // The entries after it are still pulled.
             logfile(QStringLiteral("Error: ") + stagingError);
-            Prompt::critical(this, QString(), QStringLiteral("Error(s). See log"));
-            return;
+            ++failures;
+            continue;
         }
         const QString staged = staging + QLatin1Char('/') + name;
         runAdbCommand(m_device.line().shell(QStringLiteral("chmod -R 755")).word(staged));

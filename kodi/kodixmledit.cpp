@@ -29,16 +29,18 @@ void KodiXmlEdit::edit()
         return;
     // The pattern is find's, so it reaches find as one word instead of the
     // device shell, which would expand it in its own working folder.
-    const QString output =
-        runAdbCommand(busyboxFind(device, userdata).arg(QStringLiteral("-maxdepth 1 -name")).word(QStringLiteral("*.xml")));
+    const QByteArray output = runAdbCommandBytes(busyboxFind(device, userdata)
+                                                     .arg(QStringLiteral("-maxdepth 1 -name"))
+                                                     .word(QStringLiteral("*.xml"))
+                                                     .arg(printedPathsEnd()));
     QStringList files;
-    for (const QString& line : outputLines(output)) {
-        if (line.startsWith(userdata))
-            files.append(line);
+    for (const QString& path : printedPaths(output)) {
+        if (path.startsWith(userdata))
+            files.append(path);
     }
-    if (files.isEmpty() || output.contains(QLatin1String("No such file or directory"))) {
+    if (files.isEmpty()) {
         Prompt::critical(parent, QString(), QStringLiteral("No files found"));
-        logfile(output);
+        logfile(QString::fromUtf8(output));
         logfile(QStringLiteral("no files found!"));
         return;
     }

@@ -259,8 +259,10 @@ bool DeviceConnection::openShell(const QString& service, DeviceStream* stream)
         else if (argument.startsWith(QLatin1String("TERM=")))
             term = argument.mid(5);
     }
-    // Without a type adbd gives an interactive shell a terminal.
-    const bool terminal = type == QLatin1String("pty") || (type.isEmpty() && command.isEmpty());
+    // Without a type adbd gives an interactive shell a terminal, and adbd
+    // before Android 7 every command of the old service.
+    const bool terminal = type == QLatin1String("pty")
+        || (type.isEmpty() && (command.isEmpty() || (!protocol && m_options.v1CommandsInTerminal)));
     QStringList childArguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--shell")};
     if (!command.isEmpty())
         childArguments << command;

@@ -11,6 +11,10 @@ struct DeviceOptions
     // Advertises shell_v2, as adbd does since Android 7; otherwise only the
     // old "shell:" service is known.
     bool shellV2 = true;
+    // Without shell_v2: "shell:COMMAND" runs in a terminal, as adbd before
+    // Android 7 runs it (every LF sent as CR LF, stderr merged into stdout).
+    // Otherwise it runs raw, as a later adbd runs it for an old client.
+    bool v1CommandsInTerminal = false;
     int rebootDowntimeMs = 2000;
     // The device's own network address: "ip route" names it, and after
     // "tcpip:PORT" the device also listens there.

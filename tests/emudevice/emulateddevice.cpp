@@ -688,6 +688,8 @@ bool EmulatedDevice::start(State state, int timeoutMs)
                           QStringLiteral("--shell"),
                           m_shellProtocol == ShellProtocol::V1 ? QStringLiteral("v1") : QStringLiteral("v2"),
                           QStringLiteral("--wireless-address"), m_wirelessAddress, QStringLiteral("--die-with-parent")};
+    if (m_v1Terminal)
+        arguments << QStringLiteral("--v1-terminal");
     for (const QString& volume : m_readOnlyVolumes)
         arguments << QStringLiteral("--volume-read-only") << volume;
     for (const auto& volume : m_limitedVolumes)

@@ -125,6 +125,10 @@ public:
     void setRebootDowntime(int ms) { m_rebootDowntimeMs = ms; }
     void setShellProtocol(ShellProtocol protocol) { m_shellProtocol = protocol; }
     ShellProtocol shellProtocol() const { return m_shellProtocol; }
+    // With V1: each command runs in a terminal, as adbd before Android 7
+    // runs it, so that every LF of its output arrives as CR LF.
+    void setV1Terminal(bool on) { m_v1Terminal = on; }
+    bool v1Terminal() const { return m_v1Terminal; }
     // A volume (internalStorage(), removableVolume() or "/sdcard") that
     // refuses every write: "Read-only file system".
     bool setVolumeReadOnly(const QString& volume);
@@ -178,6 +182,7 @@ private:
     int m_lifetimeSeconds = 300;
     int m_rebootDowntimeMs = 2000;
     ShellProtocol m_shellProtocol = ShellProtocol::V2;
+    bool m_v1Terminal = false;
     QStringList m_readOnlyVolumes;
     QList<QPair<QString, qint64>> m_limitedVolumes;
     QString m_wirelessAddress = QStringLiteral("127.0.0.1");

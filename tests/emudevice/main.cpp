@@ -4,7 +4,7 @@
 // (EmulatedDevice) or by hand:
 //
 //   emudevice --root DIR [--port N] [--state device|recovery|unauthorized|offline]
-//             [--shell v2|v1] [--record FILE] [--lifetime SECONDS]
+//             [--shell v2|v1] [--v1-terminal] [--record FILE] [--lifetime SECONDS]
 //             [--reboot-downtime MS] [--wireless-address 127.X.Y.Z]
 //             [--volume-read-only PATH]... [--volume-free PATH=BYTES]...
 //             [--die-with-parent]
@@ -60,6 +60,8 @@ int main(int argc, char** argv)
     const QCommandLineOption shellOption(QStringLiteral("shell"),
                                          QStringLiteral("v2 (the shell protocol, the default) or v1."),
                                          QStringLiteral("version"), QStringLiteral("v2"));
+    const QCommandLineOption terminalOption(QStringLiteral("v1-terminal"),
+                                            QStringLiteral("With v1: commands run in a terminal, as before Android 7."));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("JSON-lines record file."),
                                           QStringLiteral("file"));
     const QCommandLineOption lifetimeOption(QStringLiteral("lifetime"), QStringLiteral("Seconds until it stops."),
@@ -79,7 +81,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("Stop when the starting process ends."));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("This help."));
-    parser.addOptions({portOption, rootOption, stateOption, shellOption, recordOption, lifetimeOption,
+    parser.addOptions({portOption, rootOption, stateOption, shellOption, terminalOption, recordOption, lifetimeOption,
                        downtimeOption, wirelessOption, readOnlyOption, freeOption, orphanOption, helpOption});
     // Parsed before the application object exists: the namespaces below
     // need a process with a single thread.
@@ -109,6 +111,7 @@ int main(int argc, char** argv)
         return 2;
     }
     options.shellV2 = parser.value(shellOption) == QLatin1String("v2");
+    options.v1CommandsInTerminal = parser.isSet(terminalOption);
     bool ok = false;
     const int port = parser.value(portOption).toInt(&ok);
     // Ports up to 15000 hold adb's own server (5037) and its emulator scan

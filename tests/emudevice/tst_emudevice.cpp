@@ -198,6 +198,7 @@ private slots:
     void shellProtocol();
     void shellInputReachesTheDevice();
     void terminalShellTakesWindowSize();
+    void v1CommandsInATerminal();
     void shellWordArrivesWhole_data();
     void shellWordArrivesWhole();
     void shellEndsWhenClientGoesAway();
@@ -395,6 +396,24 @@ void TestEmuDevice::terminalShellTakesWindowSize()
     // The terminal echoes the input and ends lines with CR LF.
     QCOMPARE(output, QByteArray("go\r\n30 100\r\nxterm-256color\r\ntty\r\n"));
     QCOMPARE(exit, QByteArray(1, '\0'));
+}
+
+void TestEmuDevice::v1CommandsInATerminal()
+{
+    buildDevice();
+    m_dev->setShellProtocol(Protocol::V1);
+    m_dev->setV1Terminal(true);
+    startDevice();
+    // As adbd before Android 7 runs "shell:": in a terminal, so every LF
+    // comes as CR LF (NUL bytes as they are) and stderr is merged.
+    const QString command = QStringLiteral("printf 'a\\nb\\0'; echo err >&2; [ -t 1 ] && echo tty");
+    const AdbServerEnv::Result ran = adbShell(*m_dev, {command}, AdbServerEnv::Streams::Separate);
+    QCOMPARE(ran.output, QByteArray("a\r\nb") + '\0' + QByteArray("err\r\ntty\r\n"));
+    QCOMPARE(ran.errorText(), QString());
+    QCOMPARE(m_dev->recordedServices().last(), QStringLiteral("shell:") + command);
+    // Without the option the same command runs raw.
+    const AdbServerEnv::Result raw = adbShell(shared(Protocol::V1), {command}, AdbServerEnv::Streams::Separate);
+    QCOMPARE(raw.output, QByteArray("a\nb") + '\0' + QByteArray("err\n"));
 }
 
 void TestEmuDevice::shellWordArrivesWhole_data()

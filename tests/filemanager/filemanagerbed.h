@@ -30,6 +30,17 @@
 
 const QString Serial = QStringLiteral("192.168.1.50:5555");
 const QString Busybox = QStringLiteral("/data/local/tmp/morvane/busybox");
+// What ends every find whose paths the program reads.
+const QString PrintedEnd = QStringLiteral(" -print0 2>/dev/null; echo");
+
+// The output of such a find: each path ended by a NUL, then a line break.
+inline QString printed(const QStringList& paths)
+{
+    QString output;
+    for (const QString& path : paths)
+        output += path + QChar(0);
+    return output + QLatin1Char('\n');
+}
 
 // The start of a stand-in rule for a call on the device.
 inline QString on(const QString& rest)
@@ -121,12 +132,12 @@ struct FileManagerBed {
             QStringList names;
         } groups[] = {{"d", QStringList{QString()} + folders}, {"l", links}, {"f", files}};
         for (const auto& group : groups) {
-            QString output;
+            QStringList paths;
             for (const QString& name : group.names)
-                output += dir + name + QLatin1Char('\n');
+                paths << dir + name;
             scenario().addRegex(on("shell " + esc(Busybox) + " find " + word(dir) + " -type "
-                                   + QLatin1String(group.type) + " -maxdepth 1$"),
-                                output);
+                                   + QLatin1String(group.type) + " -maxdepth 1" + esc(PrintedEnd) + "$"),
+                                printed(paths));
         }
     }
     void isFolder(const QString& path, bool folder)
@@ -175,7 +186,8 @@ struct FileManagerBed {
 
     MainWindow* openWindow()
     {
-        scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1$"), "");
+        scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1" + esc(PrintedEnd) + "$"),
+                            printed({}));
         scenario().addRegex(on("shell test -[de] '[^']*' && echo morvane-path-present$"), "");
         MainWindow& main = window.open();
         return window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")) ? &main : nullptr;

@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(calls.at(1), "shell ls " + Busybox);
         QCOMPARE(calls.at(2), QStringLiteral("shell test -e '/sdcard/xbmc_env.properties' && echo morvane-path-present"));
         QCOMPARE(calls.at(3), QStringLiteral("shell getprop ro.build.version.sdk"));
-        QCOMPARE(calls.at(4), "shell " + Busybox + " find '/sdcard/' -type d -maxdepth 1");
+        QCOMPARE(calls.at(4), "shell " + Busybox + " find '/sdcard/' -type d -maxdepth 1" + PrintedEnd);
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(bed.folderOf(2), QStringLiteral("/sdcard/"));
         QVERIFY(bed.prompt().shown.isEmpty());
         QCOMPARE(bed.items(1).first(), QStringLiteral(".."));
-        QCOMPARE(joined(bed.calls()).last(), "shell " + Busybox + " find " + "'" + folder + "'" + " -type f -maxdepth 1");
+        QCOMPARE(joined(bed.calls()).last(),
+                 "shell " + Busybox + " find " + "'" + folder + "'" + " -type f -maxdepth 1" + PrintedEnd);
     }
 
     void kodiEntries_data()

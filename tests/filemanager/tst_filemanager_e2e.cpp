@@ -5,10 +5,14 @@
 #include "filemanager/usbfiledialog.h"
 #include "kodi/editordialog.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -102,15 +106,18 @@ class FileManagerEndToEndTest : public QObject {
         static std::unique_ptr<EmulatedKodiBed> bed;
         return bed;
     }
-    static EmulatedKodiBed* sharedDevice(bool shellV1)
+    static EmulatedKodiBed* sharedDevice(bool shellV1, bool terminal)
     {
         std::unique_ptr<EmulatedKodiBed>& bed = sharedBed();
         const auto protocol = shellV1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2;
-        if (bed && bed->device.shellProtocol() == protocol)
+        if (bed && bed->device.shellProtocol() == protocol && bed->device.v1Terminal() == terminal)
             return bed.get();
         bed.reset();
         auto fresh = std::make_unique<EmulatedKodiBed>();
-        if (!fresh->build(protocol) || !fresh->device.seedBusybox() || !fresh->start())
+        if (!fresh->build(protocol))
+            return nullptr;
+        fresh->device.setV1Terminal(terminal);
+        if (!fresh->device.seedBusybox() || !fresh->start())
             return nullptr;
         bed = std::move(fresh);
         return bed.get();
@@ -119,7 +126,9 @@ class FileManagerEndToEndTest : public QObject {
     struct Bed {
         EmulatedKodiBed* emulated = nullptr;
         QPointer<usbfileDialog> dialog;
-        QTemporaryDir pulls;
+        // Made once the device runs: a device of the other protocol comes
+        // with a fresh TMPDIR, and the old one goes with the device.
+        std::unique_ptr<QTemporaryDir> pulls;
         Tree before;
 
         ~Bed() { delete dialog; }
@@ -127,9 +136,10 @@ class FileManagerEndToEndTest : public QObject {
         // The shared device with busybox, its state as built, and the work
         // folder: the hostile file, the hostile folder holding "inner.txt",
         // and an empty "dest"; a file manager on it, with its own prompt.
-        bool open(bool shellV1)
+        // terminal: shell v1 with its commands in a terminal.
+        bool open(bool shellV1, bool terminal = false)
         {
-            emulated = sharedDevice(shellV1);
+            emulated = sharedDevice(shellV1, terminal);
             if (!emulated)
                 return false;
             EmulatedDevice& device = emulated->device;
@@ -137,11 +147,12 @@ class FileManagerEndToEndTest : public QObject {
                 || !device.writeFile(Work + HostileFolder + QStringLiteral("/inner.txt"), "inner\n")
                 || !device.makeDir(Work + QStringLiteral("dest")))
                 return false;
+            pulls = std::make_unique<QTemporaryDir>();
             emulated->prompt.reset();
             emulated->prompt = std::make_unique<RecordingPrompt>();
             QSqlQuery query(QSqlDatabase::database());
             query.prepare(QStringLiteral("UPDATE device SET pulldir = ? WHERE description = 'Emu'"));
-            query.addBindValue(pulls.path());
+            query.addBindValue(pulls->path());
             query.exec();
             emulated->window->fmButton_clicked();
             dialog = emulated->window->fileManagerDialog;
@@ -197,6 +208,20 @@ private slots:
             QTest::newRow("shell v1") << true;
         if (wanted(false))
             QTest::newRow("shell_v2") << false;
+    }
+
+    // The same, and shell v1 with its commands run in a terminal, as adbd
+    // before Android 7 ran them: each LF of their output arrives as CR LF.
+    static void protocolsAndTerminal()
+    {
+        QTest::addColumn<bool>("v1");
+        QTest::addColumn<bool>("terminal");
+        if (wanted(true)) {
+            QTest::newRow("shell v1") << true << false;
+            QTest::newRow("shell v1 in a terminal") << true << true;
+        }
+        if (wanted(false))
+            QTest::newRow("shell_v2") << false << false;
     }
 
     void browse_data() { protocols(); }
@@ -326,9 +351,9 @@ private slots:
         bed.dialog->on_pullButton_clicked();
         QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", "Pull(s) complete. See log."}));
         QVERIFY(bed.deviceChanges().isEmpty());
-        const Tree pc = snapshot(bed.pulls.path());
+        const Tree pc = snapshot(bed.pulls->path());
         QCOMPARE(pc.keys(), sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt"}));
-        QFile file(bed.pulls.filePath(HostileFile));
+        QFile file(bed.pulls->filePath(HostileFile));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("hello\n"));
 
@@ -340,7 +365,7 @@ private slots:
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_pullButton_clicked();
         QCOMPARE(bed.prompt().texts().last(), QStringLiteral("Pull(s) complete. See log."));
-        QCOMPARE(snapshot(bed.pulls.path()), pc);
+        QCOMPARE(snapshot(bed.pulls->path()), pc);
     }
 
     void pullThroughStaging_data() { protocols(); }
@@ -359,11 +384,147 @@ private slots:
         QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", "Pull(s) complete. See log."}));
         // The staging copies are gone again, and nothing else changed.
         QVERIFY2(bed.deviceChanges().isEmpty(), qPrintable(bed.deviceChanges().join('\n')));
-        const Tree pc = snapshot(bed.pulls.path());
+        const Tree pc = snapshot(bed.pulls->path());
         QCOMPARE(pc.keys(), sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt"}));
-        QFile inner(bed.pulls.filePath(HostileFolder + "/inner.txt"));
+        QFile inner(bed.pulls->filePath(HostileFolder + "/inner.txt"));
         QVERIFY(inner.open(QIODevice::ReadOnly));
         QCOMPARE(inner.readAll(), QByteArray("inner\n"));
+    }
+
+    // A name that holds a line break lists as an entry of its own, with the
+    // break shown, and what is done to that entry is done to it: not to
+    // "keep", the name before its break.
+    void lineBreakInAName_data() { protocolsAndTerminal(); }
+    void lineBreakInAName()
+    {
+        QFETCH(bool, v1);
+        QFETCH(bool, terminal);
+        Bed bed;
+        QVERIFY(bed.open(v1, terminal));
+        const QString odd = QStringLiteral("keep\njunk");
+        QVERIFY(bed.emulated->device.writeFile(Work + "keep", "keep\n"));
+        QVERIFY(bed.emulated->device.writeFile(Work + odd, "junk\n"));
+        bed.before = bed.deviceTree();
+        bed.dialog->setPath1(Work);
+        QCOMPARE(bed.items(1), (QStringList{"..", Work + HostileFolder, Work + "dest", Work + HostileFile, Work + "keep",
+                                            Work + "keep⏎junk"}));
+
+        // Dragged onto the other pane and copied there.
+        const auto selectOddRow = [&bed] {
+            CustomListWidget* pane = bed.pane(1);
+            pane->clearSelection();
+            pane->item(pane->count() - 1)->setSelected(true);
+            bed.dialog->assignWindow1();
+        };
+        selectOddRow();
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            for (QAbstractButton* button : qobject_cast<QMessageBox*>(dialog)->buttons()) {
+                if (button->text() == QLatin1String("Copy"))
+                    button->click();
+            }
+            return 0;
+        });
+        QScopedPointer<QMimeData> dragged(
+            bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.data(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bed.pane(2)->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.data(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bed.pane(2)->viewport(), &drop);
+        QCOMPARE(bed.emulated->device.readFile(Work + "dest/" + odd), QByteArray("junk\n"));
+        QCOMPARE(bed.items(2), (QStringList{"..", Work + "dest/keep⏎junk"}));
+
+        selectOddRow();
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_delButton_clicked();
+        QCOMPARE(bed.deviceChanges(), sorted({onDevice("+", Work + "dest/" + odd), onDevice("-", Work + odd)}));
+        QCOMPARE(bed.emulated->device.readFile(Work + "keep"), QByteArray("keep\n"));
+        QVERIFY2(bed.prompt().ofKind("critical").isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
+    }
+
+    // One entry that cannot be pulled does not stop the pull: the entries
+    // after it are pulled all the same.
+    void pullGoesPastABadEntry_data()
+    {
+        QTest::addColumn<bool>("v1");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("gone"); // the middle entry is gone since the listing
+        for (const bool gone : {false, true}) {
+            const char* what = gone ? "an entry gone since the listing" : "a name with a line break";
+            if (wanted(true)) {
+                QTest::addRow("%s, shell v1", what) << true << false << gone;
+                if (!gone)
+                    QTest::addRow("%s, shell v1 in a terminal", what) << true << true << gone;
+            }
+            if (wanted(false))
+                QTest::addRow("%s, shell_v2", what) << false << false << gone;
+        }
+    }
+    void pullGoesPastABadEntry()
+    {
+        QFETCH(bool, v1);
+        QFETCH(bool, terminal);
+        QFETCH(bool, gone);
+        Bed bed;
+        QVERIFY(bed.open(v1, terminal));
+        const QString folder = Work + "many/";
+        const QString middle = gone ? QStringLiteral("m.txt") : QStringLiteral("m\nx");
+        for (const QString& name : {QStringLiteral("a.txt"), middle, QStringLiteral("z.txt")})
+            QVERIFY(bed.emulated->device.writeFile(folder + name, name.toUtf8()));
+        bed.dialog->setPath1(folder);
+        CustomListWidget* pane = bed.pane(1);
+        QCOMPARE(pane->count(), 4);
+        for (int row = 1; row < pane->count(); ++row)
+            pane->item(row)->setSelected(true);
+        bed.dialog->assignWindow1();
+        if (gone)
+            QVERIFY(bed.emulated->device.remove(folder + middle));
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->on_pullButton_clicked();
+
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", gone ? "Error(s). See log" : "Pull(s) complete. See log."}));
+        QStringList pulled{"/a.txt", "/z.txt"};
+        if (!gone)
+            pulled << "/" + middle;
+        QCOMPARE(snapshot(bed.pulls->path()).keys(), sorted(pulled));
+        for (const QString& name : pulled) {
+            QFile file(bed.pulls->path() + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), name.mid(1).toUtf8());
+        }
+    }
+
+    // The XML files of Kodi's userdata folder are listed the same way: the
+    // chooser offers the name with the line break as an entry of its own,
+    // and the editor opens that file.
+    void kodiXmlListKeepsLineBreaks_data() { protocols(); }
+    void kodiXmlListKeepsLineBreaks()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        const QString userdata =
+            EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData) + QStringLiteral("/userdata/");
+        QVERIFY(bed.emulated->device.writeFile(userdata + "keep.xml", "<keep/>\n"));
+        QVERIFY(bed.emulated->device.writeFile(userdata + "keep.xml\njunk.xml", "<junk/>\n"));
+        QStringList offered;
+        bed.prompt().queueDialog([&offered](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("flistWidget");
+            for (int row = 0; row < list->count(); ++row)
+                offered << list->item(row)->text();
+            const QList<QListWidgetItem*> odd = list->findItems("keep.xml⏎junk.xml", Qt::MatchEndsWith);
+            if (!odd.isEmpty())
+                odd.first()->setSelected(true);
+            dialog->findChild<QPushButton*>("selectButton")->click();
+            return dialog->result();
+        });
+        QString edited;
+        bed.prompt().queueDialog([&edited](QDialog* dialog) {
+            edited = qobject_cast<editorDialog*>(dialog)->text();
+            return int(QDialog::Rejected);
+        });
+        bed.emulated->window->actionEdit_XML->trigger();
+        QCOMPARE(sorted(offered.filter("keep.xml")), (QStringList{userdata + "keep.xml", userdata + "keep.xml⏎junk.xml"}));
+        QCOMPARE(edited, QStringLiteral("<junk/>\n"));
     }
 
     void pushFromTheDesktop_data() { protocols(); }

@@ -5,6 +5,27 @@
 
 #include <QtTest>
 
+namespace {
+
+// find's -print0 output as the listing asks for it: each path ended by
+// a NUL, then the line break of the final echo.
+QByteArray printed(const QStringList& paths)
+{
+    QByteArray output;
+    for (const QString& path : paths)
+        output += path.toUtf8() + '\0';
+    return output + '\n';
+}
+
+// Output bytes as written, NUL bytes included.
+template <int size>
+QByteArray raw(const char (&text)[size])
+{
+    return QByteArray(text, size - 1);
+}
+
+} // namespace
+
 // The rules of the file manager that need no device: the listing parse,
 // device paths, the delete judgement and what the editor may open.
 class FileRulesTest : public QObject {
@@ -14,59 +35,84 @@ private slots:
     void listing_data()
     {
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("folders");
-        QTest::addColumn<QString>("links");
-        QTest::addColumn<QString>("files");
+        QTest::addColumn<QByteArray>("folders");
+        QTest::addColumn<QByteArray>("links");
+        QTest::addColumn<QByteArray>("files");
         QTest::addColumn<QStringList>("entries");
 
         QTest::newRow("groups, each sorted by character code")
-            << "/sdcard/x/" << "/sdcard/x/\n/sdcard/x/b\n/sdcard/x/A\n" << "/sdcard/x/L\n"
-            << "/sdcard/x/z\n/sdcard/x/c\n"
+            << "/sdcard/x/" << printed({"/sdcard/x/", "/sdcard/x/b", "/sdcard/x/A"}) << printed({"/sdcard/x/L"})
+            << printed({"/sdcard/x/z", "/sdcard/x/c"})
             << QStringList{"/sdcard/x/A", "/sdcard/x/b", "/sdcard/x/L", "/sdcard/x/c", "/sdcard/x/z"};
-        QTest::newRow("CR LF lines")
-            << "/sdcard/" << "/sdcard/\r\n/sdcard/Music\r\n/sdcard/DCIM\r\n" << "" << "/sdcard/a.txt\r\n"
-            << QStringList{"/sdcard/DCIM", "/sdcard/Music", "/sdcard/a.txt"};
-        QTest::newRow("find's error lines")
-            << "/data/" << "/data/\nfind: /data/app: Permission denied\n/data/local\n"
-            << "find: /data/misc: Permission denied\n"
-            << "/data/secret: Permission denied\n/data/local/tmp/morvane/busybox: applet not found\n"
-            << QStringList{"/data/local"};
+        QTest::newRow("a line break belongs to the name")
+            << "/sdcard/nl/" << printed({"/sdcard/nl/"}) << printed({})
+            << printed({"/sdcard/nl/keep", "/sdcard/nl/keep\njunk", "/sdcard/nl/cr\r\nlf", "/sdcard/nl/end\n"})
+            << QStringList{"/sdcard/nl/cr\r\nlf", "/sdcard/nl/end\n", "/sdcard/nl/keep", "/sdcard/nl/keep\njunk"};
+        // adbd before Android 7 runs the command in a terminal: each LF
+        // arrives as CR LF, the echo's included.
+        QTest::newRow("through a terminal")
+            << "/sdcard/nl/" << raw("/sdcard/nl/\0/sdcard/nl/sub\r\ndir\0\r\n") << QByteArray("\r\n")
+            << raw("/sdcard/nl/keep\0/sdcard/nl/keep\r\njunk\0/sdcard/nl/cr\r\r\nlf\0/sdcard/nl/a\rb\0\r\n")
+            << QStringList{"/sdcard/nl/sub\ndir", "/sdcard/nl/a\rb", "/sdcard/nl/cr\r\nlf", "/sdcard/nl/keep",
+                           "/sdcard/nl/keep\njunk"};
         QTest::newRow("names with a colon are real entries")
-            << "/sdcard/" << "/sdcard/\n/sdcard/12:30 party\n" << "" << "/sdcard/a:b.txt\n"
+            << "/sdcard/" << printed({"/sdcard/", "/sdcard/12:30 party"}) << printed({}) << printed({"/sdcard/a:b.txt"})
             << QStringList{"/sdcard/12:30 party", "/sdcard/a:b.txt"};
-        QTest::newRow("blanks belong to the name, empty lines go")
-            << "/sdcard/" << "/sdcard/\n\n/sdcard/ lead\n" << "\n" << "/sdcard/trail \n/sdcard/ \n/sdcard/a b\n\n"
+        QTest::newRow("blanks belong to the name")
+            << "/sdcard/" << printed({"/sdcard/", "/sdcard/ lead"}) << printed({})
+            << printed({"/sdcard/trail ", "/sdcard/ ", "/sdcard/a b"})
             << QStringList{"/sdcard/ lead", "/sdcard/ ", "/sdcard/a b", "/sdcard/trail "};
         QTest::newRow("a leading dash")
-            << "/sdcard/" << "/sdcard/\n/sdcard/-rf\n" << "" << "/sdcard/--help\n"
+            << "/sdcard/" << printed({"/sdcard/", "/sdcard/-rf"}) << printed({}) << printed({"/sdcard/--help"})
             << QStringList{"/sdcard/-rf", "/sdcard/--help"};
         QTest::newRow("the internal storage lists its folders")
-            << "/storage/emulated/0/" << "/storage/emulated/0/\n/storage/emulated/0/Download\n" << ""
-            << "/storage/emulated/0/emulated.txt\n"
+            << "/storage/emulated/0/" << printed({"/storage/emulated/0/", "/storage/emulated/0/Download"}) << printed({})
+            << printed({"/storage/emulated/0/emulated.txt"})
             << QStringList{"/storage/emulated/0/Download", "/storage/emulated/0/emulated.txt"};
         QTest::newRow("storage keeps emulated")
-            << "/storage/" << "/storage/\n/storage/emulated\n/storage/self\n/storage/1A2B-3C4D\n" << "" << ""
+            << "/storage/" << printed({"/storage/", "/storage/emulated", "/storage/self", "/storage/1A2B-3C4D"})
+            << printed({}) << printed({})
             << QStringList{"/storage/1A2B-3C4D", "/storage/emulated", "/storage/self"};
         QTest::newRow("a folder named without its last slash")
-            << "/sdcard" << "/sdcard/\n/sdcard/Movies\n" << "" << "" << QStringList{"/sdcard/Movies"};
+            << "/sdcard" << printed({"/sdcard/", "/sdcard/Movies"}) << printed({}) << printed({})
+            << QStringList{"/sdcard/Movies"};
         QTest::newRow("adb and shell errors are no entries")
-            << "/" << "error: device offline\n" << "/system/bin/sh: /data/local/tmp/morvane/busybox: not found\n"
-            << "adb: error: closed\n" << QStringList{};
+            << "/" << QByteArray("error: device offline\n")
+            << QByteArray("/system/bin/sh: /data/local/tmp/morvane/busybox: not found\n")
+            << QByteArray("adb: error: closed\n") << QStringList{};
+        QTest::newRow("what no NUL ends is no entry")
+            << "/sdcard/" << raw("/sdcard/\0/sdcard/a\0/sdcard/cut") << QByteArray("/sdcard/b\n")
+            << QByteArray() << QStringList{"/sdcard/a"};
         QTest::newRow("root lists its entries")
-            << "/" << "/\n/data\n/acct\n" << "/sdcard\n" << "/init\n"
+            << "/" << printed({"/", "/data", "/acct"}) << printed({"/sdcard"}) << printed({"/init"})
             << QStringList{"/acct", "/data", "/sdcard", "/init"};
-        QTest::newRow("lines outside the folder")
-            << "/sdcard/x/" << "/sdcard/x/\n/sdcard/y\n/sdcard/x/a/b\n/sdcard/x/in\n" << "" << ""
-            << QStringList{"/sdcard/x/in"};
+        QTest::newRow("paths outside the folder")
+            << "/sdcard/x/" << printed({"/sdcard/x/", "/sdcard/y", "/sdcard/x/a/b", "/sdcard/x/in"}) << printed({})
+            << printed({}) << QStringList{"/sdcard/x/in"};
     }
     void listing()
     {
         QFETCH(QString, folder);
-        QFETCH(QString, folders);
-        QFETCH(QString, links);
-        QFETCH(QString, files);
+        QFETCH(QByteArray, folders);
+        QFETCH(QByteArray, links);
+        QFETCH(QByteArray, files);
         QFETCH(QStringList, entries);
         QCOMPARE(folderEntries(folder, folders, links, files), entries);
+    }
+
+    void shownPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "/sdcard/a b" << "/sdcard/a b";
+        QTest::newRow("LF") << "/sdcard/keep\njunk" << "/sdcard/keep⏎junk";
+        QTest::newRow("CR LF and a last LF") << "/sdcard/a\r\nb\n" << "/sdcard/a⏎⏎b⏎";
+    }
+    void shownPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        QCOMPARE(::shownPath(path), shown);
     }
 
     void parentFolder_data()

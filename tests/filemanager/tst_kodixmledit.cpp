@@ -30,8 +30,9 @@ class KodiXmlEditTest : public QObject {
 
     void scriptFind(FileManagerBed& bed, const QString& output)
     {
-        bed.scenario().addRegex(on("shell " + esc(Busybox) + " find " + word(userdata) + " -maxdepth 1 -name '\\*\\.xml'$"),
-                                output);
+        bed.scenario().addRegex(
+            on("shell " + esc(Busybox) + " find " + word(userdata) + " -maxdepth 1 -name '\\*\\.xml'" + esc(PrintedEnd) + "$"),
+            output);
     }
 
     // The next chooser gets this entry selected, then Select.
@@ -87,7 +88,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QStringList, texts);
         FileManagerBed bed;
-        scriptFind(bed, userdata + "sources.xml\r\n" + userdata + "guisettings.xml\r\n");
+        scriptFind(bed, printed({userdata + "sources.xml", userdata + "guisettings.xml"}));
         QVERIFY(openWindow(bed));
         QStringList offered;
         if (row == -2)
@@ -125,7 +126,7 @@ private slots:
         QFETCH(QByteArray, onDevice);
         FileManagerBed bed;
         const QString file = userdata + "guisettings.xml";
-        scriptFind(bed, file + "\n");
+        scriptFind(bed, printed({file}));
         const QString failed = "adb: error: failed to stat remote object '" + file + "': No such file or directory\n";
         AdbStubScenario::Rule& pull = bed.scenario().addRegex(on("pull " + esc(file) + " "),
                                                               pullWorks ? pulledAnswer(file) : failed);
