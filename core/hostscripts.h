@@ -21,7 +21,7 @@ QString consolePathScript(const QString& adbFolder);
 QString scrcpyScript(const QString& serial, const QString& arguments);
 
 // The Windows forms.
-QString shellBatch(const QString& adbFilesDir, const QString& address);
+QString shellBatch(const QString& adbFilesDir, const QString& serial);
 QString consolePathBatch(const QString& adbFilesDir);
 QString scrcpyBatch(const QString& adbFilesDir, const QString& scrcpyDir, const QString& serial,
                     const QString& arguments);
