@@ -56,7 +56,7 @@ class KodiBackupTest : public QObject {
             rule(bySerial, "shell /data/local/tmp/morvane/busybox find /storage -type d -maxdepth 1$", findOutput);
             rule(bySerial, "shell getprop ro.build.version.sdk$", sdk + "\n");
             rule(bySerial, "shell touch ", "");
-            rule(bySerial, "shell rm /sdcard/", ""); // the probes' clean-up
+            rule(bySerial, "shell rm '/sdcard/[^ ]*/\\.morvane-probe-", ""); // the probes' clean-up
             rule(bySerial, "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
             scenario().setDeviceRoot(deviceRoot());
         }

@@ -224,10 +224,13 @@ private slots:
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::KodiData);
         QCOMPARE(kodi, QString("/sdcard/kodi_data/org.xbmc.kodi/files/.kodi"));
         QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.device.writeFile("/sdcard/DCIM/test.txt", "the user's own\n"));
         QVERIFY(bed.start());
         roundTrip(bed, "/sdcard", kodi, false);
         QCOMPARE(bed.device.readFile("/sdcard/xbmc_env.properties"),
                  QByteArray("xbmc.data=/sdcard/kodi_data/org.xbmc.kodi/files\n"));
+        // The scoped-storage probes of both actions leave the user's file.
+        QCOMPARE(bed.device.readFile("/sdcard/DCIM/test.txt"), QByteArray("the user's own\n"));
     }
 
     // A relocation file that names the shared storage itself: the restore
