@@ -6,6 +6,7 @@
 #include "core/appinfo.h"
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
+#include "core/emptyfolders.h"
 #include "core/kodipaths.h"
 #include "core/processlist.h"
 #include "core/programlog.h"
@@ -149,6 +150,8 @@ void KodiBackup::restore()
              daddr + QStringLiteral(": Error: Restore failed: ") + output);
         return;
     }
+    if (!makeEmptyFolders(device, backupSet, dataFolderOf(target)))
+        return;
 
     runAdbCommand(device.line().shell(QStringLiteral("rm")).word(relocationFilePath()));
     if (!writeRelocationFile(device, target, root, scoped))
@@ -245,6 +248,22 @@ bool KodiBackup::makeRestorePoint(const TargetDevice& device, const QString& tar
     fail(QStringLiteral("Error creating restore point on ") + daddr,
          daddr + QStringLiteral(": Error creating restore point: ") + made);
     return false;
+}
+
+bool KodiBackup::makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi)
+{
+    // mkdir -p is silent when it made the folders; on shell v1 its error
+    // comes without an exit code, so the text is what tells.
+    for (const AdbLine& line : makeFoldersLines(device.line(), kodi, emptyFoldersBelow(backupSet))) {
+        const QString output = runAdbCommand(line);
+        if (!output.trimmed().isEmpty()) {
+            const QString daddr = device.record.daddr;
+            fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
+                 daddr + QStringLiteral(": Error: Restore failed: ") + output);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool KodiBackup::writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root,

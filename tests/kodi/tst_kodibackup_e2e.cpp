@@ -38,20 +38,6 @@ class KodiBackupEndToEndTest : public QObject {
         }
         return tree;
     }
-    // The same without empty folders: adb's push (its sync protocol) only
-    // makes the folders that files go into.
-    static QMap<QString, QByteArray> withoutEmptyFolders(QMap<QString, QByteArray> tree)
-    {
-        const QStringList names = tree.keys();
-        for (const QString& name : names) {
-            const bool empty = tree.value(name) == "/"
-                && std::none_of(names.begin(), names.end(),
-                                [&name](const QString& other) { return other.startsWith(name + "/"); });
-            if (empty)
-                tree.remove(name);
-        }
-        return tree;
-    }
     static QString describe(const QMap<QString, QByteArray>& tree) { return QStringList(tree.keys()).join(", "); }
 
     static bool writeHostFile(const QString& path, const QByteArray& data)
@@ -62,7 +48,8 @@ class KodiBackupEndToEndTest : public QObject {
     }
 
     // A Kodi data folder of some shape: the template's userdata, addons,
-    // names with blanks and quotes, binary data and an empty folder.
+    // names with blanks and quotes, binary data and empty folders, one of
+    // them below another that holds nothing else.
     static bool addKodiFiles(EmulatedKodiBed& bed, const QString& kodi)
     {
         QByteArray binary;
@@ -72,7 +59,9 @@ class KodiBackupEndToEndTest : public QObject {
             && bed.device.writeFile(kodi + "/userdata/Database/MyVideos121.db", binary)
             && bed.device.writeFile(kodi + "/addons/plugin.video.my 'own' $addon/addon.xml", "<addon/>\n")
             && bed.device.writeFile(kodi + "/addons/packages/skin.zip", binary.left(1000))
-            && bed.device.makeDir(kodi + "/userdata/keymaps");
+            && bed.device.makeDir(kodi + "/userdata/keymaps")
+            && bed.device.makeDir(kodi + "/userdata/addon_data/plugin.video.my 'own' $addon/cache")
+            && bed.device.makeDir(kodi + "/addons/temp");
     }
 
     static bool changeKodiFiles(EmulatedKodiBed& bed, const QString& kodi)
@@ -158,9 +147,10 @@ class KodiBackupEndToEndTest : public QObject {
         QVERIFY2(bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"),
                  qPrintable(bed.env->logLines().join('\n')));
         QCOMPARE(questionTitles(bed), (QStringList{"Backup", "Restore"}));
+        // Folders included: adb push leaves out empty ones on shell v1.
         const QMap<QString, QByteArray> restored = treeOf(bed.device.hostPath(kodi));
-        QCOMPARE(describe(withoutEmptyFolders(restored)), describe(withoutEmptyFolders(original)));
-        QCOMPARE(withoutEmptyFolders(restored), withoutEmptyFolders(original));
+        QCOMPARE(describe(restored), describe(original));
+        QCOMPARE(restored, original);
     }
 
 private slots:
@@ -182,6 +172,9 @@ private slots:
         QVERIFY(bed.device.seedBusybox());
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
+        // More empty folders than one device command can name.
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(bed.device.makeDir(kodi + QString("/userdata/addon_data/plugin.program.empty.%1").arg(i)));
         QVERIFY(bed.start());
         roundTrip(bed, "/sdcard", kodi, false);
         // Kodi's default place needs no relocation file.
