@@ -14,11 +14,6 @@ AdbLine AdbLine::withoutDevice()
     return AdbLine(QStringLiteral("null"));
 }
 
-AdbLine AdbLine::forAddress(const QString& address)
-{
-    return withoutDevice().arg(QStringLiteral("-s")).token(address);
-}
-
 AdbLine AdbLine::forProgram(const QString& adbPath)
 {
     return AdbLine(oneToken(adbPath));

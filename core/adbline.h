@@ -21,8 +21,6 @@ public:
 
     // "null": adb without -s (devices, kill-server, connect).
     static AdbLine withoutDevice();
-    // "null -s ADDRESS": a device named by its address alone.
-    static AdbLine forAddress(const QString& address);
     // The quoted adb path and no -s: a line that names no device and that
     // runCommandOk can run as well (the server commands).
     static AdbLine forProgram(const QString& adbPath);

@@ -132,7 +132,7 @@ bool DeviceHelpers::isScoped(const TargetDevice& device)
         return false;
     return decideScopedStorage(
         [&device](const QString& arguments) { return runCommandWithTimeout(device.line().arg(arguments)); },
-        [](const QString& line) { logfile(line); });
+        [](const QString& line) { logfile(line); }, scopedProbeName());
 }
 
 bool DeviceHelpers::installAPK(const TargetDevice& device, const QString& filename)

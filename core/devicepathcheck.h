@@ -8,7 +8,7 @@ class AdbLine;
 // "test -e" that prints a marker when it does. On a shell v1 device adb
 // exits 0 whatever the command did, so only the printed text tells; an adb
 // error (device gone, offline) prints no marker and counts as "not there".
-// head names the device: device.line() or AdbLine::forAddress(address).
+// head names the device: device.line().
 bool devicePathExists(const AdbLine& head, const QString& path);
 
 // Whether path is a folder on the device (a link to one counts), asked the

@@ -138,9 +138,9 @@ QString scrcpyScript(const QString& serial, const QString& arguments)
         + quotedWords(shellWords(arguments), hostShellWord) + QLatin1Char('\n');
 }
 
-QString shellBatch(const QString& adbFilesDir, const QString& address)
+QString shellBatch(const QString& adbFilesDir, const QString& serial)
 {
-    return QStringLiteral("echo off\nset PATH=%PATH%;") + adbFilesDir + QStringLiteral(";\nadb.exe  -s ") + address
+    return QStringLiteral("echo off\nset PATH=%PATH%;") + adbFilesDir + QStringLiteral(";\nadb.exe  -s ") + serial
         + QStringLiteral(" shell\n");
 }
 

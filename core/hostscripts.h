@@ -36,7 +36,7 @@ QString scrcpyScript(const QString& serial, const QString& arguments);
 
 // The Windows forms. scrcpy.bat splits the arguments as the C runtime of a
 // Windows program does (blanks separate, double quotes group).
-QString shellBatch(const QString& adbFilesDir, const QString& address);
+QString shellBatch(const QString& adbFilesDir, const QString& serial);
 QString consolePathBatch(const QString& adbFilesDir);
 QString scrcpyBatch(const QString& adbFilesDir, const QString& scrcpyDir, const QString& serial,
                     const QString& arguments);

@@ -1,14 +1,33 @@
 #include "core/scopedstorage.h"
 
+#include "core/commandline.h"
+
+#include <QUuid>
+
 namespace {
 bool refused(const QString& answer)
 {
     return answer.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive);
 }
+
+QString touchArguments(const QString& path)
+{
+    return QStringLiteral("shell touch ") + deviceShellArg(path);
+}
+
+QString removeArguments(const QString& path)
+{
+    return QStringLiteral("shell rm ") + deviceShellArg(path);
+}
 } // namespace
 
+QString scopedProbeName()
+{
+    return QStringLiteral(".morvane-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 bool decideScopedStorage(const std::function<QString(const QString&)>& probe,
-                         const std::function<void(const QString&)>& note)
+                         const std::function<void(const QString&)>& note, const QString& probeName)
 {
     bool ok = false;
     const int sdk = probe(QStringLiteral("shell getprop ro.build.version.sdk")).toInt(&ok, 10);
@@ -16,18 +35,21 @@ bool decideScopedStorage(const std::function<QString(const QString&)>& probe,
         return false;
 
     bool writeRefused = false;
-    const QString kodiTest = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/test.txt");
-    const QString kodiAnswer = probe(QStringLiteral("shell touch ") + kodiTest);
+    const QString kodiTest = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/") + probeName;
+    const QString kodiAnswer = probe(touchArguments(kodiTest));
     if (refused(kodiAnswer)) {
         writeRefused = true;
     } else {
+        // A silent touch made the file (or timed out, and then the rm of a
+        // name nobody else uses is harmless).
         if (kodiAnswer.isEmpty())
-            probe(QStringLiteral("shell rm ") + kodiTest);
-        const QString dcimAnswer = probe(QStringLiteral("shell touch /sdcard/DCIM/test.txt"));
+            probe(removeArguments(kodiTest));
+        const QString dcimTest = QStringLiteral("/sdcard/DCIM/") + probeName;
+        const QString dcimAnswer = probe(touchArguments(dcimTest));
         if (!dcimAnswer.isEmpty()) {
             writeRefused = refused(dcimAnswer);
         } else {
-            probe(QStringLiteral("shell rm /sdcard/DCIM/test.txt"));
+            probe(removeArguments(dcimTest));
             writeRefused = false;
         }
     }

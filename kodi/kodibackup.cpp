@@ -6,6 +6,7 @@
 #include "core/appinfo.h"
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
+#include "core/emptyfolders.h"
 #include "core/kodipaths.h"
 #include "core/processlist.h"
 #include "core/programlog.h"
@@ -19,13 +20,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Backup and restore name the device by its address alone in their own
-// shell commands.
-AdbLine byAddress(const TargetDevice& device)
-{
-    return AdbLine::forAddress(device.record.daddr);
-}
 
 bool isFolder(const QString& path)
 {
@@ -161,8 +155,12 @@ void KodiBackup::restore()
         m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
     }
+    if (!makeEmptyFolders(device, backupSet, dataFolderOf(target))) {
+        m_context.showJobFailed(QStringLiteral("Restore"), device);
+        return;
+    }
 
-    runAdbCommand(byAddress(device).shell(QStringLiteral("rm")).word(relocationFilePath()));
+    runAdbCommand(device.line().shell(QStringLiteral("rm")).word(relocationFilePath()));
     if (!writeRelocationFile(device, target, root, scoped)) {
         m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
@@ -184,7 +182,7 @@ bool KodiBackup::kodiInstalled(const TargetDevice& device)
 
 bool KodiBackup::chooseRoot(const TargetDevice& device, const QString& title, QString* root)
 {
-    QStringList volumes = m_folders.listStorageVolumes(device, byAddress(device));
+    QStringList volumes = m_folders.listStorageVolumes(device);
     volumes.prepend(QStringLiteral("/sdcard"));
     QString chosen = volumes.first();
     if (volumes.size() > 1) {
@@ -204,13 +202,13 @@ bool KodiBackup::kodiStopped(const TargetDevice& device)
 {
     const QString daddr = device.record.daddr;
     const QString package = device.record.xbmcpackage;
-    if (!processListShowsPackage(runAdbCommand(processListLine(byAddress(device))), package))
+    if (!processListShowsPackage(runAdbCommand(processListLine(device.line())), package))
         return true;
     if (Prompt::question(m_context.dialogParent(), QStringLiteral("Stop Kodi"),
                          QStringLiteral("Cannot restore while Kodi is running on ") + daddr
                              + QStringLiteral(".\n Stop ") + package + QLatin1Char('?'))
         == Prompt::Yes) {
-        runAdbCommand(byAddress(device).shell(QStringLiteral("am force-stop")).word(package));
+        runAdbCommand(device.line().shell(QStringLiteral("am force-stop")).word(package));
         return true;
     }
     logfile(daddr + QStringLiteral(": Error: ") + package + QStringLiteral(" running. Restore failed"));
@@ -238,7 +236,7 @@ bool KodiBackup::restoreTargetAllowed(const TargetDevice& device, const QString&
 bool KodiBackup::makeKodiDataArea(const TargetDevice& device, const QString& root)
 {
     const QString output =
-        runAdbCommand(byAddress(device).shell(QStringLiteral("mkdir -p")).word(root + QStringLiteral("kodi_data/")));
+        runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(root + QStringLiteral("kodi_data/")));
     if (!output.contains(QLatin1String("No such file or directory")))
         return true;
     const QString daddr = device.record.daddr;
@@ -250,11 +248,11 @@ bool KodiBackup::makeKodiDataArea(const TargetDevice& device, const QString& roo
 bool KodiBackup::makeRestorePoint(const TargetDevice& device, const QString& target)
 {
     // A target that survived its removal takes the push as it is.
-    if (devicePathExists(byAddress(device), target))
+    if (devicePathExists(device.line(), target))
         return true;
     const QString kodi = dataFolderOf(target);
-    const QString made = runAdbCommand(byAddress(device).shell(QStringLiteral("mkdir -p")).word(kodi));
-    if (devicePathExists(byAddress(device), kodi))
+    const QString made = runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(kodi));
+    if (devicePathExists(device.line(), kodi))
         return true;
     const QString daddr = device.record.daddr;
     fail(QStringLiteral("Error creating restore point on ") + daddr,
@@ -262,10 +260,26 @@ bool KodiBackup::makeRestorePoint(const TargetDevice& device, const QString& tar
     return false;
 }
 
+bool KodiBackup::makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi)
+{
+    // mkdir -p is silent when it made the folders; on shell v1 its error
+    // comes without an exit code, so the text is what tells.
+    for (const AdbLine& line : makeFoldersLines(device.line(), kodi, emptyFoldersBelow(backupSet))) {
+        const QString output = runAdbCommand(line);
+        if (!output.trimmed().isEmpty()) {
+            const QString daddr = device.record.daddr;
+            fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
+                 daddr + QStringLiteral(": Error: Restore failed: ") + output);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KodiBackup::writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root,
                                      bool scoped)
 {
-    const AdbLine write = relocationWriteLine(byAddress(device), target);
+    const AdbLine write = relocationWriteLine(device.line(), target);
     if (!scoped) {
         // Kodi's default place needs no relocation file.
         if (root != QLatin1String("/sdcard/"))

@@ -5,7 +5,6 @@
 #include <QString>
 
 class ActionContext;
-class AdbLine;
 struct TargetDevice;
 
 // Backup of Kodi's whole data folder to a folder on the PC, and its restore
@@ -30,6 +29,9 @@ private:
     bool restoreTargetAllowed(const TargetDevice& device, const QString& target, const QString* fileValue);
     bool makeKodiDataArea(const TargetDevice& device, const QString& root);
     bool makeRestorePoint(const TargetDevice& device, const QString& target);
+    // After the push: the empty folders of the backup set, which adb leaves
+    // out on a device without shell_v2, made in the data folder kodi.
+    bool makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi);
     bool writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root, bool scoped);
     void fail(const QString& box, const QString& logLine);
 

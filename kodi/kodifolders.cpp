@@ -14,12 +14,11 @@ KodiFolders::KodiFolders(ActionContext& context)
 {
 }
 
-bool KodiFolders::readRelocationFile(const AdbLine& head, QString* text)
+bool KodiFolders::readRelocationFile(const TargetDevice& device, QString* text)
 {
-    if (!devicePathExists(head, relocationFilePath()))
+    if (!devicePathExists(device.line(), relocationFilePath()))
         return false;
-    AdbLine cat = head;
-    *text = runAdbCommand(cat.shell(QStringLiteral("cat")).word(relocationFilePath()));
+    *text = runAdbCommand(device.line().shell(QStringLiteral("cat")).word(relocationFilePath()));
     return true;
 }
 
@@ -31,7 +30,7 @@ bool KodiFolders::isScoped(const TargetDevice& device)
 QString KodiFolders::kodiDataPath(const TargetDevice& device)
 {
     QString text;
-    if (readRelocationFile(device.line(), &text))
+    if (readRelocationFile(device, &text))
         return dataFolderFromRelocation(text);
     return dataFolderOf(packageFolder(device.record.data_root, device.record.xbmcpackage, isScoped(device)));
 }
@@ -39,7 +38,7 @@ QString KodiFolders::kodiDataPath(const TargetDevice& device)
 QString KodiFolders::kodiDataPathInternal(const TargetDevice& device)
 {
     QString text;
-    if (readRelocationFile(device.line(), &text))
+    if (readRelocationFile(device, &text))
         return dataFolderFromRelocation(text);
     return dataFolderOf(packageFolder(QStringLiteral("/sdcard/"), device.record.xbmcpackage, false));
 }
@@ -47,7 +46,7 @@ QString KodiFolders::kodiDataPathInternal(const TargetDevice& device)
 QString KodiFolders::relocatedPackageFolder(const TargetDevice& device, bool* found, QString* fileValue)
 {
     QString text;
-    *found = readRelocationFile(AdbLine::forAddress(device.record.daddr), &text);
+    *found = readRelocationFile(device, &text);
     if (!*found)
         return QString();
     if (fileValue)
@@ -55,14 +54,13 @@ QString KodiFolders::relocatedPackageFolder(const TargetDevice& device, bool* fo
     return packageFolderFromRelocation(text);
 }
 
-QStringList KodiFolders::listStorageVolumes(const TargetDevice& device, const AdbLine& head)
+QStringList KodiFolders::listStorageVolumes(const TargetDevice& device)
 {
     // Without busybox the shell's "not found" line would pass for a volume.
     if (!DeviceHelpers(m_context).is_busybox(device))
         return QStringList();
-    AdbLine find = head;
-    find.shell(deviceWorkFolder + QStringLiteral("busybox find /storage -type d -maxdepth 1"));
-    return storageVolumesFromFind(runAdbCommand(find));
+    return storageVolumesFromFind(runAdbCommand(
+        device.line().shell(deviceWorkFolder + QStringLiteral("busybox find /storage -type d -maxdepth 1"))));
 }
 
 QString KodiFolders::normalizeStorageRoot(const QString& root)

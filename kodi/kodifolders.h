@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class ActionContext;
-class AdbLine;
 struct TargetDevice;
 
 // Where Kodi keeps its data on a device, found anew for every action (a
@@ -31,8 +30,7 @@ public:
     // "/sdcard/Android/data/" + package + "/files/.kodi".
     QString kodiDataPathInternal(const TargetDevice& device);
 
-    // The package folder that the relocation file names, asked of the device
-    // by its address alone. *found tells whether the file exists; the result
+    // The package folder that the relocation file names. *found tells whether the file exists; the result
     // is empty when it does not. fileValue, when given, receives the file's
     // value (its text after the first "=") for the caller's messages. The
     // result may name any folder: a caller that deletes it checks it with
@@ -42,10 +40,8 @@ public:
     // The device's storage volumes, listed by busybox in the device work
     // folder and cleaned by storageVolumesFromFind. Busybox is installed
     // first when the device lacks it; when that fails (the user was told),
-    // the list is empty. head names the device for the listing:
-    // AdbLine::forAddress(device.record.daddr) for backup and restore,
-    // device.line() for move.
-    QStringList listStorageVolumes(const TargetDevice& device, const AdbLine& head);
+    // the list is empty.
+    QStringList listStorageVolumes(const TargetDevice& device);
 
     // A root with a leading and a trailing "/" (core/kodipaths.h).
     static QString normalizeStorageRoot(const QString& root);
@@ -57,7 +53,7 @@ public:
 
 private:
     // The relocation file's text; false when the device has no such file.
-    bool readRelocationFile(const AdbLine& head, QString* text);
+    bool readRelocationFile(const TargetDevice& device, QString* text);
     bool isScoped(const TargetDevice& device);
 
     ActionContext& m_context;

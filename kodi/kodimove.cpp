@@ -34,7 +34,7 @@ void KodiMove::move()
                      package + QStringLiteral(" running. Move data failed")))
         return;
 
-    const QStringList volumes = KodiFolders(m_context).listStorageVolumes(device, device.line());
+    const QStringList volumes = KodiFolders(m_context).listStorageVolumes(device);
     if (volumes.isEmpty()) {
         Prompt::critical(parent, QString(), QStringLiteral("No external devices found"));
         return;

@@ -78,8 +78,7 @@ void AppInstaller::uninstall()
     QWidget* parent = m_context.dialogParent();
 
     logfile(QStringLiteral("open uninstall dialog"));
-    // Listed by address alone: adb finds a network device by it too.
-    uninstallDialog dialog(device.record.daddr, QString(), parent);
+    uninstallDialog dialog(device, parent);
     dialog.setWindowModality(Qt::WindowModal);
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
         return;

@@ -71,7 +71,7 @@ void TerminalActions::dosShell()
 void TerminalActions::writeShellBatch(const TargetDevice& device)
 {
     qDebug() << "daddr:" << device.record.daddr;
-    const QString batch = writeScript(QStringLiteral("shell.bat"), shellBatch(m_context.adbFilesFolder(), device.record.daddr),
+    const QString batch = writeScript(QStringLiteral("shell.bat"), shellBatch(m_context.adbFilesFolder(), device.serial),
                                       QStringLiteral("error creating shell.bat!"),
                                       QStringLiteral("Error creating bat file!"), true);
     if (!batch.isEmpty())

@@ -15,10 +15,10 @@ int listingTimeoutMs = 30000;
 
 } // namespace
 
-uninstallDialog::uninstallDialog(const QString& address, const QString& port, QWidget* parent)
+uninstallDialog::uninstallDialog(const TargetDevice& device, QWidget* parent)
     : QDialog(parent)
-    , address(address)
-    , port(port)
+    , device(device)
+    , address(device.record.daddr)
     , ui(new Ui::uninstallDialog)
 {
     ui->setupUi(this);
@@ -58,8 +58,7 @@ bool uninstallDialog::keepData() const
 
 AdbLine uninstallDialog::listCommand() const
 {
-    return AdbLine::forAddress(port.isEmpty() ? address : address + QLatin1Char(':') + port)
-        .shell(QStringLiteral("pm list packages"));
+    return device.line().shell(QStringLiteral("pm list packages"));
 }
 
 void uninstallDialog::loadList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/adbline.h"
+#include "core/targetdevice.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,8 +17,8 @@ class uninstallDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // address names the device after -s; a port, when given, follows it.
-    uninstallDialog(const QString& address, const QString& port, QWidget* parent = nullptr);
+    // The packages of device, listed by its serial; the title shows its address.
+    explicit uninstallDialog(const TargetDevice& device, QWidget* parent = nullptr);
     ~uninstallDialog() override;
 
     // The package of the one selected item, else an empty text.
@@ -41,8 +42,8 @@ protected:
 private:
     AdbLine listCommand() const;
 
+    TargetDevice device;
     QString address;
-    QString port;
     Ui::uninstallDialog* ui;
     AdbLine packageListCommand = AdbLine::withoutDevice();
     QString packageListOutput;

@@ -27,9 +27,8 @@ class AppsTest : public QObject {
 
     const QString address = QStringLiteral("192.168.1.50");
     const QString serial = QStringLiteral("192.168.1.50:5555");
-    const QString listByAddress = QStringLiteral("^-s 192\\.168\\.1\\.50 shell pm list packages$");
     const QString listBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages$");
-    const QString grepByAddress = QStringLiteral("^-s 192\\.168\\.1\\.50 shell pm list packages \\| grep ");
+    const QString grepBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages \\| grep ");
     const QString uninstallBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm uninstall ");
     const QString amBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell am ");
 
@@ -142,7 +141,6 @@ private slots:
         QFETCH(QStringList, uninstall);
         WindowBed bed;
         // A shell v1 device ends its lines with CR LF.
-        bed.scenario().addRegex(listByAddress, "package:org.xbmc.kodi\r\npackage:com.example.app\r\n");
         bed.scenario().addRegex(listBySerial, "package:org.xbmc.kodi\r\npackage:com.example.app\r\n");
         bed.scenario().addRegex(uninstallBySerial, "Success\r\n");
         openWithBox(bed);
@@ -158,7 +156,7 @@ private slots:
 
         QCOMPARE(listed, (QStringList{"org.xbmc.kodi", "com.example.app"}));
         const QList<QStringList> expected{
-            {"-s", address, "shell", "pm", "list", "packages"},
+            {"-s", serial, "shell", "pm", "list", "packages"},
             {"-s", serial, "shell", "pm", "list", "packages"},
             QStringList{"-s", serial, "shell"} + uninstall,
         };
@@ -192,7 +190,6 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, logLine);
         WindowBed bed;
-        bed.scenario().addRegex(listByAddress, "package:com.example.app\n");
         bed.scenario().addRegex(listBySerial, "package:com.example.app\n");
         bed.scenario().addRegex(uninstallBySerial, answer);
         openWithBox(bed);
@@ -224,7 +221,8 @@ private slots:
         QFETCH(QString, pick);
         QFETCH(QString, text);
         WindowBed bed;
-        bed.scenario().addRegex(listByAddress, "package:com.gone\npackage:org.xbmc.kodi\n");
+        // The dialog's listing still shows the package; the check after it not.
+        bed.scenario().addRegex(listBySerial, "package:com.gone\npackage:org.xbmc.kodi\n").times(1);
         bed.scenario().addRegex(listBySerial, "package:org.xbmc.kodi\n");
         bed.scenario().addRegex(uninstallBySerial, "Success\n");
         openWithBox(bed);
@@ -248,8 +246,8 @@ private slots:
     {
         const QString filter = QStringLiteral("it's a; touch smuggled");
         WindowBed bed;
-        bed.scenario().addRegex(grepByAddress, "package:it's a; touch smuggled\n");
-        bed.scenario().addRegex(listByAddress, "package:org.xbmc.kodi\npackage:it's a; touch smuggled\n");
+        bed.scenario().addRegex(grepBySerial, "package:it's a; touch smuggled\n");
+        bed.scenario().addRegex(listBySerial, "package:org.xbmc.kodi\npackage:it's a; touch smuggled\n");
         openWithBox(bed);
 
         QStringList filtered, afterClear, full;
@@ -272,7 +270,7 @@ private slots:
         QCOMPARE(fieldAfterClear, QString());
         QCOMPARE(afterClear, QStringList{filter});
         QCOMPARE(full, (QStringList{"org.xbmc.kodi", filter}));
-        const QList<QStringList> calls = bed.deviceCalls(address);
+        const QList<QStringList> calls = bed.deviceCalls(serial);
         QCOMPARE(calls.size(), 3);
         QCOMPARE(calls.at(1).mid(0, 6), (QStringList{"shell", "pm", "list", "packages", "|", "grep"}));
         QCOMPARE(wordsReceivedBy(QStringLiteral("grep"), calls.at(1).mid(1)), (QStringList{"-e", filter}));
@@ -329,7 +327,7 @@ private slots:
     void listingTimesOut()
     {
         WindowBed bed;
-        bed.scenario().addRegex(listByAddress, "package:never.shown\n").gate(bed.env().gatePath("never"));
+        bed.scenario().addRegex(listBySerial, "package:never.shown\n").gate(bed.env().gatePath("never"));
         openWithBox(bed);
         uninstallDialog::setListingTimeout(300);
 
@@ -387,7 +385,7 @@ private slots:
         QFETCH(QString, errorOutput);
         QFETCH(QString, logged);
         WindowBed bed;
-        bed.scenario().addRegex(listByAddress, output, 1).errorOutput(errorOutput);
+        bed.scenario().addRegex(listBySerial, output, 1).errorOutput(errorOutput);
         openWithBox(bed);
         QStringList listed;
         bed.prompt().queueDialog([&](QDialog* dialog) {

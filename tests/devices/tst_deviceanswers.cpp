@@ -6,6 +6,7 @@
 #include "devices/iptablewidgetitem.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(DeviceInfo)
@@ -352,10 +353,13 @@ private slots:
         QFETCH(bool, scoped);
         QFETCH(int, probes);
         QFETCH(QString, note);
+        const QString name = QStringLiteral(".morvane-probe-1b4e28ba-2fa1-11d2-883f-0016d3cca427");
+        const QString kodiProbe = "shell touch \"'/sdcard/Android/data/org.xbmc.kodi/files/" + name + "'\"";
+        const QString dcimProbe = "shell touch \"'/sdcard/DCIM/" + name + "'\"";
         const QHash<QString, QString> answers{
             {QStringLiteral("shell getprop ro.build.version.sdk"), sdk},
-            {QStringLiteral("shell touch /sdcard/Android/data/org.xbmc.kodi/files/test.txt"), kodiTouch},
-            {QStringLiteral("shell touch /sdcard/DCIM/test.txt"), dcimTouch},
+            {kodiProbe, kodiTouch},
+            {dcimProbe, dcimTouch},
             {QStringLiteral("shell ls -ld /sdcard/"), listing},
         };
         QStringList asked;
@@ -365,13 +369,34 @@ private slots:
                 asked << arguments;
                 return answers.value(arguments);
             },
-            [&](const QString& line) { notes << line; });
+            [&](const QString& line) { notes << line; }, name);
         QCOMPARE(result, scoped);
         QCOMPARE(asked.size(), probes);
         QCOMPARE(notes.join(QLatin1Char('\n')), note);
-        // A test file that was created is removed again.
-        if (asked.contains(QStringLiteral("shell touch /sdcard/DCIM/test.txt")) && dcimTouch.isEmpty())
-            QVERIFY(asked.contains(QStringLiteral("shell rm /sdcard/DCIM/test.txt")));
+        // Only a file that a silent touch made is removed again, and only
+        // that one.
+        QStringList removed;
+        for (const QString& arguments : asked) {
+            if (arguments.startsWith("shell rm "))
+                removed << arguments.mid(QStringLiteral("shell rm ").size());
+        }
+        QStringList made;
+        for (const QString& touch : {kodiProbe, dcimProbe}) {
+            if (asked.contains(touch) && answers.value(touch).isEmpty())
+                made << touch.mid(QStringLiteral("shell touch ").size());
+        }
+        QCOMPARE(removed, made);
+    }
+
+    void scopedProbeNamesAreTheProgramsOwn()
+    {
+        const QString first = scopedProbeName();
+        const QString second = scopedProbeName();
+        QVERIFY2(QRegularExpression("^\\.morvane-probe-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                     .match(first)
+                     .hasMatch(),
+                 qPrintable(first));
+        QVERIFY(first != second);
     }
 };
 

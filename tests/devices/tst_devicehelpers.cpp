@@ -133,7 +133,7 @@ private slots:
         WindowBed bed;
         bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "30\n");
         // Never answers: only the probe's time-out ends it.
-        bed.scenario().addRegex(serialArgs + "shell touch /sdcard/Android/data/", "").gate(bed.env().gatePath("never"));
+        bed.scenario().addRegex(serialArgs + "shell touch '/sdcard/Android/data/", "").gate(bed.env().gatePath("never"));
         bed.scenario().addRegex(serialArgs + "shell touch ", "");
         bed.scenario().addRegex(serialArgs + "shell rm ", "");
         bed.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
@@ -144,7 +144,7 @@ private slots:
         QVERIFY2(timer.elapsed() >= 1990 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
         const QStringList log = bed.logLines();
         const auto timedOut = std::find_if(log.begin(), log.end(), [](const QString& line) {
-            return line.startsWith("Issue: ADB command timed out: ") && line.contains(" shell touch /sdcard/Android/data/");
+            return line.startsWith("Issue: ADB command timed out: ") && line.contains(" shell touch \"'/sdcard/Android/data/");
         });
         QVERIFY(timedOut != log.end());
         QVERIFY(bed.prompt().shown.isEmpty());
@@ -166,8 +166,8 @@ private slots:
         bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "29\n");
         // The answer comes on standard error with a failing exit code.
         bed.scenario()
-            .addRegex(serialArgs + "shell touch /sdcard/Android/data/", "", 1)
-            .errorOutput("touch: '/sdcard/Android/data/org.xbmc.kodi/files/test.txt': Permission denied\n");
+            .addRegex(serialArgs + "shell touch '/sdcard/Android/data/", "", 1)
+            .errorOutput("touch: '/sdcard/Android/data/org.xbmc.kodi/files/.morvane-probe-x': Permission denied\n");
         bed.scenario().addRegex(serialArgs + "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
         open(bed);
         QVERIFY(bed.window().isScoped());

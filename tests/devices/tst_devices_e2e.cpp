@@ -2,11 +2,13 @@
 #include "recordingprompt.h"
 #include "testenv.h"
 #include "emulatedwindowbed.h"
+#include "shellprotocolrows.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -71,6 +73,44 @@ private slots:
         QVERIFY(log.at(at + 8).startsWith("Scoped storage:  "));
         QCOMPARE(log.at(at + 9), QString(24, '-'));
         QVERIFY2(bed.window->prompt().shown.isEmpty(), qPrintable(bed.window->prompt().texts().join(" | ")));
+    }
+
+    // The scoped-storage probe of a connect writes files of its own and
+    // removes only those: the user's files where it probes stay, and the
+    // judgement is that of the device's release on both protocols.
+    void connectKeepsTheUsersFilesWhereTheProbeWrites_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<QString>("scoped");
+        const QList<QPair<const char*, EmulatedDevice::ShellProtocol>> protocols{
+            {"shell v2", EmulatedDevice::ShellProtocol::V2}, {"shell v1", EmulatedDevice::ShellProtocol::V1}};
+        for (const auto& protocol : protocols) {
+            QTest::newRow(qPrintable(QString(protocol.first) + ", Android 10")) << protocol.second << 29 << "false";
+            QTest::newRow(qPrintable(QString(protocol.first) + ", Android 11")) << protocol.second << 30 << "true";
+        }
+    }
+    void connectKeepsTheUsersFilesWhereTheProbeWrites()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(int, sdk);
+        QFETCH(QString, scoped);
+        Bed bed;
+        QVERIFY(openBed(bed, EmulatedDevice::State::Device, protocol));
+        QVERIFY(bed.device.setSdk(sdk));
+        const QStringList folders{"/sdcard/DCIM", "/sdcard/Android/data/org.xbmc.kodi/files"};
+        for (const QString& folder : folders)
+            QVERIFY(bed.device.writeFile(folder + "/test.txt", "the user's own\n"));
+
+        bed.window->button("connButton")->click();
+
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        const QStringList log = bed.window->env().logLines();
+        QVERIFY2(log.contains("Scoped storage:  " + scoped), qPrintable(log.join('\n')));
+        for (const QString& folder : folders) {
+            QCOMPARE(bed.device.readFile(folder + "/test.txt"), QByteArray("the user's own\n"));
+            QCOMPARE(QDir(bed.device.hostPath(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{"test.txt"});
+        }
     }
 
     void unauthorizedDeviceIsShownAndDropped()

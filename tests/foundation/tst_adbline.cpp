@@ -44,12 +44,10 @@ private slots:
             << Built(AdbLine(prefix).push("/home/u/a.xml", "/sdcard/Android/data/p q/"))
             << QStringList{"-s", "10.0.0.2:5555", "push", "/home/u/a.xml", "/sdcard/Android/data/p q/"};
         QTest::newRow("without a device") << Built(AdbLine::withoutDevice().arg("kill-server")) << QStringList{"kill-server"};
-        QTest::newRow("by address alone")
-            << Built(AdbLine::forAddress("192.168.1.5").arg("reboot")) << QStringList{"-s", "192.168.1.5", "reboot"};
         QTest::newRow("the adb path without a device")
             << Built(AdbLine::forProgram("/opt/my \"adb/adb").arg("kill-server")) << QStringList{"kill-server"};
-        QTest::newRow("address that looks like an option")
-            << Built(AdbLine::forAddress("-d x").arg("reboot")) << QStringList{"-s", "-d x", "reboot"};
+        QTest::newRow("serial that looks like an option")
+            << Built(AdbLine::withoutDevice().arg("disconnect").token("-d x")) << QStringList{"disconnect", "-d x"};
     }
     void arguments()
     {
@@ -64,7 +62,7 @@ private slots:
         QTest::addColumn<Built>("line");
         QTest::newRow("empty local path") << Built(AdbLine("adb -s x").pull("/sdcard/a", ""));
         QTest::newRow("empty remote path") << Built(AdbLine("adb -s x").push("/tmp/a", ""));
-        QTest::newRow("empty address") << Built(AdbLine::forAddress("").arg("reboot"));
+        QTest::newRow("empty serial") << Built(AdbLine::withoutDevice().arg("disconnect").token(""));
         QTest::newRow("no prefix") << Built(AdbLine("").shell("ls"));
         QTest::newRow("no adb path") << Built(AdbLine::forProgram("").arg("kill-server"));
     }

@@ -19,17 +19,15 @@
 
 // Backup and restore from their buttons against the adb stand-in: the
 // commands they send, the boxes and the log lines. The device is "Box" at
-// 192.168.1.50:5555; backup and restore name it by its address alone in
-// their own shell commands.
+// 192.168.1.50:5555; every command names it by that serial, never by the
+// address alone.
 class KodiBackupTest : public QObject {
     Q_OBJECT
 
     QScopedPointer<TestEnv> processEnv_;
 
     static constexpr const char* bySerial = "^-s 192\\.168\\.1\\.50:5555 ";
-    static constexpr const char* byAddress = "^-s 192\\.168\\.1\\.50 ";
     static const QString serial;
-    static const QString address;
     static const QString internalKodi; // Kodi's package folder on /sdcard/
     static const QString volumeKodi;   // the same on the removable volume
     static const QString findWithVolume;
@@ -56,10 +54,10 @@ class KodiBackupTest : public QObject {
             rule(bySerial, "shell pm list packages$", "package:com.android.tv\npackage:org.xbmc.kodi\n");
             rule(bySerial, "shell ls /data/local/tmp/morvane$", "busybox\nfind\n");
             rule(bySerial, "shell ls /data/local/tmp/morvane/busybox$", "/data/local/tmp/morvane/busybox\n");
-            rule(byAddress, "shell /data/local/tmp/morvane/busybox find /storage -type d -maxdepth 1$", findOutput);
+            rule(bySerial, "shell /data/local/tmp/morvane/busybox find /storage -type d -maxdepth 1$", findOutput);
             rule(bySerial, "shell getprop ro.build.version.sdk$", sdk + "\n");
             rule(bySerial, "shell touch ", "");
-            rule(bySerial, "shell rm /sdcard/", ""); // the probes' clean-up
+            rule(bySerial, "shell rm '/sdcard/[^ ]*/\\.morvane-probe-", ""); // the probes' clean-up
             rule(bySerial, "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
             scenario().setDeviceRoot(deviceRoot());
         }
@@ -368,17 +366,17 @@ private slots:
     {
         Stand stand;
         stand.scriptDevice(findWithVolume);
-        stand.scriptExists(byAddress, "/sdcard/xbmc_env.properties", true);
-        stand.rule(byAddress, "shell cat '/sdcard/xbmc_env.properties'$",
+        stand.scriptExists(bySerial, "/sdcard/xbmc_env.properties", true);
+        stand.rule(bySerial, "shell cat '/sdcard/xbmc_env.properties'$",
                    "xbmc.data=" + volumeKodi + "/files\r\n");
-        stand.rule(byAddress, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "");
         stand.rule(bySerial, "shell rm -r ", "");
-        stand.scriptExists(byAddress, volumeKodi, false);
-        stand.rule(byAddress, "shell mkdir -p ", "");
-        stand.scriptExists(byAddress, volumeKodi + "/files/.kodi", true);
+        stand.scriptExists(bySerial, volumeKodi, false);
+        stand.rule(bySerial, "shell mkdir -p ", "");
+        stand.scriptExists(bySerial, volumeKodi + "/files/.kodi", true);
         stand.rule(bySerial, "push ", "x/.: 2 files pushed, 0 skipped. 1.1 MB/s (14 bytes in 0.001s)\n");
-        stand.rule(byAddress, "shell rm '/sdcard/xbmc_env.properties'$", "");
-        stand.rule(byAddress, "shell echo ", "");
+        stand.rule(bySerial, "shell rm '/sdcard/xbmc_env.properties'$", "");
+        stand.rule(bySerial, "shell echo ", "");
         const QString set = stand.pc("My 'set' $HOME");
         QVERIFY(makeBackupSet(set));
         MainWindow& window = stand.open();
@@ -389,17 +387,17 @@ private slots:
 
         const QList<QStringList> expected{
             {"-s", serial, "shell", "pm", "list", "packages"},
-            exists(address, "/sdcard/xbmc_env.properties"),
-            shell(address, {"cat", "'/sdcard/xbmc_env.properties'"}),
-            shell(address, {"ps", "-A;", "ps"}),
+            exists(serial, "/sdcard/xbmc_env.properties"),
+            shell(serial, {"cat", "'/sdcard/xbmc_env.properties'"}),
+            shell(serial, {"ps", "-A;", "ps"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
-            exists(address, volumeKodi),
-            shell(address, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'"}),
-            exists(address, volumeKodi + "/files/.kodi"),
+            exists(serial, volumeKodi),
+            shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'"}),
+            exists(serial, volumeKodi + "/files/.kodi"),
             {"-s", serial, "push", set + "/.", volumeKodi + "/files/.kodi/"},
-            shell(address, {"rm", "'/sdcard/xbmc_env.properties'"}),
-            shell(address, {"echo", "'xbmc.data=" + volumeKodi + "/files'", ">", "'/sdcard/xbmc_env.properties'"}),
+            shell(serial, {"rm", "'/sdcard/xbmc_env.properties'"}),
+            shell(serial, {"echo", "'xbmc.data=" + volumeKodi + "/files'", ">", "'/sdcard/xbmc_env.properties'"}),
         };
         QCOMPARE(stand.calls(), expected);
         QVERIFY(stand.bed.prompt().ofKind("dialog").isEmpty());
@@ -430,8 +428,8 @@ private slots:
         QFETCH(QString, value);
         Stand stand;
         stand.scriptDevice(findWithVolume);
-        stand.scriptExists(byAddress, "/sdcard/xbmc_env.properties", true);
-        stand.rule(byAddress, "shell cat '/sdcard/xbmc_env.properties'$", fileText);
+        stand.scriptExists(bySerial, "/sdcard/xbmc_env.properties", true);
+        stand.rule(bySerial, "shell cat '/sdcard/xbmc_env.properties'$", fileText);
         stand.rule(".", "", "unexpected\n");
         MainWindow& window = stand.open();
         stand.bed.prompt().queueDirectory(stand.pc(""));
@@ -454,8 +452,8 @@ private slots:
     {
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "");
         stand.rule(".", "", "unexpected\n");
         MainWindow& window = stand.open();
         QSqlQuery(QSqlDatabase::database()).exec("UPDATE device SET xbmcpackage = '' WHERE description = 'Box'");
@@ -492,8 +490,8 @@ private slots:
         QFETCH(QString, logLine);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "");
         const QString set = stand.pc("set");
         QVERIFY(makeBackupSet(set, userdata, addons));
         MainWindow& window = stand.open();
@@ -522,8 +520,8 @@ private slots:
         QFETCH(QString, folder);
         Stand stand;
         stand.scriptDevice(findWithVolume);
-        stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "");
         QVERIFY(makeBackupSet(stand.pc("set")));
         MainWindow& window = stand.open();
         Chooser seen;
@@ -550,9 +548,9 @@ private slots:
         QFETCH(int, answer);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(byAddress, "shell test -e ", "");
-        stand.rule(byAddress, "shell ps -A; ps$", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\n");
-        stand.rule(byAddress, "shell am force-stop 'org.xbmc.kodi'$", "");
+        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\n");
+        stand.rule(bySerial, "shell am force-stop 'org.xbmc.kodi'$", "");
         MainWindow& window = stand.open();
         stand.bed.prompt().queueButton(answer);
 
@@ -565,7 +563,7 @@ private slots:
                  QString("Cannot restore while Kodi is running on 192.168.1.50.\n Stop org.xbmc.kodi?"));
         QVERIFY(stand.boxes().isEmpty());
         if (answer == Prompt::Yes) {
-            QVERIFY(stand.calls().contains(shell(address, {"am", "force-stop", "'org.xbmc.kodi'"})));
+            QVERIFY(stand.calls().contains(shell(serial, {"am", "force-stop", "'org.xbmc.kodi'"})));
             // It goes on: the folder dialog comes next (cancelled here).
             QCOMPARE(stand.bed.prompt().ofKind("getExistingDirectory").size(), 1);
         } else {
@@ -598,14 +596,14 @@ private slots:
         const bool scoped = sdk == "30";
         Stand stand;
         stand.scriptDevice(findWithVolume, sdk);
-        stand.rule(byAddress, "shell test -e '/sdcard/xbmc_env", "");
-        stand.rule(byAddress, "shell ps -A; ps$", "");
-        stand.rule(byAddress, "shell mkdir -p ", "");
+        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell mkdir -p ", "");
         stand.rule(bySerial, "shell rm -r ", "");
-        stand.scriptExists(byAddress, target, true); // the removal left it
+        stand.scriptExists(bySerial, target, true); // the removal left it
         stand.rule(bySerial, "push ", "2 files pushed. (14 bytes in 0.001s)\n");
-        stand.rule(byAddress, "shell rm ", "");
-        stand.rule(byAddress, "shell echo ", "");
+        stand.rule(bySerial, "shell rm ", "");
+        stand.rule(bySerial, "shell echo ", "");
         QVERIFY(makeBackupSet(stand.pc("set")));
         MainWindow& window = stand.open();
         Chooser seen;
@@ -618,13 +616,13 @@ private slots:
         QVERIFY2(stand.boxes().isEmpty(), qPrintable(stand.boxTexts().join(" | ")));
         const QList<QStringList> calls = stand.calls();
         const QString root = target.left(target.indexOf(scoped ? "kodi_data/" : "Android/data/"));
-        QCOMPARE(calls.contains(shell(address, {"mkdir", "-p", "'" + root + "kodi_data/'"})), scoped);
+        QCOMPARE(calls.contains(shell(serial, {"mkdir", "-p", "'" + root + "kodi_data/'"})), scoped);
         QVERIFY(calls.contains(shell(serial, {"rm", "-r", "'" + target + "'"})));
         // The target still there: nothing is made, the push goes into it.
-        QVERIFY(!calls.contains(shell(address, {"mkdir", "-p", "'" + target + "/files/.kodi'"})));
+        QVERIFY(!calls.contains(shell(serial, {"mkdir", "-p", "'" + target + "/files/.kodi'"})));
         QVERIFY(calls.contains({"-s", serial, "push", stand.pc("set") + "/.", target + "/files/.kodi/"}));
-        QVERIFY(calls.contains(shell(address, {"rm", "'/sdcard/xbmc_env.properties'"})));
-        QCOMPARE(calls.last() == shell(address, {"echo", "'xbmc.data=" + target + "/files'", ">",
+        QVERIFY(calls.contains(shell(serial, {"rm", "'/sdcard/xbmc_env.properties'"})));
+        QCOMPARE(calls.last() == shell(serial, {"echo", "'xbmc.data=" + target + "/files'", ">",
                                                  "'/sdcard/xbmc_env.properties'"}),
                  written);
         QCOMPARE(stand.newLog().last(), QString("Restore completed successfully for 192.168.1.50"));
@@ -676,15 +674,15 @@ private slots:
         const QString target = sdk == "30" ? "/sdcard/kodi_data/org.xbmc.kodi" : internalKodi;
         Stand stand;
         stand.scriptDevice(findWithoutVolume, sdk);
-        stand.rule(byAddress, "shell test -e '/sdcard/xbmc_env", "");
-        stand.rule(byAddress, "shell ps -A; ps$", "");
-        stand.rule(byAddress, "shell mkdir -p ", mkdirOutput);
+        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
+        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell mkdir -p ", mkdirOutput);
         stand.rule(bySerial, "shell rm -r ", "");
-        stand.scriptExists(byAddress, target, false);
-        stand.scriptExists(byAddress, target + "/files/.kodi", pointMade);
+        stand.scriptExists(bySerial, target, false);
+        stand.scriptExists(bySerial, target + "/files/.kodi", pointMade);
         stand.rule(bySerial, "push ", pushOutput, pushExit);
-        stand.rule(byAddress, "shell rm ", "");
-        stand.rule(byAddress, "shell echo ", echoOutput);
+        stand.rule(bySerial, "shell rm ", "");
+        stand.rule(bySerial, "shell echo ", echoOutput);
         QVERIFY(makeBackupSet(stand.pc("set")));
         stand.bed.env().writeSettings({{"backup", "/remembered"}});
         MainWindow& window = stand.open();
@@ -721,7 +719,7 @@ private slots:
         QFETCH(QString, firstLine);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(byAddress, "shell ", "");
+        stand.rule(bySerial, "shell ", "");
         MainWindow& window = stand.open();
         int reached = 0;
         if (!button.isEmpty()) {
@@ -743,7 +741,6 @@ private slots:
 };
 
 const QString KodiBackupTest::serial = QStringLiteral("192.168.1.50:5555");
-const QString KodiBackupTest::address = QStringLiteral("192.168.1.50");
 const QString KodiBackupTest::internalKodi = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
 const QString KodiBackupTest::volumeKodi = QStringLiteral("/storage/1234-ABCD/Android/data/org.xbmc.kodi");
 const QString KodiBackupTest::findWithVolume =

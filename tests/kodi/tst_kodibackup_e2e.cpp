@@ -40,20 +40,6 @@ class KodiBackupEndToEndTest : public QObject {
         }
         return tree;
     }
-    // The same without empty folders: adb's push (its sync protocol) only
-    // makes the folders that files go into.
-    static QMap<QString, QByteArray> withoutEmptyFolders(QMap<QString, QByteArray> tree)
-    {
-        const QStringList names = tree.keys();
-        for (const QString& name : names) {
-            const bool empty = tree.value(name) == "/"
-                && std::none_of(names.begin(), names.end(),
-                                [&name](const QString& other) { return other.startsWith(name + "/"); });
-            if (empty)
-                tree.remove(name);
-        }
-        return tree;
-    }
     static QString describe(const QMap<QString, QByteArray>& tree) { return QStringList(tree.keys()).join(", "); }
 
     static bool writeHostFile(const QString& path, const QByteArray& data)
@@ -64,7 +50,8 @@ class KodiBackupEndToEndTest : public QObject {
     }
 
     // A Kodi data folder of some shape: the template's userdata, addons,
-    // names with blanks and quotes, binary data and an empty folder.
+    // names with blanks and quotes, binary data and empty folders, one of
+    // them below another that holds nothing else.
     static bool addKodiFiles(EmulatedKodiBed& bed, const QString& kodi)
     {
         QByteArray binary;
@@ -74,7 +61,9 @@ class KodiBackupEndToEndTest : public QObject {
             && bed.device.writeFile(kodi + "/userdata/Database/MyVideos121.db", binary)
             && bed.device.writeFile(kodi + "/addons/plugin.video.my 'own' $addon/addon.xml", "<addon/>\n")
             && bed.device.writeFile(kodi + "/addons/packages/skin.zip", binary.left(1000))
-            && bed.device.makeDir(kodi + "/userdata/keymaps");
+            && bed.device.makeDir(kodi + "/userdata/keymaps")
+            && bed.device.makeDir(kodi + "/userdata/addon_data/plugin.video.my 'own' $addon/cache")
+            && bed.device.makeDir(kodi + "/addons/temp");
     }
 
     static bool changeKodiFiles(EmulatedKodiBed& bed, const QString& kodi)
@@ -162,9 +151,10 @@ class KodiBackupEndToEndTest : public QObject {
                  qPrintable(bed.env->logLines().join('\n')));
         QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu done"));
         QCOMPARE(questionTitles(bed), (QStringList{"Backup", "Restore"}));
+        // Folders included: adb push leaves out empty ones on shell v1.
         const QMap<QString, QByteArray> restored = treeOf(bed.device.hostPath(kodi));
-        QCOMPARE(describe(withoutEmptyFolders(restored)), describe(withoutEmptyFolders(original)));
-        QCOMPARE(withoutEmptyFolders(restored), withoutEmptyFolders(original));
+        QCOMPARE(describe(restored), describe(original));
+        QCOMPARE(restored, original);
     }
 
 private slots:
@@ -186,6 +176,9 @@ private slots:
         QVERIFY(bed.device.seedBusybox());
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
+        // More empty folders than one device command can name.
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(bed.device.makeDir(kodi + QString("/userdata/addon_data/plugin.program.empty.%1").arg(i)));
         QVERIFY(bed.start());
         roundTrip(bed, "/sdcard", kodi, false);
         // Kodi's default place needs no relocation file.
@@ -228,10 +221,13 @@ private slots:
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::KodiData);
         QCOMPARE(kodi, QString("/sdcard/kodi_data/org.xbmc.kodi/files/.kodi"));
         QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.device.writeFile("/sdcard/DCIM/test.txt", "the user's own\n"));
         QVERIFY(bed.start());
         roundTrip(bed, "/sdcard", kodi, false);
         QCOMPARE(bed.device.readFile("/sdcard/xbmc_env.properties"),
                  QByteArray("xbmc.data=/sdcard/kodi_data/org.xbmc.kodi/files\n"));
+        // The scoped-storage probes of both actions leave the user's file.
+        QCOMPARE(bed.device.readFile("/sdcard/DCIM/test.txt"), QByteArray("the user's own\n"));
     }
 
     // A relocation file that names the shared storage itself: the restore

@@ -2,7 +2,6 @@
 #include "testenv.h"
 #include "windowbed.h"
 
-#include "core/adbline.h"
 #include "core/targetdevice.h"
 #include "kodi/kodifolders.h"
 #include "mainwindow/mainwindow.h"
@@ -18,7 +17,6 @@ class KodiFoldersTest : public QObject {
     QScopedPointer<TestEnv> processEnv_;
 
     static constexpr const char* bySerial = "^-s 192\\.168\\.1\\.50:5555 ";
-    static constexpr const char* byAddress = "^-s 192\\.168\\.1\\.50 ";
     static const QString serial;
     static const QString address;
 
@@ -117,11 +115,11 @@ private slots:
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
-    void relocatedPackageFolderAsksByAddress()
+    void relocatedPackageFolderAsksBySerial()
     {
         WindowBed bed;
-        bed.scenario().addRegex(QString(byAddress) + "shell test -e ", "morvane-path-present\n");
-        bed.scenario().addRegex(QString(byAddress) + "shell cat ",
+        bed.scenario().addRegex(QString(bySerial) + "shell test -e ", "morvane-path-present\n");
+        bed.scenario().addRegex(QString(bySerial) + "shell cat ",
                                 "xbmc.data=/storage/1234-ABCD/kodi_data/org.xbmc.kodi/files\r\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
@@ -133,9 +131,9 @@ private slots:
                  QString("/storage/1234-ABCD/kodi_data/org.xbmc.kodi"));
         QVERIFY(found);
         QCOMPARE(value, QString("/storage/1234-ABCD/kodi_data/org.xbmc.kodi/files"));
-        QCOMPARE(bed.deviceCalls(address), (QList<QStringList>{existsCall("/sdcard/xbmc_env.properties"),
-                                                               {"shell", "cat", "'/sdcard/xbmc_env.properties'"}}));
-        QVERIFY(bed.deviceCalls(serial).isEmpty());
+        QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{existsCall("/sdcard/xbmc_env.properties"),
+                                                              {"shell", "cat", "'/sdcard/xbmc_env.properties'"}}));
+        QVERIFY(bed.deviceCalls(address).isEmpty());
     }
 
     void relocatedPackageFolderWithoutFile_data()
@@ -148,7 +146,7 @@ private slots:
     {
         QFETCH(int, testExit);
         WindowBed bed;
-        bed.scenario().addRegex(QString(byAddress) + "shell test -e ", "", testExit);
+        bed.scenario().addRegex(QString(bySerial) + "shell test -e ", "", testExit);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
@@ -158,7 +156,7 @@ private slots:
         QCOMPARE(KodiFolders(bed.window()).relocatedPackageFolder(device, &found, &value), QString());
         QVERIFY(!found);
         QCOMPARE(value, QString("untouched"));
-        QCOMPARE(bed.deviceCalls(address).size(), 1);
+        QCOMPARE(bed.deviceCalls(serial).size(), 1);
     }
 
     void storageVolumes_data()
@@ -176,17 +174,17 @@ private slots:
         QFETCH(QStringList, volumes);
         WindowBed bed;
         scriptBusyboxPresent(bed.scenario());
-        bed.scenario().addRegex(QString(byAddress) + "shell /data/local/tmp/morvane/busybox find ", findOutput);
+        bed.scenario().addRegex(QString(bySerial) + "shell /data/local/tmp/morvane/busybox find ", findOutput);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
 
-        QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device, AdbLine::forAddress(device.record.daddr)),
-                 volumes);
-        QCOMPARE(bed.deviceCalls(address),
-                 (QList<QStringList>{{"shell", "/data/local/tmp/morvane/busybox", "find", "/storage", "-type", "d",
-                                      "-maxdepth", "1"}}));
-        QCOMPARE(bed.deviceCalls(serial).size(), 2); // the two busybox checks
+        QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device), volumes);
+        const QList<QStringList> calls = bed.deviceCalls(serial);
+        QCOMPARE(calls.size(), 3); // the two busybox checks, then the listing
+        QCOMPARE(calls.last(), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "find", "/storage", "-type", "d",
+                                            "-maxdepth", "1"}));
+        QVERIFY(bed.deviceCalls(address).isEmpty());
     }
 
     // A device without busybox gets it before the listing, so the shell's
@@ -205,7 +203,7 @@ private slots:
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
 
-        QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device, device.line()), QStringList{"/storage/1234-ABCD"});
+        QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device), QStringList{"/storage/1234-ABCD"});
         const QList<QStringList> calls = bed.deviceCalls(serial);
         int push = -1;
         int find = -1;
@@ -227,14 +225,14 @@ private slots:
                                 "ls: /data/local/tmp/morvane/busybox: No such file or directory\n");
         bed.scenario().addRegex(QString(bySerial) + "shell mkdir ", "");
         bed.scenario().addRegex(QString(bySerial) + "push ", "adb: error: failed to copy\n", 1);
-        bed.scenario().addRegex(QString(byAddress) + "shell ", "/system/bin/sh: /data/local/tmp/morvane/busybox: not found\n");
+        bed.scenario().addRegex(QString(bySerial) + "shell ", "/system/bin/sh: /data/local/tmp/morvane/busybox: not found\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
 
-        QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device, AdbLine::forAddress(device.record.daddr)),
-                 QStringList{});
-        QVERIFY(bed.deviceCalls(address).isEmpty());
+        QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device), QStringList{});
+        const QList<QStringList> calls = bed.deviceCalls(serial);
+        QVERIFY(std::none_of(calls.begin(), calls.end(), isFindCall));
         QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log."});
     }
 

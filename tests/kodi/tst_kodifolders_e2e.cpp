@@ -1,7 +1,6 @@
 #include "emulatedkodibed.h"
 #include "shellprotocolrows.h"
 
-#include "core/adbline.h"
 #include "kodi/kodifolders.h"
 
 #include <QCoreApplication>
@@ -63,8 +62,7 @@ private slots:
         QVERIFY(!bed.device.exists("/data/local/tmp/morvane/busybox"));
         const TargetDevice device = bed.target();
 
-        QStringList volumes =
-            KodiFolders(*bed.window).listStorageVolumes(device, AdbLine::forAddress(device.record.daddr));
+        QStringList volumes = KodiFolders(*bed.window).listStorageVolumes(device);
         volumes.sort();
         QCOMPARE(volumes, (QStringList{EmulatedDevice::removableVolume(), "/storage/My Drive"}));
         QVERIFY(bed.device.exists("/data/local/tmp/morvane/busybox"));

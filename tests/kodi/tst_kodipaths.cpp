@@ -211,9 +211,9 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, echoed);
         QCOMPARE(packageFolderFromRelocation(relocationLine(folder) + "\n"), folder);
-        const AdbLine line = relocationWriteLine(AdbLine::forAddress("192.168.1.50"), folder);
+        const AdbLine line = relocationWriteLine(AdbLine("null -s 192.168.1.50:5555"), folder);
         QCOMPARE(splitCommandLine(line.text()).mid(1),
-                 (QStringList{"-s", "192.168.1.50", "shell", "echo", echoed, ">", "'/sdcard/xbmc_env.properties'"}));
+                 (QStringList{"-s", "192.168.1.50:5555", "shell", "echo", echoed, ">", "'/sdcard/xbmc_env.properties'"}));
     }
 
     void pathExistence_data()

@@ -19,7 +19,8 @@ struct KodiStandIn {
     static QString word(QString text) { return QLatin1Char('\'') + text.replace("'", "'\\''") + QLatin1Char('\''); }
 
     // Answers the device shell command (the text after "shell ", exactly),
-    // asked by the serial or by the address alone.
+    // asked by the serial. A call that names the device by its address alone
+    // gets no answer.
     AdbStubScenario::Rule& answer(const QString& command, const QString& output)
     {
         return answerPrefix(command, output, QStringLiteral("$"));
@@ -27,7 +28,7 @@ struct KodiStandIn {
     AdbStubScenario::Rule& answerPrefix(const QString& commandStart, const QString& output,
                                         const QString& end = QString())
     {
-        return bed.scenario().addRegex(QStringLiteral("^-s 192\\.168\\.1\\.50(:5555)? shell ")
+        return bed.scenario().addRegex(QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ")
                                            + QRegularExpression::escape(commandStart) + end,
                                        output);
     }
@@ -72,16 +73,14 @@ struct KodiStandIn {
 
     // The device commands run, as "shell ..." texts, without the lookups
     // that every action makes (process list, busybox, release, scoped probes).
-    QStringList commands() const { return commandsTo(serial); }
-    // The same for the calls that named the device by its address alone.
-    QStringList commandsTo(const QString& deviceName) const
+    QStringList commands() const
     {
         static const QStringList lookups = {
             QStringLiteral("shell ps -A; ps"), QStringLiteral("shell ls /data/local/tmp/morvane"),
             QStringLiteral("shell getprop"), QStringLiteral("shell chmod 755 /data/local/tmp/morvane/busybox"),
         };
         QStringList run;
-        for (const QStringList& call : bed.deviceCalls(deviceName)) {
+        for (const QStringList& call : bed.deviceCalls(serial)) {
             const QString text = call.join(QLatin1Char(' '));
             if (!std::any_of(lookups.begin(), lookups.end(), [&text](const QString& lookup) { return text.startsWith(lookup); }))
                 run << text;

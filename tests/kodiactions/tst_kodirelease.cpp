@@ -174,8 +174,7 @@ private slots:
         const QStringList log = bed.box.bed.logLines();
         QVERIFY2(std::any_of(log.begin(), log.end(), [&logged](const QString& line) { return line.startsWith(logged); }),
                  qPrintable(log.join("\n")));
-        QCOMPARE(bed.box.commandsTo("192.168.1.50"),
-                 QStringList{"shell dumpsys package org.xbmc.kodi | grep versionName"});
+        QCOMPARE(bed.box.commands(), QStringList{"shell dumpsys package org.xbmc.kodi | grep versionName"});
         if (reachable)
             QCOMPARE(bed.web.requests().first().header("User-Agent"), QByteArray("morvane/1.0"));
     }

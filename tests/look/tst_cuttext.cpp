@@ -4,6 +4,8 @@
 // window or dialog and size: a new dialog is one more entry in windows().
 #include "app/applicationlook.h"
 #include "app/resources.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
 #include "cuttext.h"
 #include "localhttpserver.h"
 #include "windowbed.h"
@@ -157,7 +159,10 @@ QList<WindowRow> windows()
          })},
         {"Stop App", true, built([](MainWindow& w) { return new forcequitDialog(0, QStringLiteral("org.xbmc.kodi"), &w); })},
         {"Uninstall APK", true, built([](MainWindow& w) {
-             return new uninstallDialog(QStringLiteral("192.168.100.200"), QStringLiteral("5555"), &w);
+             DeviceRecord record;
+             record.daddr = QStringLiteral("192.168.100.200");
+             record.port = QStringLiteral("5555");
+             return new uninstallDialog(targetDevice(record, adbExecutablePath()), &w);
          })},
         {"Quest settings", true, built([](MainWindow& w) { return new oculusDialog(&w); })},
         {"ScrCpy arguments", true, built([](MainWindow&) {

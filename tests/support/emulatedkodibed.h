@@ -19,21 +19,25 @@
 
 // The program's own adb (adbfiles/ beside it) against the emulated device on
 // loopback, through a private adb server, with a record "Emu" for the
-// device, connected (shown "Connected") and selected.
+// device, connected (shown "Connected") and selected. On request a second
+// device on the same address, the neighbour (see startNeighbour).
 struct EmulatedKodiBed {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<AdbServerEnv> adb;
     QTemporaryDir dir;
     EmulatedDevice device;
+    EmulatedDevice neighbour;
     std::unique_ptr<RecordingPrompt> prompt;
     std::unique_ptr<MainWindow> window;
 
     ~EmulatedKodiBed()
     {
         window.reset();
-        if (adb && device.port() > 0)
-            adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
-        device.stop();
+        for (EmulatedDevice* each : {&device, &neighbour}) {
+            if (adb && each->port() > 0)
+                adb->run({QStringLiteral("disconnect"), each->serial()}, 10000);
+            each->stop();
+        }
         prompt.reset();
         adb.reset();
         env.reset();
@@ -78,6 +82,18 @@ struct EmulatedKodiBed {
             return false;
         window->deviceTable->item(0, 2)->setText(QStringLiteral("Connected"));
         return true;
+    }
+
+    // A second device on 127.0.0.1 with a port of its own, connected to the
+    // same adb server and without a record: to a command that names the
+    // address alone, adb then answers "more than one device/emulator". Its
+    // state can be changed while it runs. Call after build().
+    bool startNeighbour()
+    {
+        if (!adb || !neighbour.buildRoot(dir.filePath(QStringLiteral("neighbour"))) || !neighbour.start())
+            return false;
+        adb->run({QStringLiteral("connect"), neighbour.serial()}, 30000);
+        return adb->waitForState(neighbour.serial(), QStringLiteral("device"), 30000);
     }
 
     TargetDevice target()

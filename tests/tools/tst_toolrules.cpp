@@ -56,8 +56,8 @@ private slots:
 
     void batchTexts()
     {
-        QCOMPARE(shellBatch("C:/m/adbfiles/", "10.0.0.5"),
-                 QString("echo off\nset PATH=%PATH%;C:/m/adbfiles/;\nadb.exe  -s 10.0.0.5 shell\n"));
+        QCOMPARE(shellBatch("C:/m/adbfiles/", "10.0.0.5:5555"),
+                 QString("echo off\nset PATH=%PATH%;C:/m/adbfiles/;\nadb.exe  -s 10.0.0.5:5555 shell\n"));
         QCOMPARE(consolePathBatch("C:/m/adbfiles/"), QString("echo off\nset PATH=C:/m/adbfiles/;%PATH%\n"));
         QCOMPARE(consolePathBatch(QString()), QString("echo off\n"));
         QCOMPARE(scrcpyBatch("C:/m/adbfiles/", "C:/m/adbfiles/scrcpy/", "10.0.0.5:5555", "-f"),
