@@ -2,6 +2,7 @@
 
 #include "core/runners.h"
 #include "filemanager/deviceentries.h"
+#include "dialogs/elidingitemdelegate.h"
 #include "filemanager/usbfiledialog.h"
 
 #include <QContextMenuEvent>
@@ -77,6 +78,9 @@ CustomListWidget::CustomListWidget(QWidget* parent)
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setSelectionMode(QAbstractItemView::MultiSelection);
+    // An entry is a full device path: its end, the name, tells the entries
+    // of a folder apart.
+    ElidingItemDelegate::install(this, Qt::ElideLeft);
     buildContextMenu();
 }
 

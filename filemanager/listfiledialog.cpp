@@ -1,5 +1,7 @@
 #include "filemanager/listfiledialog.h"
 
+#include "dialogs/elidingitemdelegate.h"
+
 #include "ui_listfiledialog.h"
 
 #include "filemanager/deviceentries.h"
@@ -9,6 +11,8 @@ listfileDialog::listfileDialog(QWidget* parent)
     , ui(new Ui::listfileDialog)
 {
     ui->setupUi(this);
+    // The entries are full device paths that differ at their ends.
+    ElidingItemDelegate::install(ui->flistWidget, Qt::ElideLeft);
 }
 
 listfileDialog::~listfileDialog()

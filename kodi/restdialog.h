@@ -23,6 +23,9 @@ public:
     // gives an empty text after telling the user.
     QString selectedItem();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void on_listDirectories_doubleClicked();
     void on_okButton_clicked();
@@ -31,6 +34,9 @@ private:
     // Makes the first entry current when none is; false (after telling the
     // user) when the list is empty.
     bool ensureCurrentItem();
+    // As wide as the title needs, the content centred.
+    void fitWidthToTitle();
 
     Ui::restDialog* ui;
+    int contentShift = 0;
 };

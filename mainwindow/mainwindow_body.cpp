@@ -22,10 +22,18 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QStringList>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -100,6 +108,35 @@ QPushButton* makeButton(const ButtonEntry& entry, const QSize& size, int pointSi
     button->setText(QString::fromLatin1(entry.text));
     button->setToolTip(QString::fromLatin1(entry.tooltip));
     return button;
+}
+
+// The mode's size, or larger where the font needs it: Preferences offers
+// point sizes at which the mode's sizes cut "Disconnect" and "Uninstall APK".
+// The buttons of a group keep one size, the largest that one of them needs.
+QSize fitButtons(QPushButton* const* buttons, int count, const QSize& modeSize)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << buttons[i]->text();
+    // Every button of the body is a BodyButton, made by makeButton.
+    const QSize size = modeSize.expandedTo(static_cast<const BodyButton*>(buttons[0])->sizeForTexts(texts));
+    for (int i = 0; i < count; ++i)
+        buttons[i]->setFixedSize(size);
+    return size;
+}
+
+// The widest texts of the IP and Status columns: a full address and the
+// longer status words.
+const char* const widestAddress = "255.255.255.255";
+const char* const widestStatuses[] = {"Disconnected", "Unauthorized"};
+
+int cellWidthFor(const QTableWidget* table, const QString& text)
+{
+    table->ensurePolished(); // the style sheet picks the font's family
+    // The style draws a cell's text this far inside it, and the grid line
+    // takes one pixel more.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    return qCeil(QFontMetricsF(table->font()).horizontalAdvance(text)) + 2 * margin + 1;
 }
 
 // The settings object for a writer that changes one key. The file itself is
@@ -267,6 +304,11 @@ void MainWindow::setupUI()
             QTimer::singleShot(0, this, &MainWindow::releaseRetiredBodies);
         retiredBodies.append(old);
     }
+    // The device selected in the old body is selected in the new one, so
+    // that the next action still finds it.
+    const int selectedRow = deviceTable->currentRow();
+    const QTableWidgetItem* selected = selectedRow >= 0 ? deviceTable->item(selectedRow, 0) : nullptr;
+    const QString selectedId = selected ? DeviceTableRows::rowId(selected) : QString();
     const int pointSize = modeFontSize();
 
     mainWidget = new QWidget;
@@ -290,18 +332,26 @@ void MainWindow::setupUI()
     // Before the header first measures its sections, in the font it has then.
     DeviceTableRows::setTableFont(deviceTable, pointSize);
 
-    // Three columns of 150 and the table's frame: a 450 px table would show a
-    // horizontal scroll bar over its rows.
-    deviceTable->setFixedSize(452, 150);
-    deviceTable->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QHeaderView* header = deviceTable->horizontalHeader();
     // The IP column takes two pixels of the Device column: at the Large
     // size "192.168.100.200" is 143.06 px wide, one more than a column of
-    // 150 leaves beside the cell's margins and grid line.
-    const int columnWidths[3] = {148, 152, 150};
+    // 150 leaves beside the cell's margins and grid line. At the larger
+    // point sizes the IP and Status columns grow to their widest texts, the
+    // Status column beside the vertical scroll bar that more rows than the
+    // table shows bring.
+    int columnWidths[3] = {148, 152, 150};
+    columnWidths[1] = qMax(columnWidths[1], cellWidthFor(deviceTable, QString::fromLatin1(widestAddress)));
+    const int scrollBarWidth =
+        deviceTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, deviceTable->verticalScrollBar());
+    for (const char* status : widestStatuses)
+        columnWidths[2] = qMax(columnWidths[2], cellWidthFor(deviceTable, QString::fromLatin1(status)) + scrollBarWidth);
+    // The columns and the table's frame: a narrower table would show a
+    // horizontal scroll bar over its rows (452 px for three columns of 150).
+    deviceTable->setFixedSize(columnWidths[0] + columnWidths[1] + columnWidths[2] + 2, 150);
+    deviceTable->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setMinimumSectionSize(148);
-    header->setMaximumSectionSize(152);
+    header->setMaximumSectionSize(qMax(columnWidths[1], columnWidths[2]));
     header->show();
     deviceTable->verticalHeader()->hide();
     if (deviceTable->columnCount() < 3)
@@ -339,6 +389,7 @@ void MainWindow::setupUI()
         deviceBoxButtons[i] = makeButton(deviceBoxEntries[i], deviceButtonSize, pointSize, deviceButtonGrid);
         deviceButtonLayout->addWidget(deviceBoxButtons[i], i / 2, i % 2);
     }
+    const QSize deviceButtons = fitButtons(deviceBoxButtons, 6, deviceButtonSize);
     deviceBoxLayout->addWidget(deviceButtonGrid);
     adhocSpacer = new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed);
     deviceBoxLayout->addItem(adhocSpacer);
@@ -362,12 +413,14 @@ void MainWindow::setupUI()
     adhocIpEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // As wide as the two button columns above it: a wider field would push
     // the box over the device table.
-    adhocIpEdit->setFixedWidth(2 * deviceButtonSize.width() + deviceButtonLayout->spacing());
+    adhocIpEdit->setFixedWidth(2 * deviceButtons.width() + deviceButtonLayout->spacing());
     adhocRow->addWidget(adhocIpEdit);
     adhocRow->addStretch();
     deviceBoxLayout->addLayout(adhocRow);
 
     topLayout->addWidget(deviceBox);
+    // Taller where the font makes the device box taller.
+    topWidget->setMaximumHeight(qMax(180, topLayout->minimumSize().height()));
     mainLayout->addWidget(topWidget, 1);
 
     buttonStack = new QStackedWidget(mainWidget);
@@ -396,6 +449,11 @@ void MainWindow::setupUI()
     }
     buttonStack->addWidget(generalPage);
     buttonStack->setCurrentIndex(pageIndex);
+    // One size on both pages, so that Switch View keeps the window's size.
+    QPushButton* pageButtons[28];
+    std::copy(std::begin(kodiPageButtons), std::end(kodiPageButtons), pageButtons);
+    std::copy(std::begin(generalPageButtons), std::end(generalPageButtons), pageButtons + 16);
+    fitButtons(pageButtons, 28, pageButtonSize);
 
     initGridConnections();
 
@@ -403,8 +461,14 @@ void MainWindow::setupUI()
     deviceButtonGrid->show();
     adhocIpEdit->show();
     loadDeviceTableX(deviceTable);
+    if (QTableWidgetItem* item = selectedId.isEmpty() ? nullptr : DeviceTableRows::nameItemOfId(deviceTable, selectedId))
+        deviceTable->setCurrentCell(item->row(), 0);
 
     mainLayout->activate();
+    // The mode's size, or larger where the font needs a larger body; the
+    // device box then keeps the 12 px beside the window's edge that the Small
+    // size leaves.
+    setFixedSize(windowSize.expandedTo(minimumSizeHint() + QSize(12, 0)));
     mainWidget->update();
     deviceTable->updateGeometry();
     deviceTable->viewport()->update();

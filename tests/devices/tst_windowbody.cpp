@@ -1,4 +1,5 @@
 #include "devicetestrows.h"
+#include "app/applicationlook.h"
 #include "app/resources.h"
 #include "recordingprompt.h"
 #include "testenv.h"
@@ -160,6 +161,9 @@ private slots:
     void initTestCase()
     {
         initMorvaneResources();
+        // The sizes are the modes' own in the font the window is laid out
+        // for; a wider font makes the window grow.
+        applyApplicationLook();
         processEnv_.reset(new TestEnv);
     }
     void cleanupTestCase() { processEnv_.reset(); }
@@ -274,6 +278,40 @@ private slots:
         }
         // Other keys stay in the file.
         QCOMPARE(bed.env().readSettings().value("checkversion").toBool(), false);
+    }
+
+    // A size change rebuilds the body and reloads the table; the device
+    // selected before is still the one the next action takes.
+    void selectionSurvivesSizeChange_data()
+    {
+        QTest::addColumn<bool>("throughPreferences");
+        QTest::newRow("Ctrl++") << false;
+        QTest::newRow("Preferences OK") << true;
+    }
+    void selectionSurvivesSizeChange()
+    {
+        QFETCH(bool, throughPreferences);
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Attic", "10.0.0.2"));
+        QVERIFY(bed.addConnectedDevice("Box", "10.0.0.1")); // the second row, selected
+        const QPointer<QWidget> oldBody = w.mainWidget;
+        if (throughPreferences) {
+            bed.prompt().queueDialog([](QDialog*) { return int(QDialog::Accepted); });
+            w.on_actionPreferences_triggered();
+        } else {
+            for (QShortcut* shortcut : w.findChildren<QShortcut*>()) {
+                if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl++")))
+                    emit shortcut->activated();
+            }
+            QCOMPARE(w.sizeMode, 1);
+        }
+        QVERIFY(w.mainWidget != oldBody);
+        QCOMPARE(bed.selectedDescription(), QString("Box"));
+        QString description;
+        QVERIFY(w.validateDeviceSelection(description));
+        QCOMPARE(description, QString("Box"));
+        QVERIFY(bed.prompt().ofKind("critical").isEmpty());
     }
 
     void switchSizeWithoutSettingsFile()

@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(dialog.maximumSize(), QSize(230, 230));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
         QCOMPARE(dialog.findChild<QLabel*>("label_2")->text(), QString("Choose Kodi partition"));
-        QCOMPARE(list(dialog)->geometry(), QRect(40, 60, 150, 100));
+        QCOMPARE(list(dialog)->geometry(), QRect(27, 60, 176, 100)); // as wide as "/storage/1A2B-3C4D"
         QCOMPARE(list(dialog)->toolTip(),
                  QString("<html><head/><body><p>Click Kodi&quot;s root partition. Default is /sdcard/</p></body></html>"));
         QCOMPARE(button(dialog, "cancelButton")->text(), QString("Cancel"));

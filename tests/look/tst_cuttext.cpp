@@ -6,6 +6,8 @@
 #include "app/resources.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
+#include "core/adbline.h"
+#include "core/preferencesettings.h"
 #include "cuttext.h"
 #include "localhttpserver.h"
 #include "windowbed.h"
@@ -30,8 +32,11 @@
 #include "tools/uninstalldialog.h"
 
 #include <QDialog>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include "testenv.h"
 
 #include <QtTest>
@@ -119,10 +124,17 @@ Walk built(Build build)
     };
 }
 
+// Which font choices of Preferences a window is walked in, besides the
+// three sizes: none (its fonts do not follow them), the main window's four
+// point sizes of each size (the same index for all three sizes), or the file
+// manager's four pane fonts.
+enum class Fonts { None, MainWindow, FileManager };
+
 struct WindowRow {
     const char* name;
     bool kodiView;
     Walk walk;
+    Fonts fonts = Fonts::None;
 };
 
 const QString fullAddress = QStringLiteral("255.255.255.255");
@@ -130,13 +142,36 @@ const QString fullAddress = QStringLiteral("255.255.255.255");
 QList<WindowRow> windows()
 {
     return {
-        {"main window, Kodi page", true, [](WindowBed& bed) { return problems(&bed.window()); }},
-        {"main window, general page", false, [](WindowBed& bed) { return problems(&bed.window()); }},
+        {"main window, Kodi page", true, [](WindowBed& bed) { return problems(&bed.window()); }, Fonts::MainWindow},
+        {"main window, general page", false, [](WindowBed& bed) { return problems(&bed.window()); },
+         Fonts::MainWindow},
         {"main window, full addresses", true,
          [](WindowBed& bed) {
              bed.addDevice(QStringLiteral("Living room"), fullAddress);
+             bed.setStatus(QStringLiteral("Living room"), QStringLiteral("Unauthorized"));
+             // More rows than the table shows: its scroll bar takes room beside them.
+             for (int i = 1; i <= 8; ++i)
+                 bed.addDevice(QStringLiteral("Box %1").arg(i), QStringLiteral("192.168.100.%1").arg(200 + i));
              bed.window().adhocIpEdit->setText(fullAddress + QStringLiteral(":65535"));
              return problems(&bed.window(), TypedText::Measure);
+         },
+         Fonts::MainWindow},
+        {"main window, a long job running", true,
+         [](WindowBed& bed) {
+             // The status bar while adb copies, with the longest label of a
+             // long job: the move's copy names the folder it copies to.
+             bed.scenario()
+                 .addRegex(QStringLiteral("^-s 255\\.255\\.255\\.255:5555 shell cp "), QString())
+                 .gate(bed.env().gatePath(QStringLiteral("copy")));
+             bed.rescript();
+             QStringList found;
+             QTimer::singleShot(0, &bed.window(), [&] {
+                 found = problems(&bed.window());
+                 bed.env().openGate(QStringLiteral("copy"));
+             });
+             bed.window().runLongJob(AdbLine::forAddress(fullAddress + QStringLiteral(":5555")).shell(QStringLiteral("cp -R a b")),
+                                     QStringLiteral("Copying data to /storage/1A2B-3C4D/kodi_data/org.xbmc.kodi"));
+             return found;
          }},
         {"Device Record, new, Kodi view", true, dialogOf([](WindowBed& bed) { bed.window().dataentry(true); })},
         {"Device Record, new, general view", false, dialogOf([](WindowBed& bed) { bed.window().dataentry(true); })},
@@ -145,7 +180,15 @@ QList<WindowRow> windows()
              bed.select(QStringLiteral("Living room"));
              bed.window().dataentry(false);
          })},
-        {"Preferences", true, dialogOf([](WindowBed& bed) { bed.window().on_actionPreferences_triggered(); })},
+        {"Preferences", true, dialogOf([](WindowBed& bed) {
+             // The folders a user chose, of a usual length (the test's own
+             // home folder is far longer than a user's).
+             bed.env().writeSettings({{"download", "/home/alice/Downloads"},
+                                      {"install", "/home/alice/APKs"},
+                                      {"backup", "/home/alice/Kodi backups"},
+                                      {"localadb", "/opt/platform-tools"}});
+             bed.window().on_actionPreferences_triggered();
+         })},
         {"About", true, dialogOf([](WindowBed& bed) {
              bed.env().unsetVariable("MORVANE_HOMEPAGE_URL"); // the link shows the built-in address
              bed.window().on_actionAbout_triggered();
@@ -199,9 +242,22 @@ QList<WindowRow> windows()
              bed.window().projectivyAccess();
          })},
         {"File Manager, Kodi view", true,
-         built([](MainWindow& w) { return new usbfileDialog(true, w.fileManagerFontSize, &w); })},
+         built([](MainWindow& w) { return new usbfileDialog(true, w.fileManagerFontSize, &w); }), Fonts::FileManager},
         {"File Manager, general view", false,
-         built([](MainWindow& w) { return new usbfileDialog(false, w.fileManagerFontSize, &w); })},
+         built([](MainWindow& w) { return new usbfileDialog(false, w.fileManagerFontSize, &w); }),
+         Fonts::FileManager},
+        {"File Manager, Kodi's folder", true, built([](MainWindow& w) {
+             // A pane lists full paths; in Kodi's folder they differ only at their ends.
+             auto* manager = new usbfileDialog(true, w.fileManagerFontSize, &w);
+             const QString kodi = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/");
+             for (const char* pane : {"usblistWidget1", "usblistWidget2"}) {
+                 manager->findChild<QListWidget*>(QString::fromLatin1(pane))->addItems(
+                     {QStringLiteral(".."), kodi + QStringLiteral("addons"), kodi + QStringLiteral("media"),
+                      kodi + QStringLiteral("system"), kodi + QStringLiteral("temp"), kodi + QStringLiteral("userdata")});
+             }
+             return manager;
+         }),
+         Fonts::FileManager},
         {"text editor", true, built([](MainWindow& w) {
              auto* editor = new editorDialog(&w);
              editor->setLabel(QStringLiteral("advancedsettings.xml"));
@@ -218,13 +274,16 @@ QList<WindowRow> windows()
         {"XML Files", true, built([](MainWindow& w) {
              auto* chooser = new listfileDialog(&w);
              chooser->setTitle(QStringLiteral("XML Files"));
-             chooser->setList({QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/sources.xml")});
+             const QString userdata = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/");
+             chooser->setList({userdata + QStringLiteral("advancedsettings.xml"),
+                               userdata + QStringLiteral("guisettings.xml"), userdata + QStringLiteral("profiles.xml"),
+                               userdata + QStringLiteral("sources.xml")});
              return chooser;
          })},
         {"Kodi volume chooser", true, built([](MainWindow& w) {
              auto* chooser = new restDialog(&w);
              chooser->setWindowTitle(QStringLiteral("Restore for 255.255.255.255"));
-             chooser->setList({QStringLiteral("/sdcard"), QStringLiteral("/storage/1234-ABCD")});
+             chooser->setList({QStringLiteral("/sdcard"), QStringLiteral("/storage/1A2B-3C4D")});
              return chooser;
          })},
         {"Move Kodi Data", true, built([](MainWindow& w) {
@@ -268,10 +327,27 @@ void CutTextTest::walk_data()
     QTest::addColumn<int>("sizeMode");
     QTest::addColumn<bool>("kodiView");
     QTest::addColumn<Walk>("walk");
+    QTest::addColumn<QJsonObject>("fonts");
     const char* const sizes[] = {"Small", "Medium", "Large"};
+    // The point sizes that Preferences offers for each size, by index.
+    const int points[3][4] = {{10, 12, 14, 16}, {12, 14, 16, 18}, {14, 16, 18, 20}};
+    const int panePixels[4] = {12, 16, 18, 22};
     for (const WindowRow& row : windows()) {
-        for (int mode = 0; mode < 3; ++mode)
-            QTest::addRow("%s, %s", row.name, sizes[mode]) << mode << row.kodiView << row.walk;
+        for (int mode = 0; mode < 3; ++mode) {
+            if (row.fonts == Fonts::None) {
+                QTest::addRow("%s, %s", row.name, sizes[mode]) << mode << row.kodiView << row.walk << QJsonObject();
+                continue;
+            }
+            for (int index = 0; index < 4; ++index) {
+                if (row.fonts == Fonts::MainWindow)
+                    QTest::addRow("%s, %s, %d pt", row.name, sizes[mode], points[mode][index])
+                        << mode << row.kodiView << row.walk
+                        << QJsonObject{{"smfont", index}, {"mdfont", index}, {"lgfont", index}};
+                else
+                    QTest::addRow("%s, %s, panes %d px", row.name, sizes[mode], panePixels[index])
+                        << mode << row.kodiView << row.walk << QJsonObject{{"fmfont", index}};
+            }
+        }
     }
 }
 
@@ -280,9 +356,17 @@ void CutTextTest::walk()
     QFETCH(int, sizeMode);
     QFETCH(bool, kodiView);
     QFETCH(Walk, walk);
+    QFETCH(QJsonObject, fonts);
     WindowBed bed;
-    bed.env().writeSettings({{"defaultwindow", sizeMode}, {"startview", kodiView}});
+    QJsonObject settings = fonts;
+    settings.insert(QStringLiteral("defaultwindow"), sizeMode);
+    settings.insert(QStringLiteral("startview"), kodiView);
+    bed.env().writeSettings(settings);
     bed.open();
+    // The panes' font is the one Preferences chose in this run: a start
+    // does not read it.
+    if (fonts.contains(QStringLiteral("fmfont")))
+        bed.window().fileManagerFontSize = fileManagerFontForIndex(fonts.value(QStringLiteral("fmfont")).toInt());
     const QStringList found = walk(bed);
     QVERIFY2(found.isEmpty(), qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
 }

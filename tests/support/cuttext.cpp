@@ -9,8 +9,11 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,9 +24,14 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolButton>
+#include <QToolTip>
 #include <QtMath>
 
 namespace {
+
+// What a title bar takes beside its title: the window's icon and buttons.
+const int titleBarButtons = 100;
 
 // The widgets' own initStyleOption are protected; a pointer to the member,
 // taken through a subclass, reaches them on any widget of the class.
@@ -294,9 +302,10 @@ public:
         text(label, shown, label->font(), room, visible, label->alignment());
     }
 
-    // An empty field shows its placeholder; the text a user types may be
-    // longer than any field and scrolls, so its width counts only when asked
-    // for. It does not scroll up and down: its height always counts.
+    // An empty field shows its placeholder, a filled one the value the
+    // program put there; the text a user typed (the field is modified) may
+    // be longer than any field and scrolls, so its width counts only when
+    // asked for. It does not scroll up and down: its height always counts.
     void lineEdit(QLineEdit* edit, const QRect& visible)
     {
         QStyleOptionFrame option;
@@ -305,11 +314,21 @@ public:
         room = room.marginsRemoved(edit->textMargins());
         // QLineEdit keeps 2 px beside its text and 1 px above and below.
         room.adjust(2, 1, -2, -1);
+        // The buttons inside the field (its clear button) take their room
+        // and the margin beside them from the text.
+        for (const QToolButton* button : edit->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!button->isVisibleTo(edit))
+                continue;
+            if (button->geometry().center().x() > edit->width() / 2)
+                room.setRight(room.right() - (edit->width() - button->x()));
+            else
+                room.setLeft(room.left() + button->geometry().right() + 1);
+        }
         if (edit->text().isEmpty())
             text(edit, edit->placeholderText(), edit->font(), room, visible);
         else
             text(edit, edit->displayText(), edit->font(), room, visible, Qt::AlignVCenter,
-                 m_typedText == TypedText::Measure || edit->isReadOnly());
+                 m_typedText == TypedText::Measure || edit->isReadOnly() || !edit->isModified());
     }
 
     void comboBox(QComboBox* combo, const QRect& visible)
@@ -433,7 +452,13 @@ public:
     void itemView(QAbstractItemView* view)
     {
         QAbstractItemModel* model = view->model();
-        if (!model || !qobject_cast<QTableView*>(view))
+        if (!model)
+            return;
+        if (auto* list = qobject_cast<QListView*>(view)) {
+            listItems(list);
+            return;
+        }
+        if (!qobject_cast<QTableView*>(view))
             return;
         const QRect viewport = view->viewport()->rect();
         const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
@@ -441,7 +466,8 @@ public:
             for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
                 const QModelIndex index = model->index(row, column, view->rootIndex());
                 const QRect cell = view->visualRect(index);
-                if (!cell.intersects(viewport))
+                // A row that is partly scrolled out of view is whole when scrolled to.
+                if (!cell.intersects(viewport) || cell.top() < viewport.top() || cell.bottom() > viewport.bottom())
                     continue;
                 const QVariant itemFont = index.data(Qt::FontRole);
                 const QFont font = itemFont.canConvert<QFont>() ? itemFont.value<QFont>() : view->font();
@@ -449,6 +475,86 @@ public:
                      cell.adjusted(margin, 0, -margin, 0), viewport);
             }
         }
+    }
+
+    // The items of a list that are wholly in view from top to bottom: each
+    // text whole in the part of the list that shows it (an item behind the
+    // horizontal scroll bar is cut where the viewport ends), or elided by the
+    // list with the whole text as the item's tooltip; and no two entries
+    // that show the same text.
+    void listItems(QListView* list)
+    {
+        QAbstractItemModel* model = list->model();
+        const QRect viewport = list->viewport()->rect();
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        QMap<QString, QString> entryShowing;
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            if (list->isRowHidden(row))
+                continue;
+            const QModelIndex index = model->index(row, list->modelColumn(), list->rootIndex());
+            const QRect cell = list->visualRect(index);
+            if (cell.top() < viewport.top() || cell.bottom() > viewport.bottom() || !cell.intersects(viewport))
+                continue;
+            const QString entry = index.data(Qt::DisplayRole).toString();
+            if (entry.isEmpty())
+                continue;
+            const QVariant itemFont = index.data(Qt::FontRole);
+            const QFont font = itemFont.canConvert<QFont>() ? itemFont.value<QFont>() : list->font();
+            const QRect room = cell.adjusted(margin, 0, -margin, 0);
+            if (list->wordWrap()) {
+                const QRect bounds = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 100000),
+                                                                     Qt::AlignLeft | Qt::TextWordWrap, entry);
+                need(list, entry, bounds.size(), room & viewport);
+                continue;
+            }
+            QString shown = entry;
+            const bool wholeInView = room.left() >= viewport.left() && room.right() <= viewport.right();
+            if (list->textElideMode() != Qt::ElideNone && wholeInView)
+                shown = QFontMetrics(font).elidedText(entry, list->textElideMode(), room.width());
+            if (shown == entry) {
+                text(list, entry, font, room, viewport);
+            } else {
+                text(list, entry, font, room, viewport, Qt::AlignVCenter, false);
+                if (toolTipAt(list, cell.center()) != entry)
+                    report << QStringLiteral("%1: \"%2\" shows as \"%3\", and its tooltip does not show it whole")
+                                  .arg(nameOf(list), entry, shown);
+            }
+            const auto other = entryShowing.constFind(shown);
+            if (other != entryShowing.constEnd() && other.value() != entry)
+                report << QStringLiteral("%1: \"%2\" and \"%3\" both show as \"%4\"")
+                              .arg(nameOf(list), other.value(), entry, shown);
+            entryShowing.insert(shown, entry);
+        }
+    }
+
+    // The tooltip that the list shows when the mouse rests at pos.
+    static QString toolTipAt(QAbstractItemView* view, const QPoint& pos)
+    {
+        QHelpEvent event(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    }
+
+    // The window manager draws the title beside the title bar's icon and
+    // buttons, in a font of its own that is seldom larger than the
+    // window's: the title counts as whole when it fits the window's width
+    // less 100 px in the window's font.
+    void windowTitle(QWidget* window)
+    {
+        const Qt::WindowFlags flags = window->windowFlags();
+        const bool noTitleBar = (flags & Qt::FramelessWindowHint)
+            || ((flags & Qt::CustomizeWindowHint) && !(flags & Qt::WindowTitleHint));
+        if (!window->isWindow() || noTitleBar)
+            return;
+        const QString title = window->windowTitle();
+        const int needed = qCeil(QFontMetricsF(window->font()).horizontalAdvance(title)) + titleBarButtons;
+        if (needed > window->width())
+            report << QStringLiteral("title \"%1\" needs a window %2 px wide, has %3")
+                          .arg(title)
+                          .arg(needed)
+                          .arg(window->width());
     }
 
     void sticksOut(QWidget* widget)
@@ -523,6 +629,7 @@ QStringList cutTextReport(QWidget* window, TypedText typedText)
 {
     settle(window);
     Walker walker(window, typedText);
+    walker.windowTitle(window);
     walker.walk(window);
     // The window's own menus that no menu bar holds (a context menu, say).
     for (QMenu* menu : window->findChildren<QMenu*>()) {

@@ -13,12 +13,17 @@ class QWidget;
 //     window and returns one line per fault, empty when there is none:
 //     - a text wider (or taller) than the room that the widget's style leaves
 //       for it: push buttons, check boxes, radio buttons, labels (plain, rich
-//       and word-wrapped), line edits (the placeholder of an empty one; the
-//       width of the text typed in only with TypedText::Measure, as a user's
-//       text may be longer than any field and scrolls, its height always),
-//       every item of a combo box, group box titles, tabs, the
-//       sections of item-view headers, the cells of table views, and the
-//       items of the window's menu bar and of every menu that belongs to it.
+//       and word-wrapped), line edits (the placeholder of an empty one, the
+//       value the program put into a filled one beside its clear button;
+//       the width of the text a user typed in only with TypedText::Measure,
+//       as a user's text may be longer than any field and scrolls, its
+//       height always), every item of a combo box, group box titles, tabs,
+//       the sections of item-view headers, the cells of table views, the
+//       items of lists that are in view from top to bottom (cut where the
+//       list's viewport ends, behind its horizontal scroll bar, say; an item
+//       that the list elides passes when its tooltip shows the whole text,
+//       and no two entries may show the same text), and the items of the
+//       window's menu bar and of every menu that belongs to it.
 //       The width of a text is QFontMetrics::horizontalAdvance in the
 //       widget's own font; the room is its contents rect less the padding
 //       and borders of its style (for a push button SE_PushButtonContents,
@@ -28,6 +33,8 @@ class QWidget;
 //       (the line box's room for accents may be clipped unseen).
 //     - a widget that sticks out of its parent (its lower border under the
 //       status bar, say), and two visible sibling widgets that overlap.
+//     - a window title wider than the window leaves beside the title bar's
+//       icon and buttons (100 px), measured in the window's font.
 //     A line starts with the widget's name (its object name, else its class
 //     and text) and says what needs how many pixels and has how many.
 //
