@@ -289,8 +289,8 @@ private slots:
     {
         QFETCH(bool, rowSelected);
         WindowBed bed;
-        bed.scenario().addRegex(grepByAddress, "package:org.xbmc.kodi\n");
-        bed.scenario().addRegex(listByAddress, "package:org.xbmc.kodi\npackage:com.example.app\n");
+        bed.scenario().addRegex(grepBySerial, "package:org.xbmc.kodi\n");
+        bed.scenario().addRegex(listBySerial, "package:org.xbmc.kodi\npackage:com.example.app\n");
         openWithBox(bed);
 
         QStringList filtered;
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(filtered, QStringList{"org.xbmc.kodi"});
         QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
-        const QList<QStringList> calls = bed.deviceCalls(address);
+        const QList<QStringList> calls = bed.deviceCalls(serial);
         QCOMPARE(calls.size(), 2);
         QCOMPARE(wordsReceivedBy(QStringLiteral("grep"), calls.at(1).mid(1)), (QStringList{"-e", "kodi"}));
     }
