@@ -267,6 +267,32 @@ private slots:
         QVERIFY(shown.toUtf8().size() > kodiLogShownBytes - 200);
     }
 
+    // A crash leaves NUL bytes in Kodi's log; what Kodi wrote after them is
+    // shown too.
+    void logWithNulBytes_data() { addShellProtocolRows(); }
+    void logWithNulBytes()
+    {
+        QFETCH(Protocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, protocol));
+        const QByteArray log = "NOTICE: the run that crashed\nINFO: half a li" + QByteArray(4096, '\0')
+                               + "NOTICE: Starting Kodi (21.0)\nINFO: after the crash\n";
+        QVERIFY(bed.device.writeFile(internal + "/files/.kodi/temp/kodi.log", log));
+        QString shown;
+        bed.prompt->queueDialog([&shown](QDialog* dialog) {
+            shown = static_cast<klogDialog*>(dialog)->shownText();
+            dialog->findChild<QPushButton*>("kcopyButton")->click();
+            return dialog->result();
+        });
+
+        bed.window->androidLog();
+
+        const QString expected = "NOTICE: the run that crashed\nINFO: half a li\uFFFDNOTICE: Starting Kodi (21.0)\n"
+                                 "INFO: after the crash\n";
+        QCOMPARE(shown, expected);
+        QCOMPARE(bed.prompt->clipboard, expected);
+    }
+
     // Kodi's logs are mostly short lines, some of them not ASCII; an add-on
     // may write lines of any length. The last 16 MB of such a log are read,
     // shown, scrolled to their end and closed without holding the window up,
