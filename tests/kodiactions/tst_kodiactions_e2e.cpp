@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <memory>
