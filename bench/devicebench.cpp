@@ -5,6 +5,7 @@
 
 #include "adbserverenv.h"
 #include "recordingprompt.h"
+#include "stallmeter.h"
 #include "testenv.h"
 
 #include "core/adbline.h"
@@ -29,16 +30,20 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace BenchClock;
@@ -472,47 +477,17 @@ bool DeviceBench::folderListing()
     return true;
 }
 
-namespace {
-
-// The longest time between two ticks of a 10 ms timer while work runs: how
-// long the window went without processing events.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = qMax(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    // Includes the time since the last tick.
-    double longestMs() const { return double(qMax(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-} // namespace
-
 bool DeviceBench::writeKodiLog(const QString& devicePath, qint64 bytes)
 {
     QFile log(m_device.hostPath(devicePath));
     if (!QDir().mkpath(QFileInfo(log).path()) || !log.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray line = "2024-05-01 10:00:00.000 T:1234    info <general>: CVideoPlayer::Process - a line of "
-                            "Kodi's log, number ";
+    // Kodi's own lines: about 70 bytes, some of them not ASCII.
+    const QByteArray line = "2024-05-01 10:00:00.000 T:1234 debug <general>: CCurlFile::Open n ";
+    const QByteArray accented = "2024-05-01 10:00:00.000 T:1234 info <general>: Ouverture café n ";
     QByteArray block;
     for (qint64 i = 0; log.size() + block.size() < bytes; ++i) {
-        block += line + QByteArray::number(i) + '\n';
+        block += (i % 8 ? line : accented) + QByteArray::number(i) + '\n';
         if (block.size() > 1 << 20) {
             log.write(block);
             block.clear();
@@ -538,38 +513,62 @@ bool DeviceBench::kodiLogViewer()
                 double(logBytes) / 1048576, kodiLogShownBytes / 1048576, kodiLogShownBytes, m_options.logRounds);
     std::fflush(stdout);
 
-    std::vector<double> viewer, plain, loadStalls, layoutStalls;
+    std::vector<double> viewer, plain, loadStalls, viewStalls, closeStalls, ends;
     QStringList problems;
     QString notice;
     for (int round = 0; round <= m_options.logRounds; ++round) {
         QElapsedTimer clock;
-        klogDialog dialog;
+        auto dialog = std::make_unique<klogDialog>();
         double loadStall = 0;
         {
             const StallMeter meter;
             clock.start();
-            dialog.showLog(m_prefix, folder);
+            dialog->showLog(m_prefix, folder);
             viewer.push_back(double(clock.nsecsElapsed()) / 1e6);
             loadStall = meter.longestMs();
         }
-        // The browser lays the text out bit by bit afterwards, while it is on view.
-        double layoutStall = 0;
+        // On view and scrolled to the end, as the End key does, until the
+        // end of the text is on view (at most a minute).
+        double viewStall = 0;
+        auto* view = dialog->findChild<QPlainTextEdit*>(QStringLiteral("klogBrowser"));
+        QScrollBar* bar = view->verticalScrollBar();
+        const auto endOnView = [view] {
+            QTextCursor end(view->document());
+            end.movePosition(QTextCursor::End);
+            return view->viewport()->rect().contains(view->cursorRect(end));
+        };
         {
             const StallMeter meter;
-            dialog.show();
-            QElapsedTimer layout;
-            layout.start();
-            while (layout.elapsed() < 1000)
+            dialog->show();
+            QCoreApplication::processEvents();
+            QElapsedTimer onView;
+            onView.start();
+            while (!endOnView() && onView.elapsed() < 60000) {
+                if (bar->value() != bar->maximum())
+                    bar->triggerAction(QAbstractSlider::SliderToMaximum);
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            layoutStall = meter.longestMs();
+            }
+            ends.push_back(double(onView.nsecsElapsed()) / 1e6);
+            viewStall = meter.longestMs();
         }
-        loadStalls.push_back(loadStall);
-        layoutStalls.push_back(layoutStall);
-        notice = dialog.shownText().section(QLatin1Char('\n'), 0, 0);
-        const int shownBytes = dialog.shownText().toUtf8().size();
+        if (!endOnView())
+            problems << QStringLiteral("round %1: the end of the log was not on view within a minute").arg(round);
+        notice = dialog->shownText().section(QLatin1Char('\n'), 0, 0);
+        const int shownBytes = dialog->shownText().toUtf8().size();
         if (shownBytes > kodiLogShownBytes + notice.size() + 1 || shownBytes < kodiLogShownBytes - 1000
             || !notice.startsWith(QLatin1String("The first ")))
             problems << QStringLiteral("round %1: the viewer shows %2 bytes").arg(round).arg(shownBytes);
+        double closeStall = 0;
+        {
+            const StallMeter meter;
+            dialog->close();
+            dialog.reset();
+            QCoreApplication::processEvents();
+            closeStall = meter.longestMs();
+        }
+        loadStalls.push_back(loadStall);
+        viewStalls.push_back(viewStall);
+        closeStalls.push_back(closeStall);
 
         clock.start();
         const DirectRun run = runDirect(m_adbPath, tailArguments);
@@ -580,7 +579,9 @@ bool DeviceBench::kodiLogViewer()
             viewer.clear();
             plain.clear();
             loadStalls.clear();
-            layoutStalls.clear();
+            viewStalls.clear();
+            closeStalls.clear();
+            ends.clear();
         }
     }
 
@@ -614,21 +615,25 @@ bool DeviceBench::kodiLogViewer()
     std::printf("   ratio viewer/plain: %.2f\n", ratio(median(viewer), median(plain)));
     std::printf("   spread: viewer %.0f..%.0f ms, plain %.0f..%.0f ms\n", smallest(viewer), largest(viewer),
                 smallest(plain), largest(plain));
-    std::printf("   longest stall of the window (10 ms timer): while loading median %.0f ms, worst %.0f ms;\n"
-                "   in the second of layout after it median %.0f ms, worst %.0f ms\n",
-                median(loadStalls), largest(loadStalls), median(layoutStalls), largest(layoutStalls));
+    std::printf("   shown and scrolled to the end: its last line on view after %.1f ms (median; worst %.1f ms)\n",
+                median(ends), largest(ends));
+    std::printf("   longest stall of the window (10 ms timer), median and worst of the rounds:\n"
+                "   while loading %.0f ms, %.0f ms; on view until at the end %.0f ms, %.0f ms; closing %.0f ms, %.0f ms\n",
+                median(loadStalls), largest(loadStalls), median(viewStalls), largest(viewStalls), median(closeStalls),
+                largest(closeStalls));
     std::printf("   the whole View Kodi Log action (lookups, find, viewer): %.0f ms, longest stall %.0f ms\n", action,
                 actionStall);
     for (const QString& problem : qAsConst(problems))
         std::printf("   NOTE: %s\n", qPrintable(problem));
     std::fflush(stdout);
-    const double worstStall = qMax(largest(loadStalls), qMax(largest(layoutStalls), actionStall));
+    const double viewerStall = std::max({largest(loadStalls), largest(viewStalls), largest(closeStalls)});
     m_summary << QString::asprintf("%-26s", "Kodi log, 16 of 100 MB")
-                     + QStringLiteral("viewer %1 ms   plain tail %2 ms   ratio %3   longest stall %4 ms")
+                     + QStringLiteral("viewer %1 ms   plain tail %2 ms   ratio %3   longest stall %4 ms (action %5 ms)")
                            .arg(median(viewer), 0, 'f', 0)
                            .arg(median(plain), 0, 'f', 0)
                            .arg(ratio(median(viewer), median(plain)), 0, 'f', 2)
-                           .arg(worstStall, 0, 'f', 0);
+                           .arg(viewerStall, 0, 'f', 0)
+                           .arg(actionStall, 0, 'f', 0);
     return problems.isEmpty();
 }
 

@@ -44,12 +44,27 @@ KodiLogReader::~KodiLogReader() = default;
 
 QString KodiLogReader::read(const QByteArray& bytes)
 {
-    if (m_ended)
-        return QString();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        m_ended = true;
-    return take(m_decoder->toUnicode(bytes.constData(), nul < 0 ? bytes.size() : nul));
+    // A crash can leave a run of NUL bytes in the log, and Kodi writes on
+    // after it. Each run shows as one replacement character.
+    QString text;
+    int from = 0;
+    while (from < bytes.size()) {
+        int nul = bytes.indexOf('\0', from);
+        if (nul < 0)
+            nul = bytes.size();
+        if (nul > from) {
+            text += m_decoder->toUnicode(bytes.constData() + from, nul - from);
+            m_inNulRun = false;
+        }
+        if (nul < bytes.size() && !m_inNulRun) {
+            text += QChar::ReplacementCharacter;
+            m_inNulRun = true;
+        }
+        from = nul + 1;
+        while (from < bytes.size() && bytes.at(from) == '\0')
+            ++from;
+    }
+    return take(text);
 }
 
 QString KodiLogReader::take(QString text)

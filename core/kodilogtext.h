@@ -27,7 +27,7 @@ QString kodiLogNotice(qint64 logBytes, qint64 leftOutBytes, qint64 shownBytes);
 // line saying how much was left out, followed by the part from its first
 // whole line on. Without the size line first (no such log, a lost device)
 // the output is no log, and its text comes whole at the end. The output is
-// UTF-8 up to a NUL byte, if any.
+// UTF-8; each run of NUL bytes in it reads as one U+FFFD.
 class KodiLogReader
 {
 public:
@@ -50,7 +50,7 @@ private:
 
     std::unique_ptr<QTextDecoder> m_decoder;
     Stage m_stage = Stage::SizeLine;
-    bool m_ended = false; // a NUL byte came
+    bool m_inNulRun = false; // the last byte read was a NUL
     QString m_pending;    // the size line so far, or all of an output that is no log
     qint64 m_logBytes = 0;
     qint64 m_leftOutBytes = 0;

@@ -3,7 +3,8 @@
 #include "core/runners.h"
 
 #include <QEventLoop>
-#include <QTextBrowser>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -12,7 +13,14 @@
 namespace {
 
 const char builtDocumentProperty[] = "morvaneLogDocument";
+// A paragraph ends at the line end that makes it 64 lines or that follows
+// its 4096th character. A line that would make it longer than 16384
+// characters goes on in the next paragraph, so that a log of one long line
+// still shows without laying out megabytes at once; Copy takes the log as
+// it came.
 constexpr int linesPerParagraph = 64;
+constexpr int paragraphLength = 4096;
+constexpr int longestParagraph = 16384;
 
 } // namespace
 
@@ -38,12 +46,27 @@ void LogDocumentBuilder::append(const QString& text)
     m_pieces << text;
     // Two stages at once: the paragraphs here, the document on the
     // builder's thread.
-    QString paragraphs = text;
-    QChar* data = paragraphs.data();
-    for (int i = 0; i < paragraphs.size(); ++i) {
-        if (data[i] == QLatin1Char('\n') && ++m_lines % linesPerParagraph != 0)
-            data[i] = QChar::LineSeparator;
+    QString paragraphs(text.size() + text.size() / longestParagraph + 1, Qt::Uninitialized);
+    QChar* out = paragraphs.data();
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            if (++m_paragraphLines < linesPerParagraph && m_paragraphLength < paragraphLength) {
+                *out++ = QChar::LineSeparator;
+                ++m_paragraphLength;
+            } else {
+                *out++ = c;
+                m_paragraphLines = m_paragraphLength = 0;
+            }
+            continue;
+        }
+        if (m_paragraphLength >= longestParagraph && !c.isLowSurrogate()) {
+            *out++ = QLatin1Char('\n');
+            m_paragraphLines = m_paragraphLength = 0;
+        }
+        *out++ = c;
+        ++m_paragraphLength;
     }
+    paragraphs.truncate(int(out - paragraphs.constData()));
     QMetaObject::invokeMethod(
         m_worker,
         [this, paragraphs] {
@@ -58,7 +81,7 @@ void LogDocumentBuilder::append(const QString& text)
         Qt::QueuedConnection);
 }
 
-void LogDocumentBuilder::showIn(QTextBrowser* browser)
+void LogDocumentBuilder::showIn(QPlainTextEdit* view)
 {
     QThread* guiThread = QThread::currentThread();
     QTextDocument* document = nullptr;
@@ -82,13 +105,17 @@ void LogDocumentBuilder::showIn(QTextBrowser* browser)
     if (!document)
         QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
 
-    // The browser deletes its own first document when it gets another.
-    QTextDocument* previous = browser->document();
+    // The plain-text layout lays out only the paragraphs on view. A rich-text
+    // view lays out the whole document, a 16 MB log of short lines in steps
+    // that hold the window up for long.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    // The view deletes its own first document when it gets another.
+    QTextDocument* previous = view->document();
     const bool previousWasBuilt = previous->property(builtDocumentProperty).toBool();
-    document->setParent(browser);
+    document->setParent(view);
     document->setProperty(builtDocumentProperty, true);
-    document->setDefaultFont(browser->font());
-    browser->setDocument(document);
+    document->setDefaultFont(view->font());
+    view->setDocument(document);
     if (previousWasBuilt)
         delete previous;
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QThread>
 
-class QTextBrowser;
+class QPlainTextEdit;
 class QTextDocument;
 
 // Builds the plain-text document of a log of many megabytes piece by piece,
@@ -12,8 +12,8 @@ class QTextDocument;
 // waits for the whole of it. The lines go into paragraphs of several lines
 // each: a document of 200,000 paragraphs takes seconds to build, one of a
 // few thousand a fraction of that, and line separators look and copy the
-// same as line ends. The document has no layout while it grows; the browser
-// then lays it out bit by bit as it does any long text.
+// same as line ends. A paragraph also stays short when its lines are long:
+// the view lays out only the paragraphs on view, each of them whole.
 class LogDocumentBuilder
 {
 public:
@@ -29,14 +29,15 @@ public:
     QStringList pieces() const { return m_pieces; }
 
     // Waits, while events go on, for the document to hold everything
-    // appended, and puts it into browser, which keeps it. The document the
-    // browser showed before is deleted when a builder made it.
-    void showIn(QTextBrowser* browser);
+    // appended, and puts it into view, which keeps it. The document the
+    // view showed before is deleted when a builder made it.
+    void showIn(QPlainTextEdit* view);
 
 private:
     QThread m_thread;
     QStringList m_pieces;
-    int m_lines = 0;
+    int m_paragraphLines = 0; // line ends in the paragraph being filled
+    int m_paragraphLength = 0; // its characters
     QObject* m_worker; // lives in m_thread, as does the document until it is shown
     QTextDocument* m_document = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "shellprotocolrows.h"
+#include "stallmeter.h"
 
 #include "core/devicehelpers.h"
 #include "core/kodilogtext.h"
@@ -10,10 +11,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBrowser>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QtTest>
+
+#include <memory>
 
 
 // Move Kodi, the cache settings and the log viewer with the real adb against
@@ -215,7 +220,7 @@ private slots:
         bed.prompt->queueDialog([&views](QDialog* dialog) {
             const auto view = [dialog] {
                 return dialog->findChild<QLabel*>("klogfileName")->text() + ": "
-                       + dialog->findChild<QTextBrowser*>("klogBrowser")->toPlainText();
+                       + dialog->findChild<QPlainTextEdit*>("klogBrowser")->toPlainText();
             };
             views << view();
             dialog->findChild<QPushButton*>("kswapButton")->click();
@@ -260,6 +265,120 @@ private slots:
         QVERIFY(shown.section('\n', 1, 1).startsWith("2024-05-01 10:00:00.000"));
         QVERIFY(shown.toUtf8().size() <= kodiLogShownBytes + notice.toUtf8().size() + 1);
         QVERIFY(shown.toUtf8().size() > kodiLogShownBytes - 200);
+    }
+
+    // A crash leaves NUL bytes in Kodi's log; what Kodi wrote after them is
+    // shown too.
+    void logWithNulBytes_data() { addShellProtocolRows(); }
+    void logWithNulBytes()
+    {
+        QFETCH(Protocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, protocol));
+        const QByteArray log = "NOTICE: the run that crashed\nINFO: half a li" + QByteArray(4096, '\0')
+                               + "NOTICE: Starting Kodi (21.0)\nINFO: after the crash\n";
+        QVERIFY(bed.device.writeFile(internal + "/files/.kodi/temp/kodi.log", log));
+        QString shown;
+        bed.prompt->queueDialog([&shown](QDialog* dialog) {
+            shown = static_cast<klogDialog*>(dialog)->shownText();
+            dialog->findChild<QPushButton*>("kcopyButton")->click();
+            return dialog->result();
+        });
+
+        bed.window->androidLog();
+
+        const QString expected = "NOTICE: the run that crashed\nINFO: half a li\uFFFDNOTICE: Starting Kodi (21.0)\n"
+                                 "INFO: after the crash\n";
+        QCOMPARE(shown, expected);
+        QCOMPARE(bed.prompt->clipboard, expected);
+    }
+
+    // Kodi's logs are mostly short lines, some of them not ASCII; an add-on
+    // may write lines of any length. The last 16 MB of such a log are read,
+    // shown, scrolled to their end and closed without holding the window up,
+    // and a second after the scroll the end is on view.
+    void logKeepsWindowResponsive_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("otherLine");
+        QTest::newRow("short lines") << QByteArray("2024-05-01 10:00:00.000 T:1234 debug <general>: CCurlFile::Open n ")
+                                     << QByteArray("2024-05-01 10:00:00.000 T:1234 info <general>: Ouverture café n ");
+        QTest::newRow("lines of a megabyte") << QByteArray(1024 * 1024, 'x') << QByteArray(1024 * 1024, 'y');
+    }
+    void logKeepsWindowResponsive()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, otherLine);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, Protocol::V2));
+        const QString folder = internal + "/files/.kodi/temp/";
+        {
+            QFile log(bed.device.hostPath(folder + "kodi.log"));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            QByteArray lines;
+            for (int i = 0; log.size() + lines.size() < 20 * 1024 * 1024; ++i) {
+                lines += (i % 8 ? line : otherLine) + QByteArray::number(i) + '\n';
+                if (lines.size() > 1 << 20) {
+                    log.write(lines);
+                    lines.clear();
+                }
+            }
+            log.write(lines + "the very last line\n");
+        }
+        const TargetDevice device = bed.target();
+        auto dialog = std::make_unique<klogDialog>();
+        dialog->resize(615, 595);
+
+        double loading = 0;
+        {
+            const StallMeter meter;
+            dialog->showLog(device.prefix, folder);
+            loading = meter.longestMs();
+        }
+        auto* view = dialog->findChild<QAbstractScrollArea*>("klogBrowser");
+        QVERIFY(view);
+        double onView = 0;
+        {
+            const StallMeter meter;
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            QTest::qWait(1000);
+            onView = meter.longestMs();
+        }
+        const bool atEnd = view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum();
+        // The end of the text is on view, right below the log's last line.
+        auto* text = qobject_cast<QPlainTextEdit*>(view);
+        bool endOnView = false;
+        QString lastLine;
+        if (text) {
+            QTextCursor end(text->document());
+            end.movePosition(QTextCursor::End);
+            const QRect endRect = text->cursorRect(end);
+            endOnView = view->viewport()->rect().contains(endRect);
+            QTextCursor above = text->cursorForPosition(endRect.center() - QPoint(0, endRect.height()));
+            above.select(QTextCursor::LineUnderCursor);
+            lastLine = above.selectedText();
+        }
+        double closing = 0;
+        {
+            const StallMeter meter;
+            dialog->close();
+            dialog.reset();
+            QTest::qWait(100);
+            closing = meter.longestMs();
+        }
+
+        const QString stalls = QString("longest stalls: loading %1 ms, on view and scrolled to the end %2 ms, closing %3 ms")
+                                   .arg(loading, 0, 'f', 0)
+                                   .arg(onView, 0, 'f', 0)
+                                   .arg(closing, 0, 'f', 0);
+        qInfo("%s", qPrintable(stalls));
+        QVERIFY2(loading < 200 && onView < 200 && closing < 200, qPrintable(stalls));
+        QVERIFY(atEnd);
+        QVERIFY(text);
+        QVERIFY(endOnView);
+        QCOMPARE(lastLine, QString("the very last line"));
     }
 };
 

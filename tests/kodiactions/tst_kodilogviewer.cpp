@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 // View Kodi Log, the viewer of Kodi's logs on the PC and the partition
@@ -40,7 +40,7 @@ class KodiLogViewerTest : public QObject {
     static View viewOf(QDialog* dialog)
     {
         return {dialog->findChild<QLabel*>("klogfileName")->text(),
-                dialog->findChild<QTextBrowser*>("klogBrowser")->toPlainText()};
+                dialog->findChild<QPlainTextEdit*>("klogBrowser")->toPlainText()};
     }
 
     void scriptLogs(KodiStandIn& box, const QString& folder, const QString& current, const QString& former)
@@ -216,7 +216,7 @@ private slots:
 
         oslogDialog dialog;
         dialog.showLogs("3");
-        QCOMPARE(dialog.findChild<QTextBrowser*>("oslogBrowser")->toPlainText(), QString("INFO: on the desk\n"));
+        QCOMPARE(dialog.findChild<QPlainTextEdit*>("oslogBrowser")->toPlainText(), QString("INFO: on the desk\n"));
         dialog.findChild<QPushButton*>("osswapButton")->click();
         QCOMPARE(dialog.findChild<QLabel*>("oslogfileName")->text(), QString("kodi.old.log"));
         QCOMPARE(dialog.shownText(), "Log file not found at " + folder + "/kodi.old.log");

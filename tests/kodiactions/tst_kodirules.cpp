@@ -377,6 +377,11 @@ private slots:
         QTest::newRow("no such log") << "stat: can't stat '/x/kodi.old.log': No such file or directory\n" << false
                                      << qint64(0) << "stat: can't stat '/x/kodi.old.log': No such file or directory\n";
         QTest::newRow("adb error") << "error: device offline\n" << false << qint64(0) << "error: device offline\n";
+        // What a crash leaves: the log goes on after each run of NUL bytes.
+        const QString nul(1, QChar(0));
+        QTest::newRow("runs of NUL bytes")
+            << "22\nbefore" + nul.repeated(3) + "after\n" + nul + "\nlast\n" << true << qint64(0)
+            << "before\uFFFDafter\n\uFFFD\nlast\n";
     }
     void logText()
     {
@@ -398,14 +403,6 @@ private slots:
         QCOMPARE(pieces, text);
         QCOMPARE(reader.isLog(), found);
         QCOMPARE(reader.leftOutBytes(), leftOut);
-    }
-
-    void logTextStopsAtNul()
-    {
-        QCOMPARE(kodiLogText(QByteArray("5\nab\0cd\n", 9)).text, QString("ab"));
-        KodiLogReader reader;
-        QCOMPARE(reader.read(QByteArray("3\nx\0y", 5)), QString("x"));
-        QCOMPARE(reader.read("more\n"), QString());
     }
 
     void logNotice()
