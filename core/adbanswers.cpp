@@ -60,16 +60,26 @@ bool installSucceeded(const QString& output)
     return output.contains(QLatin1String("uccess")) && !output.contains(QLatin1String("Failure"));
 }
 
-bool pushSucceeded(const QString& output)
+namespace {
+
+// The summary line, "NAME: N file(s) pushed" or "pulled" at its start.
+bool transferSummaryPresent(const QString& output, const QString& done)
 {
-    return output.contains(QLatin1String("bytes"));
+    const QRegularExpression summary(QStringLiteral("(^|: )\\d+ files? ") + done + QStringLiteral("\\b"),
+                                     QRegularExpression::MultilineOption);
+    return summary.match(output).hasMatch();
 }
 
-bool pullSummaryPresent(const QString& output)
+} // namespace
+
+bool pushSucceeded(int exitCode, const QString& output)
 {
-    static const QRegularExpression summary(QStringLiteral("(^|: )\\d+ files? pulled\\b"),
-                                            QRegularExpression::MultilineOption);
-    return summary.match(output).hasMatch();
+    return exitCode == 0 && transferSummaryPresent(output, QStringLiteral("pushed"));
+}
+
+bool pullSucceeded(int exitCode, const QString& output)
+{
+    return exitCode == 0 && transferSummaryPresent(output, QStringLiteral("pulled"));
 }
 
 bool listingNamesPath(const QString& output, const QString& path)

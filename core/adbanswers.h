@@ -33,13 +33,13 @@ QString deviceStateInList(const QString& devicesOutput, const QString& serial);
 // "adb install" succeeded: "uccess" present and "Failure" absent.
 bool installSucceeded(const QString& output);
 
-// "adb push" copied something: its summary line counts "bytes".
-bool pushSucceeded(const QString& output);
-
-// "adb pull" of a folder came to its end: adb closes it with a summary
-// "REMOTE: N files pulled, M skipped. ..." and prints none when a file
-// failed. The exit code tells the rest.
-bool pullSummaryPresent(const QString& output);
+// "adb push" / "adb pull" did the whole copy: adb exited 0 and printed its
+// summary line ("f: 1 file pushed, 0 skipped. ...", "N files pulled"). The
+// summary alone proves nothing: adb prints it after a failed copy too ("0
+// files pushed", with the bytes it sent) and exits 1. The exit code of push
+// and pull is the client's own, so it holds on shell v1 devices as well.
+bool pushSucceeded(int exitCode, const QString& output);
+bool pullSucceeded(int exitCode, const QString& output);
 
 // The answer of "ls <path>" names the path itself. An adb error (device
 // offline or gone, no answer at all) is no listing, and neither is

@@ -4,6 +4,7 @@
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
 #include "core/batterystatus.h"
+#include "core/devicefilepush.h"
 #include "core/processlist.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -81,15 +82,15 @@ QString DeviceHelpers::battery(const TargetDevice& device)
 
 bool DeviceHelpers::pushBusybox(const TargetDevice& device)
 {
-    const QString push = runAdbCommand(
-        device.line().push(m_context.adbFilesFolder() + QStringLiteral("busybox"), workFolder() + QLatin1Char('/')));
-    if (!pushSucceeded(push)) {
+    const QString busybox = workFolder() + QStringLiteral("/busybox");
+    const DeviceFilePush push = pushDeviceFile(device.line(), m_context.adbFilesFolder() + QStringLiteral("busybox"), busybox);
+    if (!push.done) {
         logfile(QStringLiteral("busybox install failed "));
-        logfile(push);
-        Prompt::critical(nullptr, QString(), QStringLiteral("busybox install failed. See log."));
+        logfile(push.output);
+        Prompt::critical(nullptr, QString(), notPushedText(QStringLiteral("busybox install failed. See log."), {busybox}));
         return false;
     }
-    logfile(push);
+    logfile(push.output);
     logfile(runAdbCommand(device.line().shell(QStringLiteral("chmod 755")).arg(workFolder() + QStringLiteral("/busybox"))));
     logfile(runAdbCommand(device.line()
                               .shell(workFolder() + QStringLiteral("/busybox"))

@@ -19,8 +19,3 @@ bool deleteFailed(const QString& output)
     }
     return false;
 }
-
-bool pullSucceeded(const QString& output)
-{
-    return output.contains(QLatin1String("pulled"));
-}

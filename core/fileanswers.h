@@ -8,6 +8,3 @@
 // "Permission denied", "Read-only file system", "Directory not empty"), or
 // adb itself reported one.
 bool deleteFailed(const QString& output);
-
-// "adb pull" copied what it was asked: its summary line says "pulled".
-bool pullSucceeded(const QString& output);

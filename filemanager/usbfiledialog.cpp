@@ -199,7 +199,7 @@ void usbfileDialog::openEntry(bool paneOne, const QModelIndex& index)
         on_pullButton_clicked();
 }
 
-QString usbfileDialog::run_with_progress(const AdbLine& line)
+QString usbfileDialog::run_with_progress(const AdbLine& line, int* exitCode)
 {
     ++progressRuns;
     ui->usbprogressBar->setValue(0);
@@ -209,7 +209,7 @@ QString usbfileDialog::run_with_progress(const AdbLine& line)
     connect(timer, &QTimer::timeout, this, &usbfileDialog::usbTimerEvent);
     timer->start();
 
-    const QString output = runAdbCommand(line);
+    const QString output = runAdbCommand(line, exitCode);
 
     delete timer;
     // Another long command of this window may still be running.

@@ -39,8 +39,9 @@ public:
     void setPath1(const QString& dir);
     void setPath2(const QString& dir);
 
-    // Runs a long command while the progress bar moves.
-    QString run_with_progress(const AdbLine& line);
+    // Runs a long command while the progress bar moves. exitCode, when
+    // given, receives adb's exit code (see runAdbCommand).
+    QString run_with_progress(const AdbLine& line, int* exitCode = nullptr);
 
     // The operations of the panes' context menu.
     void on_copyButton_clicked() { copy_or_move(0); }

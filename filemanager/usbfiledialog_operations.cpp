@@ -5,6 +5,7 @@
 
 #include "core/adbanswers.h"
 #include "core/adbline.h"
+#include "core/devicefilepush.h"
 #include "core/devicelisting.h"
 #include "core/devicepathcheck.h"
 #include "core/devicepaths.h"
@@ -229,8 +230,9 @@ void usbfileDialog::pullEntries(const QStringList& entries)
             }
         }
         const bool isFolder = pathExistsAnswer(run_with_progress(folderExistsLine(m_device.line(), path)));
-        const QString output = run_with_progress(m_device.line().pull(path, pullDestination(local, isFolder)));
-        if (pullSucceeded(output)) {
+        int exitCode = -1;
+        const QString output = run_with_progress(m_device.line().pull(path, pullDestination(local, isFolder)), &exitCode);
+        if (pullSucceeded(exitCode, output)) {
             logfile(QStringLiteral("Destination: ") + pullDir + QLatin1Char('\n') + path);
             continue;
         }
@@ -248,8 +250,8 @@ void usbfileDialog::pullEntries(const QStringList& entries)
         runAdbCommand(m_device.line().shell(QStringLiteral("chmod -R 755")).word(staged));
         // A failed pull of a folder can leave part of it behind.
         const AdbLine stagedPull = m_device.line().pull(staged, pullDestination(local, isFolder));
-        const QString stagedOutput = run_with_progress(stagedPull);
-        if (!pullSucceeded(stagedOutput)) {
+        const QString stagedOutput = run_with_progress(stagedPull, &exitCode);
+        if (!pullSucceeded(exitCode, stagedOutput)) {
             logfile(QStringLiteral("pull failed:") + path);
             logfile(stagedPull.text());
             logfile(stagedOutput);
@@ -335,9 +337,9 @@ void usbfileDialog::new_text()
     const QString workingCopy = QDir(scriptsFolder).filePath(name);
     if (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), this))
         return;
-    const QString output = runAdbCommand(m_device.line().push(workingCopy, devicePath));
-    logfile(output);
-    if (!pushSucceeded(output)) {
+    const DeviceFilePush push = pushDeviceFile(m_device.line(), workingCopy, devicePath);
+    logfile(push.output);
+    if (!push.done) {
         const QString text = QStringLiteral("Problem writing ") + name + QStringLiteral(" to ") + parent;
         DeviceFileEdit::keepUnsavedText(this, text, text, workingCopy);
         return;
@@ -352,18 +354,32 @@ void usbfileDialog::userpush(const QStringList& filenames)
     if (filenames.isEmpty())
         return;
     const QString target = folder(hasfocus);
-    int failures = 0;
+    const PushRunner withProgress = [this](const AdbLine& line, int* exitCode) {
+        logfile(line.text());
+        return run_with_progress(line, exitCode);
+    };
+    QStringList failed;
     for (const QString& path : filenames) {
         const QFileInfo file(QDir::cleanPath(path));
         // A name that ends in a blank arrives without it.
-        const AdbLine line = m_device.line().push(file.absoluteFilePath(), (target + file.fileName()).trimmed());
-        const QString output = run_with_progress(line);
-        logfile(line.text());
-        logfile(output);
-        if (!pushSucceeded(output))
-            ++failures;
+        const QString devicePath = (target + file.fileName()).trimmed();
+        bool pushed = false;
+        if (file.isDir()) {
+            // A folder goes as adb pushes folders: into one of that name
+            // when the device has it.
+            int exitCode = -1;
+            const QString output = withProgress(m_device.line().push(file.absoluteFilePath(), devicePath), &exitCode);
+            logfile(output);
+            pushed = pushSucceeded(exitCode, output);
+        } else {
+            const DeviceFilePush push = pushDeviceFile(m_device.line(), file.absoluteFilePath(), devicePath, withProgress);
+            logfile(push.output);
+            pushed = push.done;
+        }
+        if (!pushed)
+            failed << devicePath;
     }
     refreshPanes();
-    if (failures > 0)
-        Prompt::critical(this, QString(), QStringLiteral("File(s) not pushed. See log."));
+    if (!failed.isEmpty())
+        Prompt::critical(this, QString(), notPushedText(QStringLiteral("File(s) not pushed. See log."), failed));
 }

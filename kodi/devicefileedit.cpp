@@ -1,6 +1,7 @@
 #include "kodi/devicefileedit.h"
 
 #include "core/adbanswers.h"
+#include "core/devicefilepush.h"
 #include "core/devicepaths.h"
 #include "core/edittext.h"
 #include "core/programlog.h"
@@ -38,9 +39,9 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     const QString workingCopy = QDir(m_localFolder).filePath(localPlainName(name));
     const QString backup = workingCopy + QStringLiteral(".bak");
 
-    // adb counts the bytes of a pull as it does for a push.
-    const QString pulled = runAdbCommand(m_device.line().pull(devicePath, workingCopy));
-    if (!pushSucceeded(pulled)) {
+    int pullExit = -1;
+    const QString pulled = runAdbCommand(m_device.line().pull(devicePath, workingCopy), &pullExit);
+    if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
         Prompt::critical(m_boxParent, QString(), m_pullFailedText + pulled);
@@ -83,16 +84,16 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     if (!writeText(workingCopy, content.savedBytes(editor.text()), m_boxParent))
         return Outcome::Failed;
 
-    const QString backupPush = runAdbCommand(m_device.line().push(backup, devicePath + QStringLiteral(".bak")));
-    logfile(backupPush);
-    if (!pushSucceeded(backupPush)) {
+    const DeviceFilePush backupPush = pushDeviceFile(m_device.line(), backup, devicePath + QStringLiteral(".bak"));
+    logfile(backupPush.output);
+    if (!backupPush.done) {
         keepUnsavedText(m_boxParent, QStringLiteral("Backup of ") + name + QStringLiteral("failed. Edit abandoned."),
                         QStringLiteral("Backup of ") + name + QStringLiteral("failed"), workingCopy);
         return Outcome::Failed;
     }
-    const QString replacePush = runAdbCommand(m_device.line().push(workingCopy, devicePath));
-    logfile(replacePush);
-    if (!pushSucceeded(replacePush)) {
+    const DeviceFilePush replacePush = pushDeviceFile(m_device.line(), workingCopy, devicePath);
+    logfile(replacePush.output);
+    if (!replacePush.done) {
         const QString text = QStringLiteral("Problem replacing ") + name + QStringLiteral(". Edit abandoned.");
         keepUnsavedText(m_boxParent, text, text, workingCopy);
         return Outcome::Failed;

@@ -78,7 +78,7 @@ void KodiBackup::backup()
 
     // A destination that held a backup before proves nothing: the pull
     // itself must have ended well.
-    if (exitCode != 0 || !pullSummaryPresent(output) || !isFolder(destination + QStringLiteral("userdata"))) {
+    if (!pullSucceeded(exitCode, output) || !isFolder(destination + QStringLiteral("userdata"))) {
         fail(QStringLiteral("Backup failed for ") + daddr + QStringLiteral(". See log."),
              daddr + QStringLiteral(": Error: Backup failed: ") + output);
         m_context.showJobFailed(QStringLiteral("Backup"), device);
@@ -149,7 +149,7 @@ void KodiBackup::restore()
     int exitCode = -1;
     const QString output = m_context.runLongJob(device.line().push(source, dataFolderOf(target) + QLatin1Char('/')),
                                                 QStringLiteral("restore running for ") + daddr, &exitCode);
-    if (exitCode != 0 || !pushSucceeded(output)) {
+    if (!pushSucceeded(exitCode, output)) {
         fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
              daddr + QStringLiteral(": Error: Restore failed: ") + output);
         m_context.showJobFailed(QStringLiteral("Restore"), device);

@@ -1,8 +1,8 @@
 #include "kodi/kodicachesettings.h"
 
 #include "core/actioncontext.h"
-#include "core/adbanswers.h"
 #include "core/adbline.h"
+#include "core/devicefilepush.h"
 #include "core/devicepathcheck.h"
 #include "core/kodicache.h"
 #include "core/programlog.h"
@@ -79,16 +79,21 @@ void KodiCacheSettings::edit()
     }
     file.close();
 
-    const AdbLine push = device.line().push(localFile, deviceFile);
-    const QString output = runAdbCommand(push);
-    logfile(QStringLiteral("PUSH ") + output);
-    if (pushSucceeded(output)) {
+    QString pushLine;
+    const DeviceFilePush push =
+        pushDeviceFile(device.line(), localFile, deviceFile, [&pushLine](const AdbLine& line, int* exitCode) {
+            pushLine = line.text();
+            return runAdbCommand(line, exitCode);
+        });
+    logfile(QStringLiteral("PUSH ") + push.output);
+    if (push.done) {
         Prompt::information(parent, QString(), QStringLiteral("advancedsettings.xml written"));
         return;
     }
     logfile(QStringLiteral("error pushing xml script to device!"));
-    logfile(push.text());
-    logfile(output);
+    logfile(pushLine);
+    logfile(push.output);
     logfile(QStringLiteral("============="));
-    Prompt::critical(parent, QString(), QStringLiteral("See log: error pushing xml from PC to device"));
+    Prompt::critical(parent, QString(),
+                     notPushedText(QStringLiteral("See log: error pushing xml from PC to device"), {deviceFile}));
 }

@@ -1,8 +1,8 @@
 #include "kodi/kodidatatools.h"
 
 #include "core/actioncontext.h"
-#include "core/adbanswers.h"
 #include "core/adbline.h"
+#include "core/devicefilepush.h"
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
 #include "core/kodidatasize.h"
@@ -76,12 +76,13 @@ void KodiDataTools::pushRemote()
     if (keymap.isEmpty())
         return;
 
-    const QString output = runAdbCommand(device.line().push(keymap, keymaps + QStringLiteral("/keyboard.xml")));
-    logfile(QStringLiteral("push remote:") + output);
-    if (pushSucceeded(output))
+    const QString deviceFile = keymaps + QStringLiteral("/keyboard.xml");
+    const DeviceFilePush push = pushDeviceFile(device.line(), keymap, deviceFile);
+    logfile(QStringLiteral("push remote:") + push.output);
+    if (push.done)
         Prompt::information(parent, QString(), QStringLiteral("Remote xml installed."));
     else
-        Prompt::critical(parent, QString(), QStringLiteral("Remote xml installation failed."));
+        Prompt::critical(parent, QString(), notPushedText(QStringLiteral("Remote xml installation failed."), {deviceFile}));
 }
 
 void KodiDataTools::splashScreen()
@@ -105,14 +106,17 @@ void KodiDataTools::splashScreen()
     if (image.isEmpty())
         return;
 
-    const QString output = m_context.runLongJob(device.line().push(image, media + QStringLiteral("/splash.png")),
-                                                QStringLiteral("Splash Screen"));
-    logfile(output);
-    if (pushSucceeded(output)) {
+    const QString deviceFile = media + QStringLiteral("/splash.png");
+    const DeviceFilePush push =
+        pushDeviceFile(device.line(), image, deviceFile, [this](const AdbLine& line, int* exitCode) {
+            return m_context.runLongJob(line, QStringLiteral("Splash Screen"), exitCode);
+        });
+    logfile(push.output);
+    if (push.done) {
         Prompt::information(parent, QString(), QStringLiteral("Splash screen installed."));
         m_context.showJobDone(QStringLiteral("Splash screen"), device);
     } else {
-        Prompt::critical(parent, QString(), QStringLiteral("Splash screen installation failed."));
+        Prompt::critical(parent, QString(), notPushedText(QStringLiteral("Splash screen installation failed."), {deviceFile}));
         m_context.showJobFailed(QStringLiteral("Splash screen"), device);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/aaptbadging.h"
 #include "core/actioncontext.h"
+#include "core/adbanswers.h"
 #include "core/appinfo.h"
 #include "core/devicehelpers.h"
 #include "core/deviceinfo.h"
@@ -55,12 +56,14 @@ void DeviceTools::screenshot()
 
     const QString folder = device.record.pulldir.isEmpty() ? download : device.record.pulldir;
     const AdbLine pull = device.line().pull(onDevice, folder);
-    const QString pulled = runAdbCommand(pull);
+    int exitCode = -1;
+    const QString pulled = runAdbCommand(pull, &exitCode);
     logfile(pull.text());
     logfile(pulled);
 
+    // A file of that name may be there from a shot of the same second.
     const QString onPc = folder + QLatin1Char('/') + name;
-    if (!QFileInfo::exists(onPc)) {
+    if (!pullSucceeded(exitCode, pulled) || !QFileInfo::exists(onPc)) {
         logfile(QStringLiteral("Error: Pulled file does not exist at ") + onPc);
         Prompt::critical(m_context.dialogParent(), QString(),
                          QStringLiteral("Failed to pull screenshot: File not found at ") + onPc);

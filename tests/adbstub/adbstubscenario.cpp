@@ -95,6 +95,8 @@ bool AdbStubScenario::write(const QString &path) const
             object.insert(QStringLiteral("effect"), QStringLiteral("pull"));
         else if (rule.m_effect == Effect::Push)
             object.insert(QStringLiteral("effect"), QStringLiteral("push"));
+        else if (rule.m_effect == Effect::Move)
+            object.insert(QStringLiteral("effect"), QStringLiteral("move"));
         rules.append(object);
     }
     QJsonObject root;

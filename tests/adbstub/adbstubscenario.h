@@ -31,7 +31,10 @@
 // adb: into an existing folder under the source's name, else as DST, with
 // parents created; a SRC ending in "/." gives its content. A missing source
 // prints adb's error on standard error and exits 1 instead of the rule's
-// answer.
+// answer. A "move" effect does what the device shell's mv does with the two
+// words after "mv" in the call (apostrophe-quoted, as the program writes
+// them): renames deviceRoot + the first to deviceRoot + the second; when
+// that fails it prints mv's error and exits 1.
 //
 // A call that no rule answers prints "unrecognized command" and exits 1.
 // A malformed scenario makes the stand-in complain on standard error and
@@ -39,7 +42,7 @@
 class AdbStubScenario
 {
 public:
-    enum class Effect { None, Pull, Push };
+    enum class Effect { None, Pull, Push, Move };
 
     class Rule
     {

@@ -160,7 +160,7 @@ Scenario loadScenario()
         rule.gate = object.value(QStringLiteral("gate")).toString();
         rule.effect = object.value(QStringLiteral("effect")).toString();
         if (!rule.effect.isEmpty() && rule.effect != QLatin1String("pull")
-            && rule.effect != QLatin1String("push"))
+            && rule.effect != QLatin1String("push") && rule.effect != QLatin1String("move"))
             scenarioError(QStringLiteral("rule %1: unknown effect \"%2\"").arg(i).arg(rule.effect));
         scenario.rules << rule;
     }
@@ -247,12 +247,44 @@ bool copyLikeAdb(const QString &source, const QString &from, const QString &to)
     return copyFile(from, target);
 }
 
+// A word of the device shell as the program writes it: in apostrophes, an
+// apostrophe inside it as '\''.
+QString shellWordValue(const QString &word)
+{
+    QString value = word;
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+        value = value.mid(1, value.size() - 2);
+    return value.replace(QLatin1String("'\\''"), QLatin1String("'"));
+}
+
+// The two words after "mv": the device shell renames the first to the second.
+int applyMove(const QString &deviceRoot, const QStringList &args)
+{
+    const int at = args.indexOf(QLatin1String("mv"));
+    if (at < 0 || args.size() < at + 3 || deviceRoot.isEmpty()) {
+        writeOut(stdout, QStringLiteral("mv: missing operand\n"));
+        return 1;
+    }
+    const QString from = devicePath(deviceRoot, shellWordValue(args.at(at + 1)));
+    const QString to = devicePath(deviceRoot, shellWordValue(args.at(at + 2)));
+    if (QFileInfo(to).isFile())
+        QFile::remove(to);
+    if (!QFile::rename(from, to)) {
+        writeOut(stdout, QStringLiteral("mv: can't rename '%1': No such file or directory\n")
+                             .arg(shellWordValue(args.at(at + 1))));
+        return 1;
+    }
+    return -1;
+}
+
 // Returns the exit code when the effect decides it, -1 when the rule's own
 // answer stands.
 int applyEffect(const Rule &rule, const QString &deviceRoot, const QStringList &args)
 {
     if (rule.effect.isEmpty())
         return -1;
+    if (rule.effect == QLatin1String("move"))
+        return applyMove(deviceRoot, args);
     const int at = args.indexOf(rule.effect);
     if (at < 0 || args.size() < at + 3) {
         writeOut(stderr, QStringLiteral("adb: error: %1 needs a source and a destination\n")

@@ -85,6 +85,7 @@ private slots:
     void gateHoldsTheAnswerUntilOpened();
     void pullCopiesFilesAndTrees();
     void pushCopiesFilesAndTrees();
+    void moveRenamesOnTheDevice();
     void missingSource_data();
     void missingSource();
     void brokenScenarioIsReported();
@@ -425,6 +426,28 @@ void TestAdbStub::pushCopiesFilesAndTrees()
     QCOMPARE(result.exitCode, 0);
     QVERIFY(QFileInfo(device + "/escaped.txt").isFile());
     QVERIFY(!QFileInfo::exists(m_dir->filePath("escaped.txt")));
+}
+
+void TestAdbStub::moveRenamesOnTheDevice()
+{
+    const QString device = m_dir->filePath("device");
+    QVERIFY(writeFile(device + "/sdcard/.part", "new"));
+    QVERIFY(writeFile(device + "/sdcard/it's here", "old"));
+    AdbStubScenario scenario;
+    scenario.setDeviceRoot(device);
+    scenario.addRegex("^-s \\S+ shell (.* )?mv ", "moved\n").effect(AdbStubScenario::Effect::Move);
+    useScenario(scenario);
+
+    // The words as the device shell gets them from the program.
+    Result result = run({"-s", "s", "shell", "if", "[", "-d", "'/sdcard/it'\\''s here'", "];", "then", "echo", "no;",
+                         "elif", "mv", "'/sdcard/.part'", "'/sdcard/it'\\''s here'", ";", "then", "echo", "moved;", "fi"});
+    QCOMPARE(result.out, "moved\n");
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(listTree(device + "/sdcard"), QStringList{"it's here=new"});
+
+    result = run({"-s", "s", "shell", "mv", "'/sdcard/.part'", "'/sdcard/x'"});
+    QCOMPARE(result.out, "mv: can't rename '/sdcard/.part': No such file or directory\n");
+    QCOMPARE(result.exitCode, 1);
 }
 
 void TestAdbStub::missingSource_data()

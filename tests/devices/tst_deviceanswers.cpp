@@ -271,6 +271,52 @@ private slots:
         QCOMPARE(installSucceeded(output), success);
     }
 
+    // adb 29's own answers (the emulated device gets them from it).
+    void transferJudgement_data()
+    {
+        QTest::addColumn<bool>("push"); // else a pull
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("pushed") << true << "f: 1 file pushed, 0 skipped. 1.4 MB/s (5000 bytes in 0.003s)\n" << 0 << true;
+        QTest::newRow("empty file pushed") << true << "empty: 1 file pushed, 0 skipped.\n" << 0 << true;
+        QTest::newRow("folder pushed") << true << "d/: 1 file pushed, 0 skipped. 0.0 MB/s (2 bytes in 0.100s)\n" << 0 << true;
+        QTest::newRow("read-only volume")
+            << true
+            << "adb: error: failed to copy 'f' to '/storage/1A2B-3C4D/f': remote couldn't create file: Read-only file system\n"
+               "f: 0 files pushed, 0 skipped. 0.9 MB/s (5000 bytes in 0.005s)\n"
+            << 1 << false;
+        QTest::newRow("full volume")
+            << true
+            << "adb: error: failed to copy 'big' to '/sdcard/big': remote write failed: No space left on device\n"
+               "big: 0 files pushed, 0 skipped. 5.0 MB/s (500000 bytes in 0.095s)\n"
+            << 1 << false;
+        QTest::newRow("device stopped mid-push")
+            << true
+            << "adb: error: failed to copy 'huge' to '/sdcard/huge': couldn't read from device\n"
+               "huge: 0 files pushed, 0 skipped. 47.9 MB/s (15202496 bytes in 0.303s)\n"
+            << 1 << false;
+        QTest::newRow("device offline") << true << "error: device offline\n" << 1 << false;
+        QTest::newRow("adb did not run") << true << "" << -1 << false;
+        QTest::newRow("pulled") << false << "/sdcard/f: 1 file pulled, 0 skipped. 1.1 MB/s (5000 bytes in 0.004s)\n" << 0
+                                << true;
+        QTest::newRow("denied pull of a path saying pulled")
+            << false
+            << "adb: error: failed to copy '/storage/emulated/0/hostile/pulled' to './pulled': remote open failed: "
+               "Permission denied\n"
+            << 1 << false;
+        QTest::newRow("missing") << false << "adb: error: remote object '/sdcard/pulled' does not exist\n" << 1 << false;
+        QTest::newRow("a push summary is no pull") << false << "f: 1 file pushed, 0 skipped.\n" << 0 << false;
+    }
+    void transferJudgement()
+    {
+        QFETCH(bool, push);
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(bool, success);
+        QCOMPARE(push ? pushSucceeded(exitCode, output) : pullSucceeded(exitCode, output), success);
+    }
+
     void busyboxListing_data()
     {
         QTest::addColumn<QString>("output");

@@ -1,3 +1,4 @@
+#include "adbpushes.h"
 #include "adbstubscenario.h"
 #include "devicetestrows.h"
 #include "recordingprompt.h"
@@ -197,16 +198,18 @@ private slots:
                                     "ls: /data/local/tmp/morvane/busybox: No such file or directory\n", 1);
         bed.scenario().addRegex(serialArgs + "push ",
                                     "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
+        scriptMovesIntoPlace(bed.scenario(), serialArgs);
         bed.scenario().addRegex(serialArgs + "shell ", "");
         open(bed);
         QVERIFY(bed.window().is_busybox());
         const auto calls = shellCalls(bed);
-        QCOMPARE(calls.size(), 6);
+        QCOMPARE(calls.size(), 7);
         QCOMPARE(calls.at(1), (QStringList{"shell", "mkdir", "-p", "/data/local/tmp/morvane"}));
-        QCOMPARE(calls.at(3),
-                 (QStringList{"push", bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/"}));
-        QCOMPARE(calls.at(4), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"}));
-        QCOMPARE(calls.at(5), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "--install", "-s",
+        const QString pushed =
+            pushIntoPlaceProblem(calls, 3, bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/busybox");
+        QVERIFY2(pushed.isEmpty(), qPrintable(pushed));
+        QCOMPARE(calls.at(5), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"}));
+        QCOMPARE(calls.at(6), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "--install", "-s",
                                            "/data/local/tmp/morvane"}));
         QVERIFY(bed.prompt().shown.isEmpty());
     }
@@ -228,7 +231,7 @@ private slots:
         bed.scenario().addRegex(serialArgs, answer, exitCode);
         open(bed);
         QVERIFY(!bed.window().is_busybox());
-        QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log."});
+        QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log.\n/data/local/tmp/morvane/busybox"});
         QVERIFY(bed.env().logLines().contains("busybox install failed "));
     }
 
@@ -237,6 +240,7 @@ private slots:
         WindowBed bed;
         bed.scenario().addRegex(serialArgs + "push ",
                                     "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
+        scriptMovesIntoPlace(bed.scenario(), serialArgs);
         bed.scenario().addRegex(serialArgs + "shell ", "");
         open(bed);
         bed.prompt().queueButton(Prompt::Yes);
@@ -247,15 +251,20 @@ private slots:
         QCOMPARE(bed.prompt().shown.at(1).kind, QString("information"));
         QCOMPARE(bed.prompt().shown.at(1).text, QString("Busybox installed."));
         const auto calls = shellCalls(bed);
-        const QList<QStringList> expected{
+        const QList<QStringList> before{
             {"shell", "rm", "-r", "/data/local/tmp/morvane"},
             {"shell", "mkdir", "-p", "/data/local/tmp/morvane"},
-            {"push", bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/"},
+        };
+        const QList<QStringList> after{
             {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
             {"shell", "/data/local/tmp/morvane/busybox", "--install", "-s", "/data/local/tmp/morvane"},
             {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
         };
-        QCOMPARE(calls, expected);
+        QCOMPARE(calls.mid(0, 2), before);
+        const QString pushed =
+            pushIntoPlaceProblem(calls, 2, bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/busybox");
+        QVERIFY2(pushed.isEmpty(), qPrintable(pushed));
+        QCOMPARE(calls.mid(4), after);
     }
 
     void reinstallBusyboxRefusedOrFailing()
@@ -268,8 +277,12 @@ private slots:
         QVERIFY(shellCalls(bed).isEmpty());
         bed.prompt().queueButton(Prompt::Yes);
         QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?"));
-        QCOMPARE(bed.prompt().shown.last().text, QString("busybox install failed. See log."));
-        QCOMPARE(shellCalls(bed).size(), 3); // rm, mkdir, push; nothing after the failed push
+        QCOMPARE(bed.prompt().shown.last().text, QString("busybox install failed. See log.\n/data/local/tmp/morvane/busybox"));
+        // rm, mkdir, push; after the failed push only the removal of what it may have left
+        const auto calls = shellCalls(bed);
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.at(3).mid(0, 3), (QStringList{"shell", "rm", "-f"}));
+        QCOMPARE(calls.at(3).at(3), "'" + calls.at(2).at(2) + "'");
     }
 
     void reinstallNeedsAConnectedSelection()

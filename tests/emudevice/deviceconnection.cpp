@@ -217,9 +217,10 @@ void DeviceConnection::open(const AdbPacket& packet)
             arguments << service.mid(5);
         started = s->startChild(childProgram(), arguments, DeviceStream::Kind::Raw, false);
     } else if (service == QLatin1String("sync:")) {
-        started = s->startChild(childProgram(),
-                                {QStringLiteral("--in-root"), m_options.root, QStringLiteral("--sync")},
-                                DeviceStream::Kind::Sync, false);
+        QStringList arguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--sync")};
+        if (m_options.stopDuringPushBytes >= 0)
+            arguments << QString::number(m_options.stopDuringPushBytes);
+        started = s->startChild(childProgram(), arguments, DeviceStream::Kind::Sync, false);
     }
     if (!started) {
         // What adbd does with a service it does not know: close at once,

@@ -19,4 +19,7 @@ struct DeviceOptions
     // The device's own network address: "ip route" names it, and after
     // "tcpip:PORT" the device also listens there.
     QString wirelessAddress = QStringLiteral("127.0.0.1");
+    // When 0 or more: once a push has written that many bytes, the device
+    // stops as on SIGTERM, leaving the file cut short where it was.
+    qint64 stopDuringPushBytes = -1;
 };

@@ -6,6 +6,7 @@
 #include "shellpacket.h"
 #include "terminalprocess.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
@@ -220,6 +221,10 @@ void DeviceStream::readReports()
         m_reports.remove(0, end + 1);
         if (m_record)
             m_record->syncRequest(report.left(4), report.mid(5));
+        // The push has written what it may (--stop-during-push): the whole
+        // device goes, as on SIGTERM, and takes the connection with it.
+        if (report.startsWith(QLatin1String("STOP ")))
+            QCoreApplication::quit();
     }
 }
 

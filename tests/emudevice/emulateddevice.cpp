@@ -694,6 +694,8 @@ bool EmulatedDevice::start(State state, int timeoutMs)
         arguments << QStringLiteral("--volume-read-only") << volume;
     for (const auto& volume : m_limitedVolumes)
         arguments << QStringLiteral("--volume-free") << QStringLiteral("%1=%2").arg(volume.first).arg(volume.second);
+    if (m_stopDuringPushBytes >= 0)
+        arguments << QStringLiteral("--stop-during-push") << QString::number(m_stopDuringPushBytes);
     m_process->start(executablePath(), arguments);
     if (!m_process->waitForStarted(timeoutMs)) {
         m_process.reset();

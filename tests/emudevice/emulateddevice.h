@@ -137,6 +137,11 @@ public:
     // device"). While the device runs, hostPath() of paths in it leads into
     // the device's own mounts; stop() writes the content back.
     bool setVolumeFree(const QString& volume, qint64 bytes);
+    // A device that stops in the middle of a push (it lost power, its cable
+    // was pulled): once one push has written bytes bytes, the device program
+    // ends as on stop(), the file stays cut short there, and adb reports
+    // "couldn't read from device". -1 (the default) never stops.
+    void setStopDuringPush(qint64 bytes) { m_stopDuringPushBytes = bytes; }
     // The device's network address ("ip route" names it as src; default
     // 127.0.0.1). After "adb tcpip PORT" the device also listens there, on
     // PORT, unless that is 127.0.0.1 and a port of adb's own range.
@@ -185,6 +190,7 @@ private:
     bool m_v1Terminal = false;
     QStringList m_readOnlyVolumes;
     QList<QPair<QString, qint64>> m_limitedVolumes;
+    qint64 m_stopDuringPushBytes = -1;
     QString m_wirelessAddress = QStringLiteral("127.0.0.1");
     QStringList m_applets;
     QString m_error;

@@ -7,7 +7,7 @@
 //             [--shell v2|v1] [--v1-terminal] [--record FILE] [--lifetime SECONDS]
 //             [--reboot-downtime MS] [--wireless-address 127.X.Y.Z]
 //             [--volume-read-only PATH]... [--volume-free PATH=BYTES]...
-//             [--die-with-parent]
+//             [--stop-during-push BYTES] [--die-with-parent]
 //
 // The first line on standard output is "PORT <port>". The device stops by
 // itself after its lifetime, or on SIGTERM/SIGINT.
@@ -77,12 +77,16 @@ int main(int argc, char** argv)
     const QCommandLineOption freeOption(QStringLiteral("volume-free"),
                                         QStringLiteral("A volume with only so many bytes free."),
                                         QStringLiteral("path=bytes"));
+    const QCommandLineOption stopOption(QStringLiteral("stop-during-push"),
+                                        QStringLiteral("Stop once a push has written so many bytes."),
+                                        QStringLiteral("bytes"));
     const QCommandLineOption orphanOption(QStringLiteral("die-with-parent"),
                                           QStringLiteral("Stop when the starting process ends."));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("This help."));
     parser.addOptions({portOption, rootOption, stateOption, shellOption, terminalOption, recordOption, lifetimeOption,
-                       downtimeOption, wirelessOption, readOnlyOption, freeOption, orphanOption, helpOption});
+                       downtimeOption, wirelessOption, readOnlyOption, freeOption, stopOption, orphanOption,
+                       helpOption});
     // Parsed before the application object exists: the namespaces below
     // need a process with a single thread.
     if (!parser.parse(arguments)) {
@@ -129,6 +133,13 @@ int main(int argc, char** argv)
         return 2;
     }
     options.wirelessAddress = wireless.toString();
+    if (parser.isSet(stopOption)) {
+        options.stopDuringPushBytes = parser.value(stopOption).toLongLong(&ok);
+        if (!ok || options.stopDuringPushBytes < 0) {
+            std::fprintf(stderr, "emudevice: --stop-during-push takes a number of bytes\n");
+            return 2;
+        }
+    }
 
     std::vector<DeviceMounts::Volume> volumes;
     for (const QString& path : parser.values(readOnlyOption))

@@ -18,7 +18,7 @@ namespace RootJail {
 bool enter(const std::string& root, bool ownProcesses, std::string& error);
 
 // The entry point for "--in-root ROOT --shell [COMMAND]" and
-// "--in-root ROOT --sync". Returns the process's exit code.
+// "--in-root ROOT --sync [STOP-AFTER-BYTES]". Returns the process's exit code.
 int main(int argc, char** argv);
 
 } // namespace RootJail

@@ -77,8 +77,8 @@ bool pullDenied(const std::string& path)
 
 } // namespace
 
-SyncServer::SyncServer(int in, int out, int events)
-    : m_in(in), m_out(out), m_events(events)
+SyncServer::SyncServer(int in, int out, int events, long long stopAfter)
+    : m_in(in), m_out(out), m_events(events), m_stopAfter(stopAfter)
 {
 }
 
@@ -330,6 +330,12 @@ bool SyncServer::doSend(const std::string& pathAndMode)
                     break;
                 }
                 done += static_cast<size_t>(n);
+            }
+            m_written += static_cast<long long>(done);
+            if (m_stopAfter >= 0 && m_written >= m_stopAfter) {
+                report("STOP", path);
+                for (;;)
+                    ::pause();
             }
         }
     }

@@ -10,7 +10,10 @@
 class SyncServer
 {
 public:
-    SyncServer(int in, int out, int events);
+    // With stopAfter 0 or more, a push that has written that many bytes
+    // reports "STOP PATH" and waits there to be killed: the device program
+    // stops, and the file stays cut short (a device that lost power).
+    SyncServer(int in, int out, int events, long long stopAfter = -1);
 
     // Serves requests until QUIT, end of input or a broken request.
     int run();
@@ -36,5 +39,7 @@ private:
     int m_in;
     int m_out;
     int m_events;
+    long long m_stopAfter;
+    long long m_written = 0;
     std::string m_output;
 };

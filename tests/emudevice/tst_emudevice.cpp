@@ -1,7 +1,8 @@
 // The test bed itself, proven with the real adb client: states, shell_v2 and
 // v1 (exit codes, streams, input, terminals), quoting, sync push/pull, the
 // legacy install, the file system a device has (read-only root, full and
-// read-only volumes, unreadable files), reboot, tcpip and the record. The
+// read-only volumes, unreadable files), a device that stops in the middle of
+// a push, reboot, tcpip and the record. The
 // stub commands have tst_emudevice_stubs.
 //
 // Most cases share two running devices (one per shell protocol) and put their
@@ -211,6 +212,7 @@ private slots:
     void readOnlyRoot_data();
     void readOnlyRoot();
     void volumesRefuseWrites();
+    void pushStopsTheDevice();
     void legacyInstall_data();
     void legacyInstall();
     void tcpipRestartsInTcpMode();
@@ -641,6 +643,32 @@ void TestEmuDevice::volumesRefuseWrites()
     QVERIFY(m_dev->stop());
     QCOMPARE(QFileInfo(m_dev->hostPath(removable + QStringLiteral("/big.bin"))).size(), part);
     QVERIFY(m_dev->exists(removable + QStringLiteral("/Movies/Holiday 2023.mkv")));
+}
+
+void TestEmuDevice::pushStopsTheDevice()
+{
+    buildDevice();
+    const QString target = QStringLiteral("/sdcard/Download/film.mkv");
+    QVERIFY(m_dev->writeFile(target, "the old film"));
+    m_dev->setStopDuringPush(256 * 1024);
+    startDevice();
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("film.mkv"));
+    QVERIFY(writeHostFile(local, randomBytes(4 * 1024 * 1024)));
+
+    const AdbServerEnv::Result pushed = adbOn(*m_dev, {QStringLiteral("push"), local, target});
+    QCOMPARE(pushed.exitCode, 1);
+    QVERIFY2(pushed.text().contains(QLatin1String("adb: error: failed to copy '") + local + QLatin1String("' to '")
+                                    + target + QLatin1String("': couldn't read from device")),
+             pushed.output.constData());
+    // adb prints its summary all the same.
+    QVERIFY2(pushed.text().contains(QLatin1String("0 files pushed")), pushed.output.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dev->isRunning(), 5000);
+    // The old file is gone, and what stands under its name is cut short.
+    const qint64 part = QFileInfo(m_dev->hostPath(target)).size();
+    QVERIFY2(part >= 256 * 1024 && part < 4 * 1024 * 1024, qPrintable(QString::number(part)));
+    QVERIFY(m_dev->recordedSyncRequests().contains(QStringLiteral("STOP ") + target));
+    QVERIFY(adbOn(*m_dev, {QStringLiteral("shell"), QStringLiteral("true")}).exitCode != 0);
 }
 
 void TestEmuDevice::legacyInstall_data()

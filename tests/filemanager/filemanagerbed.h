@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adbpushes.h"
 #include "panes.h"
 #include "windowbed.h"
 
@@ -60,14 +61,24 @@ inline QString esc(const QString& text)
     return QRegularExpression::escape(text);
 }
 
+// adb's answer to a pull of path that worked.
 inline QString pulledAnswer(const QString& path)
 {
-    return path + QStringLiteral(": 1 file pulled. 0.1 MB/s (12 bytes in 0.001s)\n");
+    return path + QStringLiteral(": 1 file pulled, 0 skipped. 0.1 MB/s (12 bytes in 0.001s)\n");
 }
 
-inline QString pushedAnswer(const QString& path)
+// adb's answer to a pull of a path that is not there (it exits 1).
+inline QString missingPullAnswer(const QString& path)
 {
-    return path + QStringLiteral(": 1 file pushed. 0.1 MB/s (12 bytes in 0.001s)\n");
+    return QStringLiteral("adb: error: remote object '") + path + QStringLiteral("' does not exist\n");
+}
+
+// The rules by which pushes of the window reach the stand-in's device
+// folder: any push, and the move of the pushed file into its place.
+inline void scriptPushesArrive(AdbStubScenario& scenario)
+{
+    scenario.addRegex(on(QStringLiteral("push ")), adbPushedAnswer(QStringLiteral("x"))).effect(AdbStubScenario::Effect::Push);
+    scriptMovesIntoPlace(scenario, on(QString())).effect(AdbStubScenario::Effect::Move);
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)

@@ -12,13 +12,16 @@ private slots:
     {
         FileManagerBed bed;
         bed.folder("/sdcard/Music/", {});
-        bed.scenario().addRegex(on("push \\S.* /sdcard/Music/note$"), pushedAnswer("note"))
-            .effect(AdbStubScenario::Effect::Push);
-        bed.scenario().addRegex(on("push "), "adb: error: failed to copy\n", 1);
         QTemporaryDir desktop;
         const QString blankEnd = desktop.filePath("note ");
         QVERIFY(writeFile(blankEnd, "from the desktop"));
         QVERIFY(writeFile(desktop.filePath("b.txt"), "b"));
+        bed.scenario().addRegex(on("push " + esc(desktop.filePath("b.txt")) + " "),
+                                adbFailedPushAnswer(desktop.filePath("b.txt"), "/sdcard/Music/b.txt",
+                                                    "remote write failed: No space left on device"),
+                                1);
+        scriptPushesArrive(bed.scenario());
+        bed.scenario().addRegex(on("shell rm -f "), "");
         QVERIFY(bed.openPanes());
         bed.dialog->setPath1("/sdcard/Music/");
         bed.dialog->assignWindow2();
@@ -34,11 +37,17 @@ private slots:
         // Whatever the desktop proposed, it must not delete its files.
         QCOMPARE(drop.action, Qt::CopyAction);
         const QList<QStringList> calls = bed.callsSince(mark);
-        QCOMPARE(calls.at(0), (QStringList{"push", blankEnd, "/sdcard/Music/note"}));
-        QCOMPARE(calls.at(1), (QStringList{"push", desktop.filePath("b.txt"), "/sdcard/Music/b.txt"}));
-        QCOMPARE(calls.size(), 2 + 6);
+        const QString pushed = pushIntoPlaceProblem(calls, 0, blankEnd, "/sdcard/Music/note");
+        QVERIFY2(pushed.isEmpty(), qPrintable(pushed));
+        const QString left = pushedBeside(calls.at(2), desktop.filePath("b.txt"), "/sdcard/Music/b.txt");
+        QVERIFY(!left.isEmpty());
+        // What the failed push may have left goes.
+        QCOMPARE(calls.at(3), (QStringList{"shell", "rm", "-f", "'" + left + "'"}));
+        QCOMPARE(calls.size(), 4 + 6);
         QCOMPARE(readFile(bed.devicePath("/sdcard/Music/note")), QByteArray("from the desktop"));
-        QCOMPARE(bed.prompt().texts(), QStringList{"File(s) not pushed. See log."});
+        QCOMPARE(bed.prompt().texts(), QStringList{"File(s) not pushed. See log.\n/sdcard/Music/b.txt"});
+        QVERIFY(bed.log().contains("adb: error: failed to copy '" + desktop.filePath("b.txt")
+                                   + "' to '/sdcard/Music/b.txt': remote write failed: No space left on device"));
         // The pane it was dropped on became the active one.
         bed.prompt().queueText("sub", true);
         bed.scenario().addRegex(on("shell mkdir -p "), "");

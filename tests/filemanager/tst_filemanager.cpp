@@ -1,3 +1,4 @@
+#include "adbpushes.h"
 #include "testenv.h"
 #include "filemanagerbed.h"
 
@@ -38,13 +39,16 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("pushOutput");
+        QTest::addColumn<int>("pushExit");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("No") << int(Prompt::No) << "" << QStringList{"Busybox not found. Install?"} << false;
-        QTest::newRow("push fails") << int(Prompt::Yes) << "adb: error: failed to copy\n"
-                                    << QStringList{"Busybox not found. Install?", "busybox install failed. See log."}
-                                    << false;
-        QTest::newRow("installed") << int(Prompt::Yes) << "1 file pushed. (1000 bytes in 0.01s)\n"
+        QTest::newRow("No") << int(Prompt::No) << "" << 0 << QStringList{"Busybox not found. Install?"} << false;
+        QTest::newRow("push fails")
+            << int(Prompt::Yes)
+            << adbFailedPushAnswer("busybox", "/data/local/tmp/morvane/busybox", "remote write failed: No space left on device")
+            << 1
+            << QStringList{"Busybox not found. Install?", "busybox install failed. See log.\n" + Busybox} << false;
+        QTest::newRow("installed") << int(Prompt::Yes) << adbPushedAnswer("busybox") << 0
                                    << QStringList{"Busybox not found. Install?", "Busybox installed."} << true;
     }
 
@@ -52,14 +56,16 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(QString, pushOutput);
+        QFETCH(int, pushExit);
         QFETCH(QStringList, texts);
         QFETCH(bool, opens);
         FileManagerBed bed;
         // A shell v1 device answers the missing file with exit code 0.
         bed.scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), "ls: " + Busybox + ": No such file or directory\n")
             .times(1);
-        bed.scenario().addRegex(on("push "), pushOutput);
-        bed.scenario().addRegex(on("shell (rm -r|mkdir -p|chmod 755) /data/local/tmp/morvane"), "");
+        bed.scenario().addRegex(on("push "), pushOutput, pushExit);
+        scriptMovesIntoPlace(bed.scenario(), on(""));
+        bed.scenario().addRegex(on("shell (rm -r|rm -f|mkdir -p|chmod 755) '?/data/local/tmp/morvane"), "");
         bed.scenario().addRegex(on("shell /data/local/tmp/morvane/busybox --install"), "");
         bed.prompt().queueButton(answer);
         QCOMPARE(bool(bed.open()), opens);

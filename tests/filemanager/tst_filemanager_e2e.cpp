@@ -81,6 +81,18 @@ QStringList changes(const Tree& before, const Tree& after)
     return lines;
 }
 
+bool writeHostFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readHostFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QStringList sorted(QStringList lines)
 {
     lines.sort();
@@ -374,18 +386,24 @@ private slots:
         QFETCH(bool, v1);
         Bed bed;
         QVERIFY(bed.open(v1));
-        // adbd may not read them; the device shell may.
+        // adbd may not read them; the device shell may. adb's error line
+        // names the path, so one named "pulled" must not pass for done.
+        QVERIFY(bed.emulated->device.writeFile(Work + "pulled", "staged\n"));
         QVERIFY(bed.emulated->device.denyPull(Work + HostileFile));
         QVERIFY(bed.emulated->device.denyPull(Work + HostileFolder + "/inner.txt"));
+        QVERIFY(bed.emulated->device.denyPull(Work + "pulled"));
         bed.before = bed.deviceTree();
-        bed.select(1, {Work + HostileFile, Work + HostileFolder});
+        bed.dialog->setPath1(Work);
+        bed.select(1, {Work + HostileFile, Work + HostileFolder, Work + "pulled"});
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_pullButton_clicked();
         QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", "Pull(s) complete. See log."}));
         // The staging copies are gone again, and nothing else changed.
         QVERIFY2(bed.deviceChanges().isEmpty(), qPrintable(bed.deviceChanges().join('\n')));
         const Tree pc = snapshot(bed.pulls->path());
-        QCOMPARE(pc.keys(), sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt"}));
+        QCOMPARE(pc.keys(),
+                 sorted({"/" + HostileFile, "/" + HostileFolder, "/" + HostileFolder + "/inner.txt", "/pulled"}));
+        QCOMPARE(readHostFile(bed.pulls->filePath("pulled")), QByteArray("staged\n"));
         QFile inner(bed.pulls->filePath(HostileFolder + "/inner.txt"));
         QVERIFY(inner.open(QIODevice::ReadOnly));
         QCOMPARE(inner.readAll(), QByteArray("inner\n"));
@@ -554,6 +572,107 @@ private slots:
                                               onDevice("+", dest + HostileFolder + "/in side.txt")}));
         QVERIFY2(bed.prompt().shown.isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
         QCOMPARE(bed.items(2), (QStringList{"..", dest + HostileFolder, dest + HostileFile}));
+    }
+
+    // A push that cannot end well, because the volume is read-only or full
+    // or the device stops halfway, says so and names the file, its log holds
+    // adb's own error line, and the device keeps what it had: the drop of two
+    // desktop files (one onto a file that is there, one new), and the save of
+    // an edit, whose text stays on the PC.
+    void failedPushKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("v1");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("action");
+        // The volume is read-only, the volume is full, the device stops mid-push.
+        for (const char* condition : {"read-only", "full", "stopped"}) {
+            for (const char* action : {"drop", "edit"}) {
+                if (wanted(true))
+                    QTest::addRow("%s, %s, shell v1", action, condition) << true << condition << action;
+                if (wanted(false))
+                    QTest::addRow("%s, %s, shell_v2", action, condition) << false << condition << action;
+            }
+        }
+    }
+    void failedPushKeepsTheFile()
+    {
+        QFETCH(bool, v1);
+        QFETCH(QString, condition);
+        QFETCH(QString, action);
+        // A device of its own: the conditions are start options.
+        sharedBed().reset();
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(v1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2));
+        const QString volume = EmulatedDevice::removableVolume();
+        const QString folder = volume + QStringLiteral("/fm/");
+        const QString keep = folder + QStringLiteral("keep.txt");
+        const QByteArray old("old keep\n");
+        QVERIFY(bed.device.writeFile(keep, old));
+        QString reason;
+        if (condition == "read-only") {
+            QVERIFY(bed.device.setVolumeReadOnly(volume));
+            reason = QStringLiteral("remote couldn't create file: Read-only file system");
+        } else if (condition == "full") {
+            QVERIFY(bed.device.setVolumeFree(volume, 64 * 1024));
+            reason = QStringLiteral("remote write failed: No space left on device");
+        } else {
+            bed.device.setStopDuringPush(256 * 1024);
+            reason = QStringLiteral("couldn't read from device");
+        }
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.start());
+        bed.window->fmButton_clicked();
+        QPointer<usbfileDialog> dialog = bed.window->fileManagerDialog;
+        QVERIFY(dialog);
+        dialog->setPath1(folder);
+        QByteArray big;
+        while (big.size() < 1024 * 1024)
+            big += "a line of text that does not fit\n";
+
+        if (action == "drop") {
+            QTemporaryDir desktop;
+            QVERIFY(writeHostFile(desktop.filePath("keep.txt"), big));
+            QVERIFY(writeHostFile(desktop.filePath("new.txt"), big));
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(desktop.filePath("keep.txt")), QUrl::fromLocalFile(desktop.filePath("new.txt"))});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Panes::pane(dialog, 1)->viewport(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Panes::pane(dialog, 1)->viewport(), &drop);
+            QCOMPARE(bed.prompt->texts(),
+                     QStringList{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"});
+        } else {
+            Panes::select(dialog, 1, {keep});
+            bed.prompt->queueDialog([&big](QDialog* editor) {
+                qobject_cast<editorDialog*>(editor)->setText(QString::fromUtf8(big));
+                return int(QDialog::Accepted);
+            });
+            bed.prompt->queueButton(Prompt::Yes);
+            dialog->on_editButton_clicked();
+            const QStringList texts = bed.prompt->texts();
+            QCOMPARE(texts.mid(0, 2), (QStringList{"editorDialog", "Save " + keep + "?"}));
+            QCOMPARE(texts.size(), 3);
+            const QString keptIn = QStringLiteral("\nThe edited text is kept in ");
+            QVERIFY2(texts.at(2).contains(keptIn), qPrintable(texts.at(2)));
+            QCOMPARE(readHostFile(texts.at(2).section(keptIn, 1)), big);
+        }
+
+        QVERIFY2(bed.env->logText().contains("adb: error: failed to copy"), qPrintable(bed.env->logText()));
+        QVERIFY2(bed.env->logText().contains(reason), qPrintable(bed.env->logText()));
+        QCOMPARE(bed.device.readFile(keep), old);
+        // Nothing the user did not have stands under a name of theirs (a
+        // backup of the edit holds what the file held). A device that still
+        // answers keeps nothing else either; one that stopped may keep a
+        // hidden part of what it received.
+        QDir::Filters filter = QDir::AllEntries | QDir::NoDotAndDotDot;
+        if (condition != "stopped")
+            filter |= QDir::Hidden;
+        const QStringList names = QDir(bed.device.hostPath(folder)).entryList(filter);
+        QVERIFY2(names == QStringList{"keep.txt"} || names == (QStringList{"keep.txt", "keep.txt.bak"}),
+                 qPrintable(names.join(' ')));
+        if (names.size() == 2)
+            QCOMPARE(bed.device.readFile(keep + ".bak"), old);
+        delete dialog;
     }
 
     void edit_data() { protocols(); }

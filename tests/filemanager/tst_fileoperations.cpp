@@ -122,8 +122,7 @@ private slots:
         bed.folder("/sdcard/", {}, {"a.txt"});
         if (exists)
             bed.scenario().addRegex(on("shell test -e " + word("/sdcard/" + name) + " "), "morvane-path-present\n");
-        bed.scenario().addRegex(on("push \\S.* " + esc("/sdcard/" + name) + "$"), pushedAnswer(name))
-            .effect(AdbStubScenario::Effect::Push);
+        scriptPushesArrive(bed.scenario());
         QVERIFY(bed.openPanes());
         bed.prompt().queueText(name, true);
         if (exists)

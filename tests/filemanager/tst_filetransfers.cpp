@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("logLine");
         QTest::newRow("staged pull works") << "" << pulledAnswer("staged") << "Pull(s) complete. See log." << "";
-        QTest::newRow("staged pull fails") << "" << "adb: error: failed to copy\n" << "Error(s). See log"
+        QTest::newRow("staged pull fails") << "" << missingPullAnswer("staged") << "Error(s). See log"
                                            << "pull failed:/sdcard/locked.txt";
         QTest::newRow("staging copy fails") << "cp: can't open '/sdcard/locked.txt': Permission denied\n" << ""
                                             << "Error(s). See log"
@@ -102,7 +102,8 @@ private slots:
         bed.scenario().addRegex(on("shell mkdir '" + staging + "' && echo made$"), "made\n");
         bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/locked.txt") + " '" + staging + "/'$"), copyOutput);
         bed.scenario().addRegex(on("shell chmod -R 755 '" + staging + "/locked.txt'$"), "");
-        bed.scenario().addRegex(on("pull " + staging + "/locked.txt "), stagedPullOutput);
+        bed.scenario().addRegex(on("pull " + staging + "/locked.txt "), stagedPullOutput,
+                                stagedPullOutput.startsWith("adb: error") ? 1 : 0);
         bed.scenario().addRegex(on("shell rm -r '" + staging + "'$"), "");
         QVERIFY(bed.openPanes());
         bed.select(1, {"/sdcard/locked.txt"});
@@ -134,34 +135,16 @@ private slots:
             QVERIFY2(bed.log().contains(logLine), qPrintable(bed.log().join('\n')));
     }
 
-    void editRoundTrip_data()
-    {
-        QTest::addColumn<bool>("backupPushWorks");
-        QTest::addColumn<bool>("replacePushWorks");
-        QTest::newRow("saved") << true << true;
-        QTest::newRow("replace push fails") << true << false;
-        QTest::newRow("backup push fails") << false << true;
-    }
-
+    // What a failed save keeps and says is tried on the emulated device
+    // (tst_filemanager_e2e), with adb's own failures.
     void editRoundTrip()
     {
-        QFETCH(bool, backupPushWorks);
-        QFETCH(bool, replacePushWorks);
         FileManagerBed bed;
         const QString file = QStringLiteral("/sdcard/notes/set tings.xml");
         bed.folder("/sdcard/notes/", {}, {"set tings.xml"});
         bed.scenario().addRegex(on("pull " + esc(file) + " "), pulledAnswer(file))
             .effect(AdbStubScenario::Effect::Pull);
-        const QString failed = QStringLiteral("adb: error: failed to copy: Read-only file system\n");
-        AdbStubScenario::Rule& backupPush =
-            bed.scenario().addRegex(on("push \\S.* " + esc(file + ".bak") + "$"),
-                                    backupPushWorks ? pushedAnswer(file + ".bak") : failed, backupPushWorks ? 0 : 1);
-        AdbStubScenario::Rule& replacePush = bed.scenario().addRegex(
-            on("push \\S.* " + esc(file) + "$"), replacePushWorks ? pushedAnswer(file) : failed, replacePushWorks ? 0 : 1);
-        if (backupPushWorks)
-            backupPush.effect(AdbStubScenario::Effect::Push);
-        if (replacePushWorks)
-            replacePush.effect(AdbStubScenario::Effect::Push);
+        scriptPushesArrive(bed.scenario());
         QVERIFY(writeFile(bed.devicePath(file), "<a>old \xc3\xa9</a>\r\n"));
         // An old backup from an earlier edit must not reach the device.
         QVERIFY(writeFile(bed.scriptsDir() + "/set tings.xml.bak", "stale"));
@@ -181,31 +164,15 @@ private slots:
 
         QCOMPARE(shown, QString::fromUtf8("<a>old \xc3\xa9</a>\n"));
         const QStringList calls = joined(bed.callsSince(mark));
-        const int backupAt = indexOfMatch(calls, "^push .*\\.bak$");
-        const int replaceAt = indexOfMatch(calls, "^push .*\\.xml$");
+        // The backup is in place before the file is replaced.
+        const int backupAt = indexOfMatch(calls, " elif mv \\S+ " + word(file + ".bak") + " ;");
         QVERIFY(backupAt > 0);
-        QCOMPARE(replaceAt > backupAt, backupPushWorks);
-        QCOMPARE(replaceAt < 0, !backupPushWorks);
-        const QStringList texts = bed.texts();
-        QCOMPARE(texts.first(), "Save " + file + "?");
+        QVERIFY(indexOfMatch(calls, " elif mv \\S+ " + word(file) + " ;") > backupAt);
+        QCOMPARE(bed.texts(), QStringList{"Save " + file + "?"});
+        QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<a>new \xc3\xa9</a>\r\n"));
+        QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<a>old \xc3\xa9</a>\r\n"));
         const QStringList left = QDir(bed.scriptsDir()).entryList(QDir::Files);
-        if (backupPushWorks && replacePushWorks) {
-            QCOMPARE(texts.size(), 1);
-            QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<a>new \xc3\xa9</a>\r\n"));
-            QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<a>old \xc3\xa9</a>\r\n"));
-            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
-            return;
-        }
-        // The edited text is kept, and the user learns where.
-        QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<a>old \xc3\xa9</a>\r\n"));
-        QCOMPARE(texts.size(), 2);
-        const QString first = backupPushWorks ? QStringLiteral("Problem replacing set tings.xml. Edit abandoned.")
-                                              : QStringLiteral("Backup of set tings.xmlfailed. Edit abandoned.");
-        QVERIFY2(texts.at(1).startsWith(first + "\nThe edited text is kept in " + bed.scriptsDir() + "/set tings.xml.edited-"),
-                 qPrintable(texts.at(1)));
-        const QString kept = texts.at(1).section("kept in ", 1);
-        QCOMPARE(readFile(kept), QByteArray("<a>new \xc3\xa9</a>\r\n"));
-        QVERIFY(bed.window.logLines().contains("The edited text is kept in " + kept));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
     }
 
     void editRefusesWhatIsNoText_data()

@@ -127,12 +127,12 @@ private slots:
         FileManagerBed bed;
         const QString file = userdata + "guisettings.xml";
         scriptFind(bed, printed({file}));
-        const QString failed = "adb: error: failed to stat remote object '" + file + "': No such file or directory\n";
+        const QString failed = missingPullAnswer(file);
         AdbStubScenario::Rule& pull = bed.scenario().addRegex(on("pull " + esc(file) + " "),
-                                                              pullWorks ? pulledAnswer(file) : failed);
+                                                              pullWorks ? pulledAnswer(file) : failed, pullWorks ? 0 : 1);
         if (pullWorks)
             pull.effect(AdbStubScenario::Effect::Pull);
-        bed.scenario().addRegex(on("push "), pushedAnswer(file)).effect(AdbStubScenario::Effect::Push);
+        scriptPushesArrive(bed.scenario());
         QVERIFY(writeFile(bed.devicePath(file), "<settings>old \xe2\x82\xac</settings>\n"));
         QVERIFY(openWindow(bed));
         choose(bed, 0);
@@ -174,7 +174,9 @@ private slots:
         QCOMPARE(bed.texts(), asked);
         QCOMPARE(bed.prompt().ofKind("question").last().title, QStringLiteral("Save"));
         QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<settings>old \xe2\x82\xac</settings>\n"));
-        QVERIFY(indexOfMatch(calls, "^push .*\\.bak$") < indexOfMatch(calls, "^push .*\\.xml$"));
+        const int backup = indexOfMatch(calls, " elif mv \\S+ " + word(file + ".bak") + " ;");
+        QVERIFY(backup > 0);
+        QVERIFY(backup < indexOfMatch(calls, " elif mv \\S+ " + word(file) + " ;"));
     }
 };
 

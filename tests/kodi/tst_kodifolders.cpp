@@ -1,3 +1,4 @@
+#include "adbpushes.h"
 #include "recordingprompt.h"
 #include "testenv.h"
 #include "windowbed.h"
@@ -198,6 +199,7 @@ private slots:
                                 "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
         bed.scenario().addRegex(QString(bySerial) + "shell /data/local/tmp/morvane/busybox find ",
                                 "/storage\n/storage/1234-ABCD\n");
+        scriptMovesIntoPlace(bed.scenario(), bySerial);
         bed.scenario().addRegex(QString(bySerial) + "shell ", "");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
@@ -224,7 +226,10 @@ private slots:
         bed.scenario().addRegex(QString(bySerial) + "shell ls ",
                                 "ls: /data/local/tmp/morvane/busybox: No such file or directory\n");
         bed.scenario().addRegex(QString(bySerial) + "shell mkdir ", "");
-        bed.scenario().addRegex(QString(bySerial) + "push ", "adb: error: failed to copy\n", 1);
+        bed.scenario().addRegex(QString(bySerial) + "push ",
+                                adbFailedPushAnswer("busybox", "/data/local/tmp/morvane/busybox",
+                                                    "remote write failed: No space left on device"),
+                                1);
         bed.scenario().addRegex(QString(bySerial) + "shell ", "/system/bin/sh: /data/local/tmp/morvane/busybox: not found\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
@@ -233,7 +238,7 @@ private slots:
         QCOMPARE(KodiFolders(bed.window()).listStorageVolumes(device), QStringList{});
         const QList<QStringList> calls = bed.deviceCalls(serial);
         QVERIFY(std::none_of(calls.begin(), calls.end(), isFindCall));
-        QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log."});
+        QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log.\n/data/local/tmp/morvane/busybox"});
     }
 
     void packageFolderOnRoot_data()

@@ -179,6 +179,66 @@ private slots:
                  qPrintable(log));
     }
 
+    // A keymap push that cannot end well says so and names the file, its
+    // log holds adb's own error line, and the keymap Kodi had stays as it was.
+    void failedKeymapPushKeepsTheKeymap_data()
+    {
+        QTest::addColumn<Protocol>("protocol");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("reason");
+        const struct {
+            const char* condition;
+            const char* reason;
+        } conditions[] = {{"read-only", "remote couldn't create file: Read-only file system"},
+                          {"full", "remote write failed: No space left on device"},
+                          {"stopped", "couldn't read from device"}};
+        for (const auto& row : conditions) {
+            QTest::addRow("%s, shell v2", row.condition) << Protocol::V2 << row.condition << row.reason;
+            QTest::addRow("%s, shell v1", row.condition) << Protocol::V1 << row.condition << row.reason;
+        }
+    }
+    void failedKeymapPushKeepsTheKeymap()
+    {
+        QFETCH(Protocol, protocol);
+        QFETCH(QString, condition);
+        QFETCH(QString, reason);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        const QString keymap = internal + "/files/.kodi/userdata/keymaps/keyboard.xml";
+        const QByteArray old("<keymap><global/></keymap>\n");
+        QVERIFY(bed.device.writeFile(keymap, old));
+        if (condition == "read-only")
+            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::internalStorage()));
+        else if (condition == "full")
+            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::internalStorage(), 64 * 1024));
+        else
+            bed.device.setStopDuringPush(256 * 1024);
+        QVERIFY(bed.start());
+        QByteArray mine("<keymap>\n");
+        while (mine.size() < 1024 * 1024)
+            mine += "  <!-- a keymap too big for what is left -->\n";
+        mine += "</keymap>\n";
+        const QString local = bed.dir.filePath("keyboard.xml");
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
+        file.close();
+        bed.prompt->queueFile(local);
+        bed.prompt->queueButton(Prompt::Yes);
+
+        bed.window->on_actionPush_remote_triggered();
+
+        // After the file chooser:
+        QCOMPARE(shownTexts(*bed.prompt).mid(1), (QStringList{local + " selected. Continue?",
+                                                       "Remote xml installation failed.\n" + internal
+                                                           + "/files/.kodi/userdata/keymaps//keyboard.xml"}));
+        const QString log = bed.env->logText();
+        QVERIFY2(log.contains("adb: error: failed to copy '" + local + "'") && log.contains(reason), qPrintable(log));
+        QCOMPARE(bed.device.readFile(keymap), old);
+        QCOMPARE(QDir(bed.device.hostPath(internal + "/files/.kodi/userdata/keymaps"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"keyboard.xml"});
+    }
+
     void cacheFileOnTheDevice()
     {
         EmulatedKodiBed bed;

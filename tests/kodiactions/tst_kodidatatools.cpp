@@ -1,3 +1,4 @@
+#include "adbpushes.h"
 #include "kodistandin.h"
 
 #include "kodi/backupdialog.h"
@@ -135,21 +136,28 @@ private slots:
         QTest::addColumn<bool>("fileOnDevice");
         QTest::addColumn<QString>("backupOutput");
         QTest::addColumn<QString>("pushOutput");
+        QTest::addColumn<int>("pushExit");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("pushed");
-        const QString pushed = QStringLiteral("/home/x/advancedsettings.xml: 1 file pushed, 0 skipped. (163 bytes in 0.001s)\n");
-        QTest::newRow("new file") << false << "" << pushed << QStringList{"information: advancedsettings.xml written"} << true;
+        const QString local = QStringLiteral("/home/x/advancedsettings.xml");
+        const QString pushed = adbPushedAnswer(local);
+        QTest::newRow("new file") << false << "" << pushed << 0 << QStringList{"information: advancedsettings.xml written"}
+                                  << true;
         QTest::newRow("existing file kept as .old")
-            << true << "" << pushed
+            << true << "" << pushed << 0
             << QStringList{"question: advancedsettings.xml exists. Overwrite?\n(will backup original)",
                            "information: advancedsettings.xml written"}
             << true;
         QTest::newRow("push refused")
             << false << ""
-            << "adb: error: failed to copy 'x' to '/sdcard/x': remote couldn't create file: Read-only file system\n"
-            << QStringList{"critical: See log: error pushing xml from PC to device"} << true;
+            << adbFailedPushAnswer(local, dataFolder + "/userdata/advancedsettings.xml",
+                                   "remote couldn't create file: Read-only file system")
+            << 1
+            << QStringList{"critical: See log: error pushing xml from PC to device\n" + dataFolder
+                           + "/userdata/advancedsettings.xml"}
+            << true;
         QTest::newRow("backup fails: nothing replaced")
-            << true << "cp: can't create '/sdcard/x.old': Read-only file system\n" << pushed
+            << true << "cp: can't create '/sdcard/x.old': Read-only file system\n" << pushed << 0
             << QStringList{"question: advancedsettings.xml exists. Overwrite?\n(will backup original)",
                            "critical: advancedsettings.xml could not be backed up, so it was not replaced. See log."}
             << false;
@@ -159,6 +167,7 @@ private slots:
         QFETCH(bool, fileOnDevice);
         QFETCH(QString, backupOutput);
         QFETCH(QString, pushOutput);
+        QFETCH(int, pushExit);
         QFETCH(QStringList, shown);
         QFETCH(bool, pushed);
         const QString deviceFile = dataFolder + "/userdata/advancedsettings.xml";
@@ -167,7 +176,8 @@ private slots:
         box.pathExists(dataFolder);
         box.pathExists(deviceFile, fileOnDevice);
         box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old"), backupOutput);
-        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", pushOutput);
+        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", pushOutput, pushExit);
+        scriptMovesIntoPlace(box.bed.scenario(), "^-s 192\\.168\\.1\\.50:5555 ");
         box.open();
         box.bed.prompt().queueDialog([](QDialog* dialog) {
             dialog->findChild<QRadioButton*>("cpreset2")->click();
@@ -180,10 +190,16 @@ private slots:
 
         QCOMPARE(boxes(box.bed.prompt()), shown);
         const QString local = box.bed.env().dataDir() + "scripts/advancedsettings.xml";
-        const QStringList push{"push", local, deviceFile};
-        QCOMPARE(box.bed.deviceCalls(box.serial).contains(push), pushed);
+        const QList<QStringList> calls = box.bed.deviceCalls(box.serial);
+        int at = calls.size() - 1;
+        while (at >= 0 && calls.at(at).value(0) != "push")
+            --at;
+        QCOMPARE(at >= 0, pushed);
         if (!pushed)
             return;
+        QVERIFY(!pushedBeside(calls.at(at), local, deviceFile).isEmpty());
+        const QString problem = pushExit == 0 ? pushIntoPlaceProblem(calls, at, local, deviceFile) : QString();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QFile file(local);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
@@ -263,9 +279,10 @@ private slots:
         box.pathExists(dataFolder);
         box.pathExists(keymaps, false);
         box.answer("mkdir -p " + box.word(keymaps), "");
-        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", "1 file pushed. (512 bytes in 0.001s)\n");
-        box.open();
         const QString keymap = box.bed.env().home() + "/my \"remote\".xml";
+        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", adbPushedAnswer(keymap));
+        scriptMovesIntoPlace(box.bed.scenario(), "^-s 192\\.168\\.1\\.50:5555 ");
+        box.open();
         box.bed.prompt().queueFile(keymap);
         box.bed.prompt().queueButton(Prompt::Yes);
 
@@ -273,13 +290,15 @@ private slots:
 
         // The folder is made before the file is chosen; the destination keeps its doubled "/".
         QVERIFY(box.commands().contains("shell mkdir -p " + box.word(keymaps)));
-        QVERIFY(box.bed.deviceCalls(box.serial).contains(QStringList{"push", keymap, keymaps + "/keyboard.xml"}));
+        const QList<QStringList> calls = box.bed.deviceCalls(box.serial);
+        const QString problem = pushIntoPlaceProblem(calls, calls.size() - 2, keymap, keymaps + "/keyboard.xml");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const RecordingPrompt::Shown chooser = box.bed.prompt().ofKind("getOpenFileName").first();
         QCOMPARE(chooser.title, QString("Choose remote xml file"));
         QCOMPARE(chooser.items, QStringList{"Files (*.xml)"});
         QCOMPARE(boxes(box.bed.prompt()),
                  (QStringList{"question: " + keymap + " selected. Continue?", "information: Remote xml installed."}));
-        QVERIFY(box.bed.logLines().contains("push remote:1 file pushed. (512 bytes in 0.001s)"));
+        QVERIFY(box.bed.logLines().contains("push remote:" + adbPushedAnswer(keymap).trimmed()));
     }
 
     void pushRemoteWithoutKodi()
@@ -298,18 +317,24 @@ private slots:
         scriptKodi(box);
         const QString media = dataFolder + "/media";
         box.pathExists(media);
-        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", "adb: error: failed to copy\n");
-        box.open();
         const QString image = box.bed.env().home() + "/beach.jpg";
+        box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ",
+                                    adbFailedPushAnswer(image, media + "/splash.png",
+                                                        "remote write failed: No space left on device"),
+                                    1);
+        box.open();
         box.bed.prompt().queueFile(image);
         box.bed.prompt().queueButton(Prompt::Yes);
 
         box.bed.window().on_actionSplash_Screen_triggered();
 
         // A JPEG goes to splash.png all the same.
-        QVERIFY(box.bed.deviceCalls(box.serial).contains(QStringList{"push", image, media + "/splash.png"}));
+        const QList<QStringList> calls = box.bed.deviceCalls(box.serial);
+        QVERIFY(std::any_of(calls.begin(), calls.end(), [&](const QStringList& call) {
+            return !pushedBeside(call, image, media + "/splash.png").isEmpty();
+        }));
         QVERIFY(!box.commands().join("\n").contains("mkdir"));
-        QCOMPARE(boxes(box.bed.prompt()).last(), QString("critical: Splash screen installation failed."));
+        QCOMPARE(boxes(box.bed.prompt()).last(), "critical: Splash screen installation failed.\n" + media + "/splash.png");
         QCOMPARE(box.bed.window().statusLabel->text(), QString("Splash screen of Box failed. See log."));
         QCOMPARE(box.bed.prompt().ofKind("getOpenFileName").first().items, QStringList{"Files (*.png *.jpg *.jpeg)"});
     }

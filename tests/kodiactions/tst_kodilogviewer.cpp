@@ -1,3 +1,4 @@
+#include "adbpushes.h"
 #include "kodistandin.h"
 
 #include "core/targetdevice.h"
@@ -193,13 +194,15 @@ private slots:
         box.answer("ls /data/local/tmp/morvane/busybox",
                    "ls: /data/local/tmp/morvane/busybox: No such file or directory\n");
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ",
-                                    "adb: error: failed to copy: remote Read-only file system\n");
+                                    adbFailedPushAnswer("busybox", "/data/local/tmp/morvane/busybox",
+                                                        "remote couldn't create file: Read-only file system"),
+                                    1);
         box.open();
 
         box.bed.window().androidLog();
 
         // Without busybox the viewer never opens.
-        QCOMPARE(box.bed.prompt().texts(), QStringList{"busybox install failed. See log."});
+        QCOMPARE(box.bed.prompt().texts(), QStringList{"busybox install failed. See log.\n/data/local/tmp/morvane/busybox"});
         QVERIFY(!box.commands().join("\n").contains("find"));
     }
 

@@ -80,7 +80,8 @@ private slots:
         const QString root = bed.env().tmp() + "/device";
         bed.scenario().setDeviceRoot(root);
         bed.scenario().addRegex(serialArgs + "shell screencap -p ", "");
-        bed.scenario().addRegex(serialArgs + "pull ", "").effect(AdbStubScenario::Effect::Pull);
+        bed.scenario().addRegex(serialArgs + "pull ", "/data/local/tmp/shot.png: 1 file pulled, 0 skipped. 2.1 MB/s (14 bytes in 0.001s)\n")
+            .effect(AdbStubScenario::Effect::Pull);
         bed.scenario().addRegex(serialArgs + "shell rm ", "");
         stockScreenshots(root);
         bed.open();
@@ -118,7 +119,7 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("calls");
         QTest::newRow("capture fails") << "Error: no display" << "Screenshot failed: Error: no display\n" << 1;
-        QTest::newRow("pull creates nothing") << "" << "Failed to pull screenshot: File not found at " << 2;
+        QTest::newRow("pull fails") << "" << "Failed to pull screenshot: File not found at " << 2;
     }
     void screenshotFailures()
     {
@@ -127,7 +128,7 @@ private slots:
         QFETCH(int, calls);
         WindowBed bed;
         bed.scenario().addRegex(serialArgs + "shell screencap -p ", capture.isEmpty() ? "" : capture + "\n");
-        bed.scenario().addRegex(serialArgs + "pull ", "");
+        bed.scenario().addRegex(serialArgs + "pull ", "adb: error: remote object '/data/local/tmp/shot.png' does not exist\n", 1);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const QString download = bed.env().home() + "/shots";
