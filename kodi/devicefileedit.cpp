@@ -65,14 +65,16 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     editor.setText(content.text());
     editor.setLabel(name);
     editor.setModal(true);
-    if (Prompt::instance().execDialog(&editor) != QDialog::Accepted) {
-        QFile::remove(workingCopy);
-        QFile::remove(backup);
-        return Outcome::NotSaved;
-    }
-    if (Prompt::question(m_boxParent, QStringLiteral("Save"), QStringLiteral("Save ") + devicePath + QLatin1Char('?'))
-        != Prompt::Yes)
-        return Outcome::NotSaved;
+    // No to the Save question goes back to the editor with the text as the
+    // user left it; only closing the editor gives the edit up.
+    do {
+        if (Prompt::instance().execDialog(&editor) != QDialog::Accepted) {
+            QFile::remove(workingCopy);
+            QFile::remove(backup);
+            return Outcome::NotSaved;
+        }
+    } while (Prompt::question(m_boxParent, QStringLiteral("Save"), QStringLiteral("Save ") + devicePath + QLatin1Char('?'))
+             != Prompt::Yes);
 
     // The working copy still holds the pulled content: that is the backup.
     // One left over from an earlier edit is older, so it goes first.

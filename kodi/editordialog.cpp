@@ -5,6 +5,8 @@
 #include "core/prompt.h"
 #include "kodi/searchdialog.h"
 
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 
 editorDialog::editorDialog(QWidget* parent)
@@ -13,6 +15,25 @@ editorDialog::editorDialog(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->editorBrowser->installEventFilter(this);
+}
+
+bool editorDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shift+Enter would put a Unicode line separator into the file, which
+    // no text file reader takes for a line end: it breaks the line as Enter does.
+    if (watched == ui->editorBrowser && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ShiftModifier) && !ui->editorBrowser->isReadOnly()) {
+            QTextCursor cursor = ui->editorBrowser->textCursor();
+            cursor.insertBlock();
+            ui->editorBrowser->setTextCursor(cursor);
+            ui->editorBrowser->ensureCursorVisible();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 editorDialog::~editorDialog()

@@ -26,6 +26,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void on_copyButton_clicked();
     void on_searchButton_clicked();

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include "testenv.h"
 
@@ -111,6 +112,32 @@ private slots:
         editorDialog editor;
         editor.setText(text);
         QCOMPARE(editor.text(), text);
+    }
+
+    // Enter and Shift+Enter both end a line with a line end of the file,
+    // never with a Unicode line separator.
+    void enterBreaksTheLine_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Enter") << int(Qt::ShiftModifier);
+    }
+    void enterBreaksTheLine()
+    {
+        QFETCH(int, modifiers);
+        editorDialog editor;
+        editor.setText("ab\n");
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        browser->setFocus();
+        QTextCursor cursor(browser->document());
+        cursor.setPosition(1);
+        browser->setTextCursor(cursor);
+        QTest::keyClick(browser, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClicks(browser, "x");
+        QCOMPARE(editor.text(), QString("a\nxb\n"));
+        QVERIFY(editor.isVisible());
     }
 
     void saveAcceptsAndCancelRejects_data()

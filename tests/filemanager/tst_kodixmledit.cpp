@@ -178,6 +178,37 @@ private slots:
         QVERIFY(backup > 0);
         QVERIFY(backup < indexOfMatch(calls, " elif mv \\S+ " + word(file) + " ;"));
     }
+
+    // No to "Save P?" is a second thought, not a discard: the editor comes
+    // back with the typed text, and a later Save still saves it.
+    void saveAnsweredNoGoesBackToTheEditor()
+    {
+        FileManagerBed bed;
+        const QString file = userdata + "guisettings.xml";
+        scriptFind(bed, printed({file}));
+        bed.scenario().addRegex(on("pull " + esc(file) + " "), pulledAnswer(file)).effect(AdbStubScenario::Effect::Pull);
+        scriptPushesArrive(bed.scenario());
+        QVERIFY(writeFile(bed.devicePath(file), "<settings>old</settings>\n"));
+        QVERIFY(openWindow(bed));
+        choose(bed, 0);
+        QString reopenedWith;
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            auto* edit = qobject_cast<editorDialog*>(dialog);
+            edit->setText(edit->text().replace("old", "new"));
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::No);
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            reopenedWith = qobject_cast<editorDialog*>(dialog)->text();
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.window.window().actionEdit_XML->trigger();
+
+        QCOMPARE(reopenedWith, QString("<settings>new</settings>\n"));
+        QCOMPARE(bed.texts(), (QStringList{"Save " + file + "?", "Save " + file + "?"}));
+        QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<settings>new</settings>\n"));
+    }
 };
 
 QTEST_MAIN(KodiXmlEditTest)
