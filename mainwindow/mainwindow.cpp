@@ -16,6 +16,7 @@
 #include "devices/devicetablerows.h"
 #include "devices/nohscrolltablewidget.h"
 #include "dialogs/adblogdialog.h"
+#include "mainwindow/elidinglabel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,8 +72,7 @@ MainWindow::MainWindow(QWidget* parent)
     setStatusBar(bar);
     progressBar = new QProgressBar(bar);
     progressBar->setFormat(QString());
-    statusLabel = new QLabel(QString(), bar);
-    statusLabel->setTextFormat(Qt::PlainText); // job names carry device addresses
+    statusLabel = new ElidingLabel(bar); // plain text: job names carry device addresses
     jobEndingTimer = new QTimer(this);
     jobEndingTimer->setSingleShot(true);
     connect(jobEndingTimer, &QTimer::timeout, statusLabel, &QLabel::clear);

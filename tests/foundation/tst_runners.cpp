@@ -8,6 +8,9 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <QtTest>
 
 #include <atomic>
@@ -385,6 +388,31 @@ private slots:
         QVERIFY(window.progressBar->isHidden());
         QTRY_COMPARE(window.statusLabel->text(), QString());
         QVERIFY2(shown.elapsed() >= 290, qPrintable(QString::number(shown.elapsed())));
+    }
+
+    // An ending too long for the status bar is drawn elided, and its
+    // tooltip gives the whole text; a short one has no tooltip.
+    void longJobEndingShowsWholeInItsTooltip()
+    {
+        WindowBed bed;
+        MainWindow& window = bed.open();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto toolTipOfLabel = [&]() -> QString {
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("a tooltip that does not go");
+            QApplication::processEvents(); // the label's place after its new text
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), window.statusLabel->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(window.statusLabel, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const QString folder = QStringLiteral("/home/somebody/Backups/") + QStringLiteral("Kodi before the update/").repeated(6);
+        window.showJobEnding(QStringLiteral("Backup of Box done: ") + folder);
+        QCOMPARE(window.statusLabel->text(), QStringLiteral("Backup of Box done: ") + folder);
+        QCOMPARE(toolTipOfLabel(), QStringLiteral("Backup of Box done: ") + folder);
+        window.showJobEnding(QStringLiteral("Restore of Box failed. See log."));
+        QCOMPARE(toolTipOfLabel(), QString());
     }
 
     void sameJobNameEndsBoth()

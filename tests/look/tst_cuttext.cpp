@@ -173,6 +173,18 @@ QList<WindowRow> windows()
                                      QStringLiteral("Copying data to /storage/1A2B-3C4D/kodi_data/org.xbmc.kodi"));
              return found;
          }},
+        {"main window, a long job ended", true,
+         [](WindowBed& bed) {
+             // How a backup ended names its folder, which can be as long
+             // as a path gets: the label gives way, the window keeps its width.
+             const int width = bed.window().width();
+             bed.window().showJobEnding(QStringLiteral("Backup of Living room box done: /home/somebody/Backups/")
+                                        + QStringLiteral("Kodi of the living room box, before the update/").repeated(3));
+             QStringList found = problems(&bed.window());
+             if (bed.window().width() != width)
+                 found << QStringLiteral("the window grew from %1 to %2 px").arg(width).arg(bed.window().width());
+             return found;
+         }},
         {"Device Record, new, Kodi view", true, dialogOf([](WindowBed& bed) { bed.window().dataentry(true); })},
         {"Device Record, new, general view", false, dialogOf([](WindowBed& bed) { bed.window().dataentry(true); })},
         {"Device Record, edit", true, dialogOf([](WindowBed& bed) {

@@ -1,5 +1,7 @@
 #include "cuttext.h"
 
+#include "mainwindow/elidinglabel.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -258,6 +260,9 @@ public:
     void label(QLabel* label, const QRect& visible)
     {
         if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
+            return;
+        // Drawn elided, the whole text in its tooltip.
+        if (auto* eliding = qobject_cast<ElidingLabel*>(label); eliding && eliding->isElided())
             return;
         const QFontMetrics metrics(label->font());
         QRect room = label->contentsRect();
