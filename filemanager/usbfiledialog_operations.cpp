@@ -326,13 +326,10 @@ void usbfileDialog::new_text()
     editor.setText(QString());
     editor.setLabel(name);
     editor.setModal(true);
-    if (Prompt::instance().execDialog(&editor) != QDialog::Accepted) {
+    if (!DeviceFileEdit::editUntilSaved(editor, this, name)) {
         refreshPanes();
         return;
     }
-    if (Prompt::question(this, QStringLiteral("Save"), QStringLiteral("Save ") + name + QLatin1Char('?'))
-        != Prompt::Yes)
-        return;
     QDir().mkpath(scriptsFolder);
     const QString workingCopy = QDir(scriptsFolder).filePath(name);
     if (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), this))

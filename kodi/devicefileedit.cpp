@@ -65,16 +65,11 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     editor.setText(content.text());
     editor.setLabel(name);
     editor.setModal(true);
-    // No to the Save question goes back to the editor with the text as the
-    // user left it; only closing the editor gives the edit up.
-    do {
-        if (Prompt::instance().execDialog(&editor) != QDialog::Accepted) {
-            QFile::remove(workingCopy);
-            QFile::remove(backup);
-            return Outcome::NotSaved;
-        }
-    } while (Prompt::question(m_boxParent, QStringLiteral("Save"), QStringLiteral("Save ") + devicePath + QLatin1Char('?'))
-             != Prompt::Yes);
+    if (!editUntilSaved(editor, m_boxParent, devicePath)) {
+        QFile::remove(workingCopy);
+        QFile::remove(backup);
+        return Outcome::NotSaved;
+    }
 
     // The working copy still holds the pulled content: that is the backup.
     // One left over from an earlier edit is older, so it goes first.
@@ -103,6 +98,16 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     QFile::remove(workingCopy);
     QFile::remove(backup);
     return Outcome::Saved;
+}
+
+bool DeviceFileEdit::editUntilSaved(editorDialog& editor, QWidget* boxParent, const QString& shownName)
+{
+    do {
+        if (Prompt::instance().execDialog(&editor) != QDialog::Accepted)
+            return false;
+    } while (Prompt::question(boxParent, QStringLiteral("Save"), QStringLiteral("Save ") + shownName + QLatin1Char('?'))
+             != Prompt::Yes);
+    return true;
 }
 
 bool DeviceFileEdit::writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QWidget;
+class editorDialog;
 
 // Edits one text file of the device: pulls it into a local folder, shows it
 // in the editor and, once the user confirmed the save, pushes the content
@@ -23,6 +24,12 @@ public:
     void setPullFailedText(const QString& text) { m_pullFailedText = text; }
 
     Outcome edit(const QString& devicePath);
+
+    // Runs editor until the user saves: true after Save and Yes to the
+    // question "Save " + shownName + "?", false when the editor was closed.
+    // No to the question goes back to the editor with the text as the user
+    // left it; only closing the editor gives the edit up.
+    static bool editUntilSaved(editorDialog& editor, QWidget* boxParent, const QString& shownName);
 
     // Writes bytes as the whole file at path; says so in a box (parent
     // boxParent) and in the log when that fails.

@@ -142,6 +142,31 @@ private slots:
         QCOMPARE(readFile(bed.devicePath("/sdcard/" + name)), pushed ? QByteArray("hello\n") : QByteArray("<missing>"));
         QVERIFY(QDir(bed.scriptsDir()).entryList(QDir::Files).isEmpty());
     }
+
+    // No to "Save N?" goes back to the editor with what was typed.
+    void newTextSaveAnsweredNo()
+    {
+        FileManagerBed bed;
+        bed.folder("/sdcard/", {}, {"a.txt"});
+        scriptPushesArrive(bed.scenario());
+        QVERIFY(bed.openPanes());
+        bed.prompt().queueText("note.txt", true);
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            qobject_cast<editorDialog*>(dialog)->setText("typed\n");
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::No);
+        QString reopenedWith;
+        bed.prompt().queueDialog([&](QDialog* dialog) {
+            reopenedWith = qobject_cast<editorDialog*>(dialog)->text();
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.select(1, {});
+        bed.trigger(1, "New text");
+        QCOMPARE(reopenedWith, QString("typed\n"));
+        QCOMPARE(readFile(bed.devicePath("/sdcard/note.txt")), QByteArray("typed\n"));
+    }
 };
 
 QTEST_MAIN(FileOperationsTest)
