@@ -1,4 +1,4 @@
-#include "kodi/kodifolders.h"
+#include "core/kodifolders.h"
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"

@@ -1,7 +1,7 @@
 #include "filemanager/customlistwidget.h"
 
 #include "core/runners.h"
-#include "filemanager/deviceentries.h"
+#include "dialogs/deviceentries.h"
 #include "dialogs/elidingitemdelegate.h"
 #include "filemanager/usbfiledialog.h"
 

@@ -11,8 +11,8 @@
 #include "core/devicepaths.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "dialogs/deviceentries.h"
 #include "filemanager/customlistwidget.h"
-#include "filemanager/deviceentries.h"
 
 #include <QDebug>
 #include <QTimer>
