@@ -63,11 +63,6 @@ QStringList KodiFolders::listStorageVolumes(const TargetDevice& device)
         device.line().shell(deviceWorkFolder + QStringLiteral("busybox find /storage -type d -maxdepth 1"))));
 }
 
-QString KodiFolders::normalizeStorageRoot(const QString& root)
-{
-    return ::normalizeStorageRoot(root);
-}
-
 QString KodiFolders::packageFolderOnRoot(const TargetDevice& device, const QString& root)
 {
     return packageFolder(root, device.record.xbmcpackage, isScoped(device));

@@ -4,6 +4,7 @@
 #include "core/adbline.h"
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
+#include "core/devicepaths.h"
 #include "core/kodifolders.h"
 #include "core/kodimoveplan.h"
 #include "core/kodipaths.h"
