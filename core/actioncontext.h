@@ -27,6 +27,8 @@ public:
     // Shows status ("Disconnected", ...) in the Status column of the
     // record's row, when the device table still has that row.
     virtual void showDeviceStatus(const DeviceRecord& record, const QString& status) = 0;
+    // Lists the device table afresh from the database.
+    virtual void reloadDeviceTable() = 0;
 
     // Runs the line with its label and progress in the status bar. exitCode,
     // when given, receives adb's exit code (see runAdbCommand).

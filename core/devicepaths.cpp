@@ -1,7 +1,16 @@
 #include "core/devicepaths.h"
 
 #include "core/appinfo.h"
-#include "core/kodipaths.h"
+
+QString normalizeStorageRoot(const QString& root)
+{
+    QString normal = root;
+    if (!normal.startsWith(QLatin1Char('/')))
+        normal.prepend(QLatin1Char('/'));
+    if (!normal.endsWith(QLatin1Char('/')))
+        normal.append(QLatin1Char('/'));
+    return normal;
+}
 
 QString fixDirectory(const QString& dirname)
 {

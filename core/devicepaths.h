@@ -2,8 +2,12 @@
 
 #include <QString>
 
-// Device paths as the file manager handles them. They always use "/",
-// whatever the host's own separator is.
+// Device paths as the program handles them. They always use "/", whatever
+// the host's own separator is.
+
+// A storage root, root with a leading and a trailing "/": "/sdcard" gives
+// "/sdcard/".
+QString normalizeStorageRoot(const QString& root);
 
 // dirname with a leading and a trailing "/"; an empty text gives "/".
 QString fixDirectory(const QString& dirname);

@@ -90,16 +90,6 @@ QStringList storageVolumesFromFind(const QString& findOutput)
     return volumes;
 }
 
-QString normalizeStorageRoot(const QString& root)
-{
-    QString normal = root;
-    if (!normal.startsWith(QLatin1Char('/')))
-        normal.prepend(QLatin1Char('/'));
-    if (!normal.endsWith(QLatin1Char('/')))
-        normal.append(QLatin1Char('/'));
-    return normal;
-}
-
 bool isKodiPackageFolder(const QString& path, const QString& package)
 {
     // Only a real package name: "", "." or "a/b" would make the folder an

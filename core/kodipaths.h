@@ -56,9 +56,6 @@ QString dataFolderOf(const QString& packageFolder);
 // "Android" and "Permission denied".
 QStringList storageVolumesFromFind(const QString& findOutput);
 
-// root with a leading and a trailing "/": "/sdcard" gives "/sdcard/".
-QString normalizeStorageRoot(const QString& root);
-
 // Whether path is a package folder of package that the program may delete
 // whole: absolute, free of "..", and ending in "/Android/data/" + package or
 // "/kodi_data/" + package, package being a package name (dot-separated

@@ -83,6 +83,27 @@ void DeviceConnections::connectSelected()
     }
 }
 
+void DeviceConnections::storeAdhocAddress(const QString& text)
+{
+    if (text.isEmpty()) {
+        m_context.reloadDeviceTable();
+        return;
+    }
+    const AdhocAddress adhoc = parseAdhocAddress(text);
+    if (!adhoc.portValid) {
+        logfile(QStringLiteral("Invalid port: ") + adhoc.port);
+        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Invalid port: ") + adhoc.port);
+        return;
+    }
+    const DeviceDatabase::WriteResult stored = DeviceDatabase::storeAdhocRecord(adhoc.address, adhoc.port);
+    if (stored.ok)
+        logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
+                + adhoc.port);
+    else
+        logfile(QStringLiteral("Failed to insert temporary device: ") + stored.error);
+    m_context.reloadDeviceTable();
+}
+
 void DeviceConnections::disconnectSelected()
 {
     QWidget* parent = m_context.dialogParent();

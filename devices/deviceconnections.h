@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QString>
+
 class ActionContext;
 class QTableWidget;
 
-// Connect, disconnect and delete of the device table's selected row, and
-// the reset of the adb server, each made by its slot for one action.
+// Connect, disconnect and delete of the device table's selected row, the
+// ad hoc row, and the reset of the adb server, each made by its slot for
+// one action.
 class DeviceConnections
 {
 public:
@@ -13,6 +16,10 @@ public:
     // adb connect to the selected network device; the row shows the
     // outcome, and a new connection writes the device block to the log.
     void connectSelected();
+    // The ad hoc text ("address" or "address:port") stored as the row
+    // "Ad hoc", then the table listed afresh; an empty text only lists it.
+    // A port that is no port number is refused with a box.
+    void storeAdhocAddress(const QString& text);
     // After a Yes: adb disconnect of the selected, connected network device.
     void disconnectSelected();
     // After a Yes: the record goes, and a network device is disconnected.

@@ -12,7 +12,7 @@ class preferencesDialog;
 }
 
 // The "Device Record" editor: one row of the device table, filled and read
-// back by MainWindow::dataentry. The narrow form (general view) hides the
+// back by RecordEditor. The narrow form (general view) hides the
 // media-center fields but keeps their values.
 class preferencesDialog : public QDialog {
     Q_OBJECT

@@ -1,9 +1,8 @@
 #include "filemanager/customlistwidget.h"
 
 #include "core/runners.h"
-#include "filemanager/deviceentries.h"
+#include "dialogs/deviceentries.h"
 #include "dialogs/elidingitemdelegate.h"
-#include "filemanager/usbfiledialog.h"
 
 #include <QContextMenuEvent>
 #include <QDataStream>
@@ -103,21 +102,16 @@ void CustomListWidget::buildContextMenu()
     contextMenu->addSeparator();
     contextMenu->addActions({homeAction, closeAction});
 
-    auto* dialog = qobject_cast<usbfileDialog*>(parent());
-    if (!dialog) {
-        qDebug() << "Warning: Parent is not a usbfileDialog, context menu actions not connected";
-        return;
-    }
-    connect(copyAction, &QAction::triggered, dialog, &usbfileDialog::on_copyButton_clicked);
-    connect(moveAction, &QAction::triggered, dialog, &usbfileDialog::on_moveButton_clicked);
-    connect(renameAction, &QAction::triggered, dialog, &usbfileDialog::on_renameButton_clicked);
-    connect(deleteAction, &QAction::triggered, dialog, &usbfileDialog::on_delButton_clicked);
-    connect(mkdirAction, &QAction::triggered, dialog, &usbfileDialog::on_mkdirButton_clicked);
-    connect(pullAction, &QAction::triggered, dialog, &usbfileDialog::on_pullButton_clicked);
-    connect(editAction, &QAction::triggered, dialog, &usbfileDialog::on_editButton_clicked);
-    connect(newTextAction, &QAction::triggered, dialog, &usbfileDialog::new_text);
-    connect(homeAction, &QAction::triggered, dialog, &usbfileDialog::on_resetButton_clicked);
-    connect(closeAction, &QAction::triggered, dialog, &QDialog::close);
+    connect(copyAction, &QAction::triggered, this, &CustomListWidget::copyRequested);
+    connect(moveAction, &QAction::triggered, this, &CustomListWidget::moveRequested);
+    connect(renameAction, &QAction::triggered, this, &CustomListWidget::renameRequested);
+    connect(deleteAction, &QAction::triggered, this, &CustomListWidget::deleteRequested);
+    connect(mkdirAction, &QAction::triggered, this, &CustomListWidget::mkdirRequested);
+    connect(pullAction, &QAction::triggered, this, &CustomListWidget::pullRequested);
+    connect(editAction, &QAction::triggered, this, &CustomListWidget::editRequested);
+    connect(newTextAction, &QAction::triggered, this, &CustomListWidget::newTextRequested);
+    connect(homeAction, &QAction::triggered, this, &CustomListWidget::homeRequested);
+    connect(closeAction, &QAction::triggered, this, &CustomListWidget::closeRequested);
 }
 
 void CustomListWidget::updateMenuActions()

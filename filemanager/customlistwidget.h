@@ -30,6 +30,18 @@ signals:
     void externalFilesDropped(QStringList filePaths, QString targetDir);
     // The context menu is about to open.
     void focusRequested();
+    // An entry of the context menu was chosen. The window that shows the
+    // pane runs the operation on its active pane, which the menu made this one.
+    void copyRequested();
+    void moveRequested();
+    void renameRequested();
+    void deleteRequested();
+    void mkdirRequested();
+    void pullRequested();
+    void editRequested();
+    void newTextRequested();
+    void homeRequested();
+    void closeRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -4,13 +4,13 @@
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
 #include "core/devicehelpers.h"
+#include "core/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
 #include "filemanager/usbfiledialog.h"
-#include "kodi/kodifolders.h"
 
 #include <QDir>
 #include <QFileInfo>

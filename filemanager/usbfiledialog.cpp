@@ -11,8 +11,8 @@
 #include "core/devicepaths.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "dialogs/deviceentries.h"
 #include "filemanager/customlistwidget.h"
-#include "filemanager/deviceentries.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -44,9 +44,19 @@ usbfileDialog::usbfileDialog(bool kodiView, int fontSize, QWidget* parent)
     connect(ui->usblistWidget1, &CustomListWidget::focusRequested, this, &usbfileDialog::assignWindow1);
     connect(ui->usblistWidget2, &CustomListWidget::focusRequested, this, &usbfileDialog::assignWindow2);
     for (bool paneOne : {true, false}) {
-        connect(pane(paneOne), &CustomListWidget::filesDropped, this, &usbfileDialog::handleFilesDropped);
-        connect(pane(paneOne), &CustomListWidget::externalFilesDropped, this,
-                &usbfileDialog::onExternalFilesDropped);
+        CustomListWidget* list = pane(paneOne);
+        connect(list, &CustomListWidget::filesDropped, this, &usbfileDialog::handleFilesDropped);
+        connect(list, &CustomListWidget::externalFilesDropped, this, &usbfileDialog::onExternalFilesDropped);
+        connect(list, &CustomListWidget::copyRequested, this, &usbfileDialog::on_copyButton_clicked);
+        connect(list, &CustomListWidget::moveRequested, this, &usbfileDialog::on_moveButton_clicked);
+        connect(list, &CustomListWidget::renameRequested, this, &usbfileDialog::on_renameButton_clicked);
+        connect(list, &CustomListWidget::deleteRequested, this, &usbfileDialog::on_delButton_clicked);
+        connect(list, &CustomListWidget::mkdirRequested, this, &usbfileDialog::on_mkdirButton_clicked);
+        connect(list, &CustomListWidget::pullRequested, this, &usbfileDialog::on_pullButton_clicked);
+        connect(list, &CustomListWidget::editRequested, this, &usbfileDialog::on_editButton_clicked);
+        connect(list, &CustomListWidget::newTextRequested, this, &usbfileDialog::new_text);
+        connect(list, &CustomListWidget::homeRequested, this, &usbfileDialog::on_resetButton_clicked);
+        connect(list, &CustomListWidget::closeRequested, this, &QDialog::close);
     }
 }
 

@@ -14,10 +14,10 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "dialogs/deviceentries.h"
+#include "editor/devicefileedit.h"
+#include "editor/editordialog.h"
 #include "filemanager/customlistwidget.h"
-#include "filemanager/deviceentries.h"
-#include "kodi/devicefileedit.h"
-#include "kodi/editordialog.h"
 
 #include <QDebug>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "core/appinfo.h"
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
+#include "core/devicepaths.h"
 #include "core/emptyfolders.h"
 #include "core/kodipaths.h"
 #include "core/processlist.h"

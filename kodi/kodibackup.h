@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kodi/kodifolders.h"
+#include "core/kodifolders.h"
 
 #include <QString>
 

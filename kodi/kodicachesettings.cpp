@@ -5,12 +5,12 @@
 #include "core/devicefilepush.h"
 #include "core/devicepathcheck.h"
 #include "core/kodicache.h"
+#include "core/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "kodi/cachedialog.h"
-#include "kodi/kodifolders.h"
 
 #include <QFile>
 

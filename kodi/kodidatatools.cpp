@@ -6,13 +6,13 @@
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
 #include "core/kodidatasize.h"
+#include "core/kodifolders.h"
 #include "core/kodithumbnails.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/storagepermission.h"
 #include "core/targetdevice.h"
-#include "kodi/kodifolders.h"
 #include "kodi/setpdialog.h"
 
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/devicehelpers.h"
+#include "core/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "kodi/klogdialog.h"
-#include "kodi/kodifolders.h"
 
 #include <QStringList>
 

@@ -4,6 +4,8 @@
 #include "core/adbline.h"
 #include "core/devicehelpers.h"
 #include "core/devicepathcheck.h"
+#include "core/devicepaths.h"
+#include "core/kodifolders.h"
 #include "core/kodimoveplan.h"
 #include "core/kodipaths.h"
 #include "core/programlog.h"
@@ -13,7 +15,6 @@
 #include "core/targetdevice.h"
 #include "core/treetally.h"
 #include "kodi/datadialog.h"
-#include "kodi/kodifolders.h"
 
 #include <QStringList>
 

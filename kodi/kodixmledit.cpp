@@ -4,13 +4,13 @@
 #include "core/adbline.h"
 #include "core/devicehelpers.h"
 #include "core/devicelisting.h"
+#include "core/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
-#include "filemanager/listfiledialog.h"
-#include "kodi/devicefileedit.h"
-#include "kodi/kodifolders.h"
+#include "editor/devicefileedit.h"
+#include "editor/listfiledialog.h"
 
 KodiXmlEdit::KodiXmlEdit(ActionContext& context)
     : m_context(context)

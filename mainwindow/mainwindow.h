@@ -54,6 +54,7 @@ public:
     QWidget* dialogParent() override { return this; }
     bool selectDevice(TargetDevice* device) override;
     void showDeviceStatus(const DeviceRecord& record, const QString& status) override;
+    void reloadDeviceTable() override;
     QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) override;
     void showJobEnding(const QString& text) override;
     QString dataFolder() const override { return dataDir; }

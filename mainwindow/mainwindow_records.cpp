@@ -1,20 +1,16 @@
 // The device-record editor, Preferences, the update check, Help and About.
 #include "mainwindow/mainwindow.h"
 
-#include "core/adbline.h"
 #include "core/appinfo.h"
-#include "core/deviceserials.h"
 #include "core/eraseguard.h"
 #include "core/preferencesettings.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/recordfields.h"
-#include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/webaddresses.h"
 #include "devices/devicedatabase.h"
 #include "devices/nohscrolltablewidget.h"
-#include "devices/recordeditordialog.h"
+#include "devices/recordeditor.h"
 #include "dialogs/preferencesdialog.h"
 #include "dialogs/updateofferdialog.h"
 #include "dialogs/dialog2.h"
@@ -31,24 +27,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QUrl>
-
-namespace {
-
-QString boundValuesLine(const DeviceRecord& r)
-{
-    // Joined piece by piece: a value holding "%2" must not be substituted.
-    return QStringLiteral("Bound values: description=") + r.description + QStringLiteral(", daddr=") + r.daddr
-        + QStringLiteral(", port=") + r.port + QStringLiteral(", isusb=")
-        + (r.isusb ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", ostype=") + r.ostype
-        + QStringLiteral(", data_root=") + r.data_root + QStringLiteral(", xbmcpackage=") + r.xbmcpackage
-        + QStringLiteral(", pulldir=") + r.pulldir + QStringLiteral(", disableroot=")
-        + QString::number(r.disableroot ? 1 : 0) + QStringLiteral(", filepath=") + r.filepath
-        + QStringLiteral(", scrcpy=") + r.flag5;
-}
-
-} // namespace
 
 // ---- Device-record editor ---------------------------------------------------
 
@@ -57,83 +36,9 @@ void MainWindow::dataentry(bool isNewRecord)
     // Without a database there is no table to edit or reload.
     if (!isComplete())
         return;
-
-    DeviceRecord record;
-    const QStringList serials =
-        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))));
-
-    QString oldDescription;
-    if (isNewRecord) {
-        record.filepath = QStringLiteral("/files/.kodi");
-        record.port = QStringLiteral("5555");
-    } else {
-        QTableWidgetItem* item = selectedNameItem();
-        if (!item)
-            return;
-        oldDescription = item->text();
-        record = queryDeviceRecord(oldDescription);
-    }
-    record.ostype = QStringLiteral("0"); // the editor always opens on Android
-
     const bool kodiView = buttonStack ? buttonStack->currentIndex() == 0 : pageIndex == 0;
-    preferencesDialog dialog(this, kodiView);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setVersion(programVersion);
-    dialog.setDeviceList(serials);
-    dialog.setRecord(record);
-    if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted) {
-        loadDeviceTableX(deviceTable);
-        return;
-    }
-
-    const DeviceRecord edited = dialog.editedRecord();
-    if (edited.description.isEmpty()) {
-        Prompt::critical(this, QString(), QStringLiteral("Description cannot be empty."));
-        return;
-    }
-    // The address and the port become adb arguments: each must stay one plain value.
-    if (!isPlainAddress(edited.daddr)) {
-        Prompt::critical(this, QString(),
-                         QStringLiteral("The address must be one word, without blanks or quotes, "
-                                        "and must not start with \"-\"."));
-        return;
-    }
-    if (!isValidPort(edited.port)) {
-        Prompt::critical(this, QString(), QStringLiteral("The port must be a number from 1 to 65535, or empty."));
-        return;
-    }
-    if (isNewRecord && DeviceDatabase::descriptionExists(edited.description)) {
-        Prompt::critical(this, QString(), QStringLiteral("A device with this description already exists."));
-        return;
-    }
-
-    const DeviceDatabase::WriteResult written = isNewRecord ? DeviceDatabase::insertRecord(edited)
-                                                            : DeviceDatabase::updateRecord(oldDescription, edited);
-    if (written.ok) {
-        logfile(QStringLiteral("Query executed successfully for ")
-                + (isNewRecord ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
-        loadDeviceTableX(deviceTable);
-        return;
-    }
-
-    logfile(QStringLiteral("Query error: ") + written.error);
-    logfile(QStringLiteral("SQL statement: ") + written.statement);
-    logfile(boundValuesLine(edited));
-    if (written.error.contains(QLatin1String("Parameter count mismatch"))) {
-        int answer = Prompt::NoButton;
-        do {
-            answer = Prompt::destructiveQuestion(
-                this, QStringLiteral("Parameter Mismatch Error"),
-                QStringLiteral("Parameter count mismatch detected. Would you like to re-initialize morvane?"));
-        } while (answer != Prompt::Yes && answer != Prompt::No);
-        if (answer == Prompt::Yes)
-            on_Erase_Morvane_database_triggered();
-        return;
-    }
-    Prompt::critical(this, QString(),
-                     (isNewRecord ? QStringLiteral("Failed to insert into database: ")
-                                  : QStringLiteral("Failed to update database: "))
-                         + written.error);
+    if (RecordEditor(*this, deviceTable).edit(isNewRecord, kodiView) == RecordEditor::Outcome::ReinitializeAsked)
+        on_Erase_Morvane_database_triggered();
 }
 
 // ---- Preferences ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/devicetable.h"
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
 
@@ -22,7 +23,7 @@ inline int rowOf(QTableWidget* table, const QString& description)
 
 inline void setSortState(int column, int order)
 {
-    QSettings store(QStringLiteral("YourCompany"), QStringLiteral("YourApp"));
+    QSettings store = DeviceTable::sortStore();
     store.setValue(QStringLiteral("DeviceTableSortColumn"), column);
     store.setValue(QStringLiteral("DeviceTableSortOrder"), order);
     store.sync();
@@ -30,7 +31,7 @@ inline void setSortState(int column, int order)
 
 inline void clearSortState()
 {
-    QSettings store(QStringLiteral("YourCompany"), QStringLiteral("YourApp"));
+    QSettings store = DeviceTable::sortStore();
     store.clear();
     store.sync();
 }

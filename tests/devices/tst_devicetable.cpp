@@ -3,6 +3,7 @@
 #include "testenv.h"
 #include "windowbed.h"
 
+#include "devices/devicetable.h"
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
 
@@ -128,7 +129,7 @@ private slots:
                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, status);
             QCOMPARE(header->sortIndicatorSection(), 2);
             QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
-            QSettings store(QStringLiteral("YourCompany"), QStringLiteral("YourApp"));
+            const QSettings store = DeviceTable::sortStore();
             QCOMPARE(store.value("DeviceTableSortColumn").toInt(), 2);
             QCOMPARE(store.value("DeviceTableSortOrder").toInt(), 1);
         }

@@ -4,10 +4,10 @@
 #include "panes.h"
 #include "windowbed.h"
 
+#include "editor/editordialog.h"
 #include "filemanager/customlistwidget.h"
 #include "filemanager/filemanager.h"
 #include "filemanager/usbfiledialog.h"
-#include "kodi/editordialog.h"
 
 #include <QAction>
 #include <QApplication>

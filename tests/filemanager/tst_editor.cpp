@@ -1,6 +1,6 @@
-#include "filemanager/listfiledialog.h"
-#include "kodi/editordialog.h"
-#include "kodi/searchdialog.h"
+#include "editor/editordialog.h"
+#include "editor/listfiledialog.h"
+#include "editor/searchdialog.h"
 #include "recordingprompt.h"
 
 #include <QLabel>

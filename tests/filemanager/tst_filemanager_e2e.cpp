@@ -1,9 +1,9 @@
 #include "emulatedkodibed.h"
 #include "panes.h"
 
+#include "editor/editordialog.h"
 #include "filemanager/customlistwidget.h"
 #include "filemanager/usbfiledialog.h"
-#include "kodi/editordialog.h"
 
 #include <QAbstractButton>
 #include <QAction>

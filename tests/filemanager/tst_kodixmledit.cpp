@@ -1,7 +1,7 @@
 #include "testenv.h"
 #include "filemanagerbed.h"
 
-#include "filemanager/listfiledialog.h"
+#include "editor/listfiledialog.h"
 
 #include <QListWidget>
 #include <QTextBrowser>

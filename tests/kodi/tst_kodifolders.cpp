@@ -3,8 +3,8 @@
 #include "testenv.h"
 #include "windowbed.h"
 
+#include "core/kodifolders.h"
 #include "core/targetdevice.h"
-#include "kodi/kodifolders.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "emulatedkodibed.h"
 #include "shellprotocolrows.h"
 
-#include "kodi/kodifolders.h"
+#include "core/kodifolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

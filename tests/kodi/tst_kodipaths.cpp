@@ -1,6 +1,7 @@
 #include "core/adbline.h"
 #include "core/commandline.h"
 #include "core/devicepathcheck.h"
+#include "core/devicepaths.h"
 #include "core/kodipaths.h"
 
 #include <QtTest>

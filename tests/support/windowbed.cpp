@@ -1,10 +1,10 @@
 #include "windowbed.h"
 
+#include "devices/devicetable.h"
 #include "devices/nohscrolltablewidget.h"
 
 #include <QAction>
 #include <QPushButton>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -31,7 +31,7 @@ WindowBed::WindowBed(Adb adb)
         m_env.writeSettings({{QStringLiteral("checkversion"), false}});
     // The sort order of the device table lives in the platform's store,
     // which the private HOME keeps apart; start from no stored order.
-    QSettings(QStringLiteral("YourCompany"), QStringLiteral("YourApp")).clear();
+    DeviceTable::sortStore().clear();
 }
 
 WindowBed::~WindowBed()

@@ -1,10 +1,10 @@
-#include "filemanager/listfiledialog.h"
+#include "editor/listfiledialog.h"
 
 #include "dialogs/elidingitemdelegate.h"
 
 #include "ui_listfiledialog.h"
 
-#include "filemanager/deviceentries.h"
+#include "dialogs/deviceentries.h"
 
 listfileDialog::listfileDialog(QWidget* parent)
     : QDialog(parent)

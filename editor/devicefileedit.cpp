@@ -1,4 +1,4 @@
-#include "kodi/devicefileedit.h"
+#include "editor/devicefileedit.h"
 
 #include "core/adbanswers.h"
 #include "core/devicefilepush.h"
@@ -7,7 +7,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "kodi/editordialog.h"
+#include "editor/editordialog.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "kodi/searchdialog.h"
+#include "editor/searchdialog.h"
 
 #include "ui_searchdialog.h"
 

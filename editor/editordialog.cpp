@@ -1,9 +1,9 @@
-#include "kodi/editordialog.h"
+#include "editor/editordialog.h"
 
 #include "ui_editordialog.h"
 
 #include "core/prompt.h"
-#include "kodi/searchdialog.h"
+#include "editor/searchdialog.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>

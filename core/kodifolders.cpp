@@ -1,4 +1,4 @@
-#include "kodi/kodifolders.h"
+#include "core/kodifolders.h"
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
@@ -61,11 +61,6 @@ QStringList KodiFolders::listStorageVolumes(const TargetDevice& device)
         return QStringList();
     return storageVolumesFromFind(runAdbCommand(
         device.line().shell(deviceWorkFolder + QStringLiteral("busybox find /storage -type d -maxdepth 1"))));
-}
-
-QString KodiFolders::normalizeStorageRoot(const QString& root)
-{
-    return ::normalizeStorageRoot(root);
 }
 
 QString KodiFolders::packageFolderOnRoot(const TargetDevice& device, const QString& root)

@@ -1,4 +1,4 @@
-#include "filemanager/deviceentries.h"
+#include "dialogs/deviceentries.h"
 
 #include "core/devicelisting.h"
 

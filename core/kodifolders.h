@@ -43,9 +43,6 @@ public:
     // the list is empty.
     QStringList listStorageVolumes(const TargetDevice& device);
 
-    // A root with a leading and a trailing "/" (core/kodipaths.h).
-    static QString normalizeStorageRoot(const QString& root);
-
     // The package folder on a storage root: root + "kodi_data/" when the
     // device uses scoped storage, else root + "Android/data/", then the
     // record's package.

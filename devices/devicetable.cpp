@@ -1,0 +1,161 @@
+#include "devices/devicetable.h"
+
+#include "core/actioncontext.h"
+#include "core/adbanswers.h"
+#include "core/adbline.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
+#include "core/runners.h"
+#include "devices/devicedatabase.h"
+#include "devices/devicetablerows.h"
+#include "devices/iptablewidgetitem.h"
+
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QSet>
+#include <QTableWidget>
+#include <QVector>
+
+using namespace DeviceTableRows;
+
+DeviceTable::DeviceTable(ActionContext& context, QTableWidget* table)
+    : m_context(context)
+    , m_table(table)
+{
+}
+
+QSettings DeviceTable::sortStore()
+{
+    return QSettings(QStringLiteral("YourCompany"), QStringLiteral("YourApp"));
+}
+
+void DeviceTable::load(int fontSize)
+{
+    m_table->setColumnCount(3);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Device"), QStringLiteral("IP"), QStringLiteral("Status")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setShowGrid(true);
+    m_table->setSortingEnabled(false);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DeviceTableRows::setTableFont(m_table, fontSize);
+
+    bool ok = false;
+    QString error;
+    const QVector<DeviceDatabase::TableRow> stored = DeviceDatabase::tableRows(&ok, &error);
+    if (!ok) {
+        logfile(QStringLiteral("Query failed: ") + error);
+        m_table->clearContents();
+        m_table->setRowCount(0);
+        return;
+    }
+    struct Row {
+        QString id;
+        QString description;
+        QString address;
+        bool usb = false;
+        bool connected = false;
+    };
+    QVector<Row> rows;
+    for (const DeviceDatabase::TableRow& entry : stored) {
+        Row row;
+        row.id = entry.id;
+        row.description = entry.description;
+        row.usb = entry.isusb;
+        row.address = row.usb ? QStringLiteral("USB") : (entry.daddr.isEmpty() ? QStringLiteral("N/A") : entry.daddr);
+        if (row.usb)
+            row.connected = usbConnected(entry.daddr);
+        rows.append(row);
+    }
+
+    // usbConnected keeps events flowing while adb runs: a connect may end, or
+    // another reload fill the table, in the meantime. So the old rows stay
+    // until now, a network row keeps the state they show now, and the rows
+    // are put in in one go, with sorting off so that each stays where it was put.
+    QSet<QString> connectedIds;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QTableWidgetItem* status = m_table->item(row, 2);
+        QTableWidgetItem* name = m_table->item(row, 0);
+        if (status && name && status->text() == connectedText)
+            connectedIds.insert(name->data(Qt::UserRole).toString());
+    }
+    for (Row& entry : rows) {
+        if (!entry.usb)
+            entry.connected = connectedIds.contains(entry.id);
+    }
+    m_table->setSortingEnabled(false); // a nested reload may have turned it back on
+    m_table->clearContents();
+    m_table->setRowCount(0);
+    for (const Row& entry : qAsConst(rows)) {
+        const int row = m_table->rowCount();
+        m_table->insertRow(row);
+        auto* name = new QTableWidgetItem(entry.description);
+        name->setData(Qt::UserRole, entry.id);
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_table->setItem(row, 0, name);
+        m_table->setItem(row, 1, new IpTableWidgetItem(entry.address));
+        m_table->setItem(row, 2, new QTableWidgetItem(entry.connected ? connectedText : disconnectedText));
+    }
+
+    m_table->resizeRowsToContents();
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The columns fill the table; with the vertical bar shown the last one
+    // lies partly under it, and a horizontal bar would take 14 of its 150 px.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    const QSettings store = sortStore();
+    const int column = store.value(QStringLiteral("DeviceTableSortColumn"), 0).toInt();
+    const int order = store.value(QStringLiteral("DeviceTableSortOrder"), 0).toInt();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(column, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+
+    m_table->updateGeometry();
+    m_table->viewport()->update();
+    if (auto* window = qobject_cast<QMainWindow*>(m_table->window()); window && window->centralWidget()) {
+        window->centralWidget()->updateGeometry();
+        window->centralWidget()->update();
+    }
+
+    QHeaderView* header = m_table->horizontalHeader();
+    QObject::disconnect(header, &QHeaderView::sectionClicked, nullptr, nullptr);
+    QObject::connect(header, &QHeaderView::sectionClicked, m_table, [header](int section) {
+        QSettings settings = sortStore();
+        settings.setValue(QStringLiteral("DeviceTableSortColumn"), section);
+        settings.setValue(QStringLiteral("DeviceTableSortOrder"), static_cast<int>(header->sortIndicatorOrder()));
+    });
+}
+
+bool DeviceTable::usbConnected(const QString& daddr)
+{
+    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))), daddr);
+}
+
+bool DeviceTable::validateSelection(QString& selectedDescription)
+{
+    if (!m_table)
+        return false;
+    QWidget* parent = m_context.dialogParent();
+    bool anyConnected = false;
+    for (int row = 0; row < m_table->rowCount() && !anyConnected; ++row) {
+        QTableWidgetItem* status = m_table->item(row, 2);
+        anyConnected = status && status->text() == connectedText;
+    }
+    if (!anyConnected) {
+        Prompt::critical(parent, QString(), QStringLiteral("No devices connected"));
+        return false;
+    }
+    QTableWidgetItem* name = DeviceTableRows::selectedNameItem(m_table, parent);
+    if (!name)
+        return false;
+    selectedDescription = name->text();
+    QTableWidgetItem* status = m_table->item(name->row(), 2);
+    if (status && status->text() == connectedText)
+        return true;
+    Prompt::critical(parent, QString(), QStringLiteral("Selected device is not connected"));
+    return false;
+}
