@@ -1,6 +1,6 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
-#include "testenv.h"
+#include "endtoendfixture.h"
 #include "emulatedwindowbed.h"
 #include "shellprotocolrows.h"
 
@@ -21,7 +21,7 @@ using namespace DeviceRows;
 class DevicesEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     using Bed = EmulatedWindowBed;
 
@@ -41,12 +41,8 @@ class DevicesEndToEndTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void connectShowsConnectedAndTheInfoBlock()
     {
