@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include "testenv.h"
+#include "endtoendfixture.h"
 
 #include <QtTest>
 
@@ -19,7 +19,7 @@
 class AppsEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     struct Bed : EmulatedWindowBed {
         RecordingPrompt& prompt() { return window->prompt(); }
@@ -66,12 +66,8 @@ class AppsEndToEndTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void installTwoApksOneRejected_data() { addShellProtocolRows(); }
     void installTwoApksOneRejected()

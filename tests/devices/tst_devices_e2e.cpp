@@ -1,6 +1,6 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
-#include "testenv.h"
+#include "endtoendfixture.h"
 #include "emulatedwindowbed.h"
 #include "shellprotocolrows.h"
 
@@ -21,7 +21,7 @@ using namespace DeviceRows;
 class DevicesEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     using Bed = EmulatedWindowBed;
 
@@ -41,12 +41,8 @@ class DevicesEndToEndTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void connectShowsConnectedAndTheInfoBlock()
     {
@@ -54,7 +50,7 @@ private slots:
         QVERIFY(openBed(bed));
         QVERIFY(bed.device.setProp("ro.product.device", "emubox"));
         QVERIFY(bed.device.setProp("ro.product.manufacturer", "Emu Makers"));
-        QVERIFY(bed.device.setProp("ro.build.version.release", "11"));
+        QVERIFY(bed.device.setSdk(30)); // Android 11, where storage is scoped
         QVERIFY(bed.device.setBattery(64, true));
 
         bed.window->button("connButton")->click();
@@ -70,7 +66,7 @@ private slots:
         QCOMPARE(log.at(at + 4), QString("Device name:     emubox"));
         QCOMPARE(log.at(at + 6), QString("Manufacturer:   Emu Makers"));
         QVERIFY2(log.at(at + 7).startsWith("Battery level:   64"), qPrintable(log.at(at + 7)));
-        QVERIFY(log.at(at + 8).startsWith("Scoped storage:  "));
+        QCOMPARE(log.at(at + 8), QString("Scoped storage:  true"));
         QCOMPARE(log.at(at + 9), QString(24, '-'));
         QVERIFY2(bed.window->prompt().shown.isEmpty(), qPrintable(bed.window->prompt().texts().join(" | ")));
     }

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
 #include "panes.h"
 
 #include <QLineEdit>
@@ -53,7 +54,7 @@ Q_DECLARE_METATYPE(Drive)
 class QuestionsEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
     std::unique_ptr<EmulatedKodiBed> bed_;
     QTemporaryDir host_;
 
@@ -235,8 +236,9 @@ class QuestionsEndToEndTest : public QObject {
 private slots:
     void initTestCase()
     {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
+        fixture_.initTestCase();
+        if (QTest::currentTestFailed())
+            return;
         bed_ = std::make_unique<EmulatedKodiBed>();
         QVERIFY(bed_->build() && bed_->device.seedBusybox() && bed_->start());
     }
@@ -252,8 +254,7 @@ private slots:
     void cleanupTestCase()
     {
         bed_.reset();
-        processEnv_.reset();
-        MORVANE_VERIFY_NO_CHILDREN();
+        fixture_.cleanupTestCase();
     }
 
     void defaultIsNo_data()

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -18,7 +19,7 @@
 class SameAddressEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     // Busybox on the selected device, both running and connected.
     static bool startBoth(EmulatedKodiBed& bed)
@@ -60,12 +61,8 @@ class SameAddressEndToEndTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void uninstallListsTheSelectedDevicesPackages()
     {

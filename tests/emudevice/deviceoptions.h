@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // How the emulated device was started: what its connections answer with.
@@ -23,3 +24,10 @@ struct DeviceOptions
     // stops as on SIGTERM, leaving the file cut short where it was.
     qint64 stopDuringPushBytes = -1;
 };
+
+// What "ip route" prints on a device with that wireless address (the file
+// route in /data/emudevice/).
+inline QByteArray routeTable(const QString& wirelessAddress)
+{
+    return QStringLiteral("127.0.0.0/8 dev wlan0 proto kernel scope link src %1\n").arg(wirelessAddress).toUtf8();
+}

@@ -1,5 +1,7 @@
 #include "emulateddevice.h"
 
+#include "deviceoptions.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -593,8 +595,7 @@ bool EmulatedDevice::setWirelessAddress(const QString& address)
     if (parsed.protocol() != QAbstractSocket::IPv4Protocol || !parsed.isLoopback())
         return fail(QStringLiteral("the wireless address must lie in 127.0.0.0/8"));
     m_wirelessAddress = parsed.toString();
-    return writeState(QStringLiteral("route"),
-                      QStringLiteral("127.0.0.0/8 dev wlan0 proto kernel scope link src %1\n").arg(m_wirelessAddress).toUtf8());
+    return writeState(QStringLiteral("route"), routeTable(m_wirelessAddress));
 }
 
 QString EmulatedDevice::freeLoopbackAddress(quint16 port)

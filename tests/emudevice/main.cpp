@@ -18,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -153,6 +154,15 @@ int main(int argc, char** argv)
         }
         volumes.push_back({value.left(eq).toStdString(), false, bytes});
     }
+
+    // Whatever address the root was built with, "ip route" names this one.
+    QFile route(options.root + QStringLiteral("/data/emudevice/route"));
+    if (!route.open(QIODevice::WriteOnly | QIODevice::Truncate) || route.write(routeTable(options.wirelessAddress)) < 0) {
+        std::fprintf(stderr, "emudevice: cannot write /data/emudevice/route\n");
+        return 1;
+    }
+    route.close();
+
     DeviceMounts mounts;
     std::string error;
     if (!mounts.setUp(options.root.toStdString(), volumes, error)) {

@@ -216,6 +216,7 @@ private slots:
     void legacyInstall_data();
     void legacyInstall();
     void tcpipRestartsInTcpMode();
+    void wirelessAddressOptionNamesTheRoute();
     void recordHoldsServices();
     void rebootDropsConnection();
     void offlineDeviceIsListed();
@@ -745,6 +746,33 @@ void TestEmuDevice::tcpipRestartsInTcpMode()
     QCOMPARE(m_adb->run({QStringLiteral("-s"), wireless, QStringLiteral("shell"), QStringLiteral("echo over wifi")}).text(),
              QStringLiteral("over wifi\n"));
     QCOMPARE(m_adb->run({QStringLiteral("disconnect"), wireless}).exitCode, 0);
+}
+
+// Started by hand on a root built for 127.0.0.1, the device names the
+// address it was given.
+void TestEmuDevice::wirelessAddressOptionNamesTheRoute()
+{
+    buildDevice();
+    const QString address = QStringLiteral("127.3.4.5");
+    QProcess device;
+    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    device.start(EmulatedDevice::executablePath(),
+                 {QStringLiteral("--root"), m_dev->rootPath(), QStringLiteral("--wireless-address"), address,
+                  QStringLiteral("--lifetime"), QStringLiteral("60"), QStringLiteral("--die-with-parent")});
+    QVERIFY(device.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(device.canReadLine(), 10000);
+    const QByteArray first = device.readLine().trimmed();
+    QVERIFY2(first.startsWith("PORT "), first.constData());
+    const QString serial = QStringLiteral("127.0.0.1:") + QString::fromLatin1(first.mid(5));
+
+    QCOMPARE(m_adb->run({QStringLiteral("connect"), serial}).text(), QStringLiteral("connected to %1\n").arg(serial));
+    QVERIFY(m_adb->waitForState(serial, QStringLiteral("device"), 10000));
+    QCOMPARE(m_adb->run({QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ip route")}).text(),
+             QStringLiteral("127.0.0.0/8 dev wlan0 proto kernel scope link src 127.3.4.5\n"));
+
+    m_adb->run({QStringLiteral("disconnect"), serial}, 10000);
+    device.terminate();
+    QVERIFY(device.waitForFinished(10000));
 }
 
 void TestEmuDevice::recordHoldsServices()

@@ -19,7 +19,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QUrl>
-#include "testenv.h"
+#include "endtoendfixture.h"
 
 #include <QtTest>
 
@@ -109,7 +109,7 @@ QStringList sorted(QStringList lines)
 class FileManagerEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     // One running device for all cases of a protocol: the start of a device
     // costs more than most cases.
@@ -194,17 +194,12 @@ class FileManagerEndToEndTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
+    void initTestCase() { fixture_.initTestCase(); }
     void cleanupTestCase()
     {
         sharedBed().reset();
-        processEnv_.reset();
         // The device is shared by the cases, so only now is nothing left.
-        MORVANE_VERIFY_NO_CHILDREN();
+        fixture_.cleanupTestCase();
     }
 
     // Both protocols, or the one MORVANE_E2E_SHELL names ("v1", "v2").

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
 #include "runnertimings.h"
 #include "shellprotocolrows.h"
 
@@ -19,7 +20,7 @@
 class KodiBackupEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     // Every folder and file below root: folders as "/", files with their bytes.
     static QMap<QString, QByteArray> treeOf(const QString& root)
@@ -159,12 +160,8 @@ class KodiBackupEndToEndTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void internalStorage_data() { addShellProtocolRows(); }
     void internalStorage()

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
 #include "shellprotocolrows.h"
 
 #include "core/kodifolders.h"
@@ -14,16 +15,12 @@
 class KodiFoldersEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void dataFolderWithAndWithoutRelocation_data() { addShellProtocolRows(); }
     void dataFolderWithAndWithoutRelocation()

@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
 #include "shellprotocolrows.h"
 #include "stallmeter.h"
 
@@ -29,7 +30,7 @@ class KodiActionsEndToEndTest : public QObject {
     using Protocol = EmulatedDevice::ShellProtocol;
     using Tree = QMap<QString, QByteArray>;
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     const QString internal = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
     const QString external = EmulatedDevice::removableVolume() + QStringLiteral("/Android/data/org.xbmc.kodi");
@@ -82,13 +83,9 @@ class KodiActionsEndToEndTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
+    void initTestCase() { fixture_.initTestCase(); }
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     // Android 8 and later list only the caller's own processes for a plain
     // "ps", Android 7 and earlier take "ps -A" for a name to look for.

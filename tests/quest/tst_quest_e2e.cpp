@@ -9,7 +9,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include "testenv.h"
+#include "endtoendfixture.h"
 
 #include <QtTest>
 
@@ -21,7 +21,7 @@
 class QuestEndToEndTest : public QObject {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     using Protocol = EmulatedDevice::ShellProtocol;
 
@@ -66,12 +66,8 @@ class QuestEndToEndTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void okSetsThePropertiesOnTheHeadset_data() { addShellProtocolRows(); }
     void okSetsThePropertiesOnTheHeadset()

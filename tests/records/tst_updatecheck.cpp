@@ -300,8 +300,9 @@ void UpdateCheckTest::startView()
     bed.env().writeSettings({{"startview", startview}});
     MainWindow& window = bed.open();
     QCOMPARE(window.pageIndex, startview ? 0 : 1);
-    if (!window.buttonStack || !window.kodiMenu || !window.actionInfoArchitecture)
-        QSKIP("the window body and menus are not built yet");
+    QVERIFY(window.buttonStack);
+    QVERIFY(window.kodiMenu);
+    QVERIFY(window.actionInfoArchitecture);
     QCOMPARE(window.buttonStack->currentIndex(), startview ? 0 : 1);
     QCOMPARE(window.kodiMenu->menuAction()->isVisible(), startview);
     QCOMPARE(window.actionInfoArchitecture->isVisible(), startview);

@@ -151,13 +151,15 @@ private slots:
         bed.open();
         QVERIFY(bed.addDevice("Box", "192.168.1.50"));
         bed.window().displayOff();
-        QVERIFY(bed.calls().isEmpty() || bed.deviceCalls("192.168.1.50:5555").isEmpty());
+        QCOMPARE(bed.calls(), QList<QStringList>{});
         QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
 
+        // Every call, so that none goes out without the serial: adb would
+        // send it to whichever device it picks.
         bed.setStatus("Box", "Connected");
         bed.select("Box");
         bed.window().displayOff();
-        QCOMPARE(bed.deviceCalls("192.168.1.50:5555"), (QList<QStringList>{{"shell", "input", "keyevent", "26"}}));
+        QCOMPARE(bed.calls(), (QList<QStringList>{{"-s", "192.168.1.50:5555", "shell", "input", "keyevent", "26"}}));
         QCOMPARE(bed.prompt().shown.size(), 1);
     }
 };

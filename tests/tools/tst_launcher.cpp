@@ -177,6 +177,8 @@ private slots:
         Bed bed;
         bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N.1\n");
         bed.openWithBox();
+        Web web;
+        QVERIFY(web.start(bed));
         QString warning;
         QString title;
         Qt::WindowFlags flags;
@@ -192,8 +194,16 @@ private slots:
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(!(flags & Qt::WindowTitleHint));
         QCOMPARE(bed.deviceCalls("192.168.1.50:5555"), (QList<QStringList>{{"shell", "getprop", "ro.build.display.id"}}));
-        QTest::qWait(50); // a request would fail at once against the discard port
-        QCOMPARE(bed.prompt().shown.size(), 1);
+
+        // Accepted now, with the release asked at an address of its own: once
+        // that request is answered, one sent on Cancel would have been too.
+        bed.env().setVariable("MORVANE_LAUNCHER_RELEASE_API_URL", web.server.url("/after-cancel").toUtf8());
+        web.server.answer("/after-cancel", 500, "{}");
+        bed.prompt().queueDialog(choose("Download APK"));
+        bed.window().projectivyAccess();
+        QTRY_COMPARE(bed.prompt().shown.size(), 3); // both choice dialogs, then the answer's box
+        QVERIFY2(bed.lastBox().startsWith("critical:API Error:"), qPrintable(bed.lastBox()));
+        QCOMPARE(web.server.requestedPaths(), QStringList{"/after-cancel"});
     }
 
     void websiteOpensEvenWithoutDevice()

@@ -1,5 +1,5 @@
 #include "recordingprompt.h"
-#include "testenv.h"
+#include "endtoendfixture.h"
 #include "emulatedwindowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
@@ -35,7 +35,7 @@ class ToolsEndToEndTest : public QObject
 {
     Q_OBJECT
 
-    QScopedPointer<TestEnv> processEnv_;
+    EndToEndFixture fixture_;
 
     struct Bed : EmulatedWindowBed {
         MainWindow& w() { return window->window(); }
@@ -79,12 +79,8 @@ class ToolsEndToEndTest : public QObject
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
-    void initTestCase()
-    {
-        processEnv_.reset(new TestEnv);
-        QVERIFY2(QFileInfo::exists(QStringLiteral("/bin/busybox")), "the device bed needs busybox-static");
-    }
-    void cleanupTestCase() { processEnv_.reset(); }
+    void initTestCase() { fixture_.initTestCase(); }
+    void cleanupTestCase() { fixture_.cleanupTestCase(); }
 
     void screenshotToAFolderWithBlanks_data()
     {
