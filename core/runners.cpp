@@ -334,11 +334,6 @@ QString runProgramOutput(const QString& program, const QStringList& arguments)
     return runBlocking(program, arguments).output;
 }
 
-QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
-{
-    return runCommandWithTimeout(AdbLine(prefix).arg(arguments));
-}
-
 // Blocks, without processing events, for at most the probe time. The answer
 // is the error text when there is one, else the output; empty after a
 // time-out or when the program did not start.

@@ -68,7 +68,6 @@ QString runProgramOutput(const QString& program, const QStringList& arguments);
 // program) and blocks, without processing events, for at most the probe time: the
 // probes of the scoped-storage check. The answer is the error text when there
 // is one, else the output; empty after a time-out or a failed start.
-QString runCommandWithTimeout(const QString& prefix, const QString& arguments);
 QString runCommandWithTimeout(const AdbLine& line);
 
 // The adb executable: the one in the "localadb" folder when there is one,

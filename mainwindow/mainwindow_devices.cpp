@@ -133,7 +133,7 @@ void MainWindow::on_actionReload_devices_triggered()
 
 bool MainWindow::usbConnected(QString daddr)
 {
-    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))), daddr);
+    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg("devices")), daddr);
 }
 
 bool MainWindow::validateDeviceSelection(QString& selectedDescription)

@@ -60,7 +60,7 @@ void MainWindow::dataentry(bool isNewRecord)
 
     DeviceRecord record;
     const QStringList serials =
-        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))));
+        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg("devices")));
 
     QString oldDescription;
     if (isNewRecord) {
