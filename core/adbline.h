@@ -26,8 +26,8 @@ public:
 
     // "null": adb without -s (devices, kill-server, connect).
     static AdbLine withoutDevice();
-    // The quoted adb path and no -s: a line that names no device and that
-    // runCommandOk can run as well (the server commands).
+    // The quoted adb path and no -s: a line that names no device, written
+    // with the adb it runs (the server commands, whose lines are logged).
     static AdbLine forProgram(const QString& adbPath);
 
     // Fixed text after a blank, taken literally: options, commands, globs.
