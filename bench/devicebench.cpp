@@ -429,10 +429,9 @@ bool DeviceBench::folderListing()
     dialog.show();
     auto* pane = dialog.findChild<CustomListWidget*>(QStringLiteral("usblistWidget1"));
     QList<QStringList> findArguments;
-    for (const char* type : {"d", "l", "f"}) {
-        const AdbLine find = AdbLine(busyboxFind(device, ListedFolder))
-                                 .arg(QStringLiteral("-type ") + QLatin1String(type) + QStringLiteral(" -maxdepth 1"))
-                                 .arg(printedPathsEnd());
+    for (const FixedText tests : {FixedText("-type d -maxdepth 1"), FixedText("-type l -maxdepth 1"),
+                                  FixedText("-type f -maxdepth 1")}) {
+        const AdbLine find = AdbLine(busyboxFind(device, ListedFolder)).arg(tests).arg(printedPathsEnd());
         findArguments << splitCommandLine(find.text()).mid(1);
     }
 

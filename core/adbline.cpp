@@ -2,6 +2,21 @@
 
 #include "core/commandline.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+// The program's own paths need no quotes on the device; written bare, the
+// line reads as it would be typed. Any other text is quoted as word() does.
+QString programWord(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./-]+$"));
+    return plain.match(text).hasMatch() ? text : deviceShellArg(text);
+}
+
+} // namespace
+
 AdbLine::AdbLine(const QString& prefix)
     : m_line(prefix)
 {
@@ -19,16 +34,21 @@ AdbLine AdbLine::forProgram(const QString& adbPath)
     return AdbLine(oneToken(adbPath));
 }
 
-AdbLine& AdbLine::arg(const QString& fixedText)
+AdbLine& AdbLine::arg(FixedText fixedText)
 {
     if (!fixedText.isEmpty())
-        m_line += QLatin1Char(' ') + fixedText;
+        m_line += QLatin1Char(' ') + QString(fixedText);
     return *this;
 }
 
-AdbLine& AdbLine::shell(const QString& fixedCommand)
+AdbLine& AdbLine::shell()
 {
-    return arg(QStringLiteral("shell")).arg(fixedCommand);
+    return arg("shell");
+}
+
+AdbLine& AdbLine::shell(FixedText fixedCommand)
+{
+    return shell().arg(fixedCommand);
 }
 
 AdbLine& AdbLine::word(const QString& text)
@@ -37,9 +57,29 @@ AdbLine& AdbLine::word(const QString& text)
     return *this;
 }
 
-AdbLine& AdbLine::glued(const QString& fixedText)
+AdbLine& AdbLine::number(qint64 value)
 {
-    m_line += fixedText;
+    m_line += QLatin1Char(' ') + QString::number(value);
+    return *this;
+}
+
+AdbLine& AdbLine::workPath(const QString& workFolder, FixedText name)
+{
+    QString path = QDir::cleanPath(workFolder);
+    if (!name.isEmpty())
+        path += QLatin1Char('/') + QString(name);
+    m_line += QLatin1Char(' ') + programWord(path);
+    return *this;
+}
+
+AdbLine& AdbLine::busybox(const QString& workFolder, FixedText command)
+{
+    return workPath(workFolder, "busybox").arg(command);
+}
+
+AdbLine& AdbLine::glued(FixedText fixedText)
+{
+    m_line += QString(fixedText);
     return *this;
 }
 
@@ -57,10 +97,10 @@ AdbLine& AdbLine::token(const QString& text)
 
 AdbLine& AdbLine::pull(const QString& remote, const QString& local)
 {
-    return arg(QStringLiteral("pull")).token(remote).token(local);
+    return arg("pull").token(remote).token(local);
 }
 
 AdbLine& AdbLine::push(const QString& local, const QString& remote)
 {
-    return arg(QStringLiteral("push")).token(local).token(remote);
+    return arg("push").token(local).token(remote);
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "core/fixedtext.h"
+
 #include <QString>
+#include <QtGlobal>
 
 // Builds one command line for the runners: the adb prefix of a device (or
-// the placeholder "null"), then adb's arguments. Fixed text goes in as it
-// is written, globs included; anything variable goes in through word()
-// (one word of the device shell) or token() / pull() / push() (one argument
-// of adb itself), so that nothing from a device, the database or the user
-// can end a command or add an argument.
+// the placeholder "null"), then adb's arguments. Fixed text is a string
+// literal (FixedText), globs included; anything decided at run time goes in
+// through word() (one word of the device shell), number(), workPath() or
+// token() / pull() / push() (one argument of adb itself), so that nothing
+// from a device, the database or the user can end a command or add an
+// argument.
 //
 //   AdbLine(device.prefix).shell("ls -l").word(path)
 //   AdbLine(device.prefix).pull(remoteFolder, localFolder)
+//   AdbLine(device.prefix).shell().busybox(deviceWorkFolder, "find").word(path)
 //   AdbLine::withoutDevice().arg("kill-server")
 class AdbLine
 {
@@ -21,18 +26,27 @@ public:
 
     // "null": adb without -s (devices, kill-server, connect).
     static AdbLine withoutDevice();
-    // The quoted adb path and no -s: a line that names no device and that
-    // runCommandOk can run as well (the server commands).
+    // The quoted adb path and no -s: a line that names no device, written
+    // with the adb it runs (the server commands, whose lines are logged).
     static AdbLine forProgram(const QString& adbPath);
 
     // Fixed text after a blank, taken literally: options, commands, globs.
-    AdbLine& arg(const QString& fixedText);
+    AdbLine& arg(FixedText fixedText);
     // " shell", then the fixed start of the device command, if any.
-    AdbLine& shell(const QString& fixedCommand = QString());
+    AdbLine& shell();
+    AdbLine& shell(FixedText fixedCommand);
     // One word of the device shell with exactly this value.
     AdbLine& word(const QString& text);
+    // A number as one word of the device shell (a byte count, a size).
+    AdbLine& number(qint64 value);
+    // A file of the program's work folder on the device (name "busybox",
+    // "which"), or the folder itself when name is empty: one word of the
+    // device shell, written without quotes when it needs none.
+    AdbLine& workPath(const QString& workFolder, FixedText name = "");
+    // The work folder's busybox, then the fixed busybox command ("find").
+    AdbLine& busybox(const QString& workFolder, FixedText command);
     // Fixed text with no blank before it, e.g. the "/*" after a word.
-    AdbLine& glued(const QString& fixedText);
+    AdbLine& glued(FixedText fixedText);
     // One argument of adb itself (a path of pull or push, a serial). An
     // empty text cannot be one argument: the line becomes invalid.
     AdbLine& token(const QString& text);

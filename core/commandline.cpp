@@ -28,10 +28,3 @@ QString stripSpaces(const QString& text)
 {
     return text.simplified().remove(QLatin1Char(' '));
 }
-
-QString shellQuote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}

@@ -25,6 +25,3 @@ QString oneToken(const QString& text);
 
 // All white space removed.
 QString stripSpaces(const QString& text);
-
-// Each ' written as \' and the whole wrapped in double quotes.
-QString shellQuote(const QString& text);

@@ -21,12 +21,12 @@ DeviceFilePush pushDeviceFile(const AdbLine& head, const QString& localFile, con
         // mv onto a folder would move the file into it. Shell v1 drops the
         // exit code, so the device says in words that the move was done.
         const QString moved = runAdbCommand(AdbLine(head)
-                                                .shell(QStringLiteral("if [ -d"))
+                                                .shell("if [ -d")
                                                 .word(deviceFile)
-                                                .arg(QStringLiteral("]; then echo is a folder; elif mv"))
+                                                .arg("]; then echo is a folder; elif mv")
                                                 .word(temporary)
                                                 .word(deviceFile)
-                                                .arg(QStringLiteral("; then echo moved; fi")));
+                                                .arg("; then echo moved; fi"));
         result.output += moved;
         result.done = outputLines(moved).contains(QStringLiteral("moved"));
         if (result.done)
@@ -34,7 +34,7 @@ DeviceFilePush pushDeviceFile(const AdbLine& head, const QString& localFile, con
     }
     // adbd removes a file it could not finish, but not one that a lost
     // connection cut short; a device that is gone cannot be asked.
-    runAdbCommand(AdbLine(head).shell(QStringLiteral("rm -f")).word(temporary));
+    runAdbCommand(AdbLine(head).shell("rm -f").word(temporary));
     return result;
 }
 

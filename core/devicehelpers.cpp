@@ -33,7 +33,7 @@ DeviceHelpers::DeviceHelpers(ActionContext& context)
 
 bool DeviceHelpers::is_package(const TargetDevice& device, const QString& package)
 {
-    const QString output = runAdbCommand(device.line().shell(QStringLiteral("pm list packages")));
+    const QString output = runAdbCommand(device.line().shell("pm list packages"));
     if (output.contains(package))
         return true;
     logfile(package + QStringLiteral(" not found"));
@@ -45,39 +45,39 @@ bool DeviceHelpers::isPackageRunning(const TargetDevice& device, const QString& 
     return processListShowsPackage(runAdbCommand(processListLine(device.line())), package);
 }
 
-QString DeviceHelpers::getprop(const TargetDevice& device, const QString& property)
+QString DeviceHelpers::getprop(const TargetDevice& device, FixedText property)
 {
-    return runAdbCommand(device.line().shell(QStringLiteral("getprop")).arg(property)).trimmed();
+    return runAdbCommand(device.line().shell("getprop").arg(property)).trimmed();
 }
 
 QString DeviceHelpers::devicename(const TargetDevice& device)
 {
-    return getprop(device, QStringLiteral("ro.product.device"));
+    return getprop(device, "ro.product.device");
 }
 
 QString DeviceHelpers::manufacturer(const TargetDevice& device)
 {
-    return getprop(device, QStringLiteral("ro.product.manufacturer"));
+    return getprop(device, "ro.product.manufacturer");
 }
 
 QString DeviceHelpers::devicerelease(const TargetDevice& device)
 {
-    return getprop(device, QStringLiteral("ro.build.display.id"));
+    return getprop(device, "ro.build.display.id");
 }
 
 QString DeviceHelpers::architecture(const TargetDevice& device)
 {
-    return getprop(device, QStringLiteral("ro.product.cpu.abi"));
+    return getprop(device, "ro.product.cpu.abi");
 }
 
 int DeviceHelpers::getandroid(const TargetDevice& device)
 {
-    return androidReleaseNumber(getprop(device, QStringLiteral("ro.build.version.release")));
+    return androidReleaseNumber(getprop(device, "ro.build.version.release"));
 }
 
 QString DeviceHelpers::battery(const TargetDevice& device)
 {
-    return batteryText(runAdbCommand(device.line().shell(QStringLiteral("dumpsys battery"))));
+    return batteryText(runAdbCommand(device.line().shell("dumpsys battery")));
 }
 
 bool DeviceHelpers::pushBusybox(const TargetDevice& device)
@@ -91,36 +91,34 @@ bool DeviceHelpers::pushBusybox(const TargetDevice& device)
         return false;
     }
     logfile(push.output);
-    logfile(runAdbCommand(device.line().shell(QStringLiteral("chmod 755")).arg(workFolder() + QStringLiteral("/busybox"))));
-    logfile(runAdbCommand(device.line()
-                              .shell(workFolder() + QStringLiteral("/busybox"))
-                              .arg(QStringLiteral("--install -s"))
-                              .arg(workFolder())));
+    logfile(runAdbCommand(device.line().shell("chmod 755").workPath(deviceWorkFolder, "busybox")));
+    logfile(runAdbCommand(
+        device.line().shell().busybox(deviceWorkFolder, "--install -s").workPath(deviceWorkFolder)));
     return true;
 }
 
 bool DeviceHelpers::is_busybox(const TargetDevice& device)
 {
-    if (runAdbCommand(device.line().shell(QStringLiteral("ls")).arg(workFolder()))
+    if (runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder))
             .contains(QLatin1String("No such file or directory")))
-        runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).arg(workFolder()));
+        runAdbCommand(device.line().shell("mkdir -p").workPath(deviceWorkFolder));
     // Only a listing of the file itself counts: an adb error or an empty
     // answer says nothing about busybox.
     const QString busybox = workFolder() + QStringLiteral("/busybox");
-    if (listingNamesPath(runAdbCommand(device.line().shell(QStringLiteral("ls")).arg(busybox)), busybox))
+    if (listingNamesPath(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox))
         return true;
     return pushBusybox(device);
 }
 
 void DeviceHelpers::busybox_permissions(const TargetDevice& device)
 {
-    runAdbCommand(device.line().shell(QStringLiteral("chmod 755")).arg(workFolder() + QStringLiteral("/busybox")));
+    runAdbCommand(device.line().shell("chmod 755").workPath(deviceWorkFolder, "busybox"));
 }
 
 bool DeviceHelpers::reinstallBusybox(const TargetDevice& device)
 {
-    runAdbCommand(device.line().shell(QStringLiteral("rm -r")).arg(workFolder()));
-    runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).arg(workFolder()));
+    runAdbCommand(device.line().shell("rm -r").workPath(deviceWorkFolder));
+    runAdbCommand(device.line().shell("mkdir -p").workPath(deviceWorkFolder));
     if (!pushBusybox(device))
         return false;
     busybox_permissions(device);
@@ -132,14 +130,14 @@ bool DeviceHelpers::isScoped(const TargetDevice& device)
     if (!device.isValid())
         return false;
     return decideScopedStorage(
-        [&device](const QString& arguments) { return runCommandWithTimeout(device.line().arg(arguments)); },
+        device.line(), [](const AdbLine& probe) { return runCommandWithTimeout(probe); },
         [](const QString& line) { logfile(line); }, scopedProbeName());
 }
 
 bool DeviceHelpers::installAPK(const TargetDevice& device, const QString& filename)
 {
     logfile(QStringLiteral("Installing ") + filename);
-    const AdbLine command = device.line().arg(QStringLiteral("install -r")).token(filename);
+    const AdbLine command = device.line().arg("install -r").token(filename);
     QString output;
     if (command.isValid()) {
         output = m_context.runLongJob(command, QStringLiteral("installing apk(s)"));

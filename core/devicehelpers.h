@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fixedtext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +43,7 @@ public:
     bool installAPK(const TargetDevice& device, const QString& filename);
 
 private:
-    QString getprop(const TargetDevice& device, const QString& property);
+    QString getprop(const TargetDevice& device, FixedText property);
     bool pushBusybox(const TargetDevice& device);
 
     ActionContext& m_context;

@@ -15,9 +15,9 @@ QStringList outputLines(const QString& output)
     return output.split(lineEnd, Qt::SkipEmptyParts);
 }
 
-QString printedPathsEnd()
+FixedText printedPathsEnd()
 {
-    return QStringLiteral("-print0 2>/dev/null; echo");
+    return "-print0 2>/dev/null; echo";
 }
 
 QStringList printedPaths(const QByteArray& output)
@@ -74,5 +74,5 @@ QString shownPath(const QString& path)
 
 AdbLine busyboxFind(const TargetDevice& device, const QString& path)
 {
-    return device.line().shell(deviceWorkFolder + QStringLiteral("busybox find")).word(path);
+    return device.line().shell().busybox(deviceWorkFolder, "find").word(path);
 }

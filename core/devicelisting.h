@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fixedtext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@ QStringList outputLines(const QString& output);
 // printedPaths: each path ended by a NUL (a name may hold a line break, but
 // no NUL), find's error lines left out (they would run into the paths), and
 // one line break at the end.
-QString printedPathsEnd();
+FixedText printedPathsEnd();
 
 // The paths of the output of such a find (read with runAdbCommandBytes), in
 // the order find printed them. Text that no NUL ends is no path.

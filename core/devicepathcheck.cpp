@@ -7,15 +7,15 @@
 
 namespace {
 
-QString presentMarker()
+FixedText presentMarker()
 {
-    return QStringLiteral("morvane-path-present");
+    return "morvane-path-present";
 }
 
-AdbLine testLine(const AdbLine& head, const QString& test, const QString& path)
+AdbLine testLine(const AdbLine& head, FixedText test, const QString& path)
 {
     AdbLine line = head;
-    line.shell(test).word(path).arg(QStringLiteral("&& echo")).arg(presentMarker());
+    line.shell(test).word(path).arg("&& echo").arg(presentMarker());
     return line;
 }
 
@@ -23,12 +23,12 @@ AdbLine testLine(const AdbLine& head, const QString& test, const QString& path)
 
 AdbLine pathExistsLine(const AdbLine& head, const QString& path)
 {
-    return testLine(head, QStringLiteral("test -e"), path);
+    return testLine(head, "test -e", path);
 }
 
 AdbLine folderExistsLine(const AdbLine& head, const QString& path)
 {
-    return testLine(head, QStringLiteral("test -d"), path);
+    return testLine(head, "test -d", path);
 }
 
 bool pathExistsAnswer(const QString& output)

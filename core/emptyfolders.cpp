@@ -12,7 +12,7 @@ namespace {
 // This leaves room for the request's own words.
 constexpr int maxDeviceCommandBytes = 4000;
 
-const QString mkdirCommand = QStringLiteral("mkdir -p");
+constexpr FixedText mkdirCommand = "mkdir -p";
 
 // What one word adds to the device command, counted on its command-line form,
 // which is never shorter than what reaches the device.
@@ -45,10 +45,10 @@ QList<AdbLine> makeFoldersLines(const AdbLine& head, const QString& deviceRoot, 
     for (const QString& folder : folders) {
         const QString path = deviceRoot + QLatin1Char('/') + folder;
         const int added = wordBytes(path);
-        if (lines.isEmpty() || (bytes > mkdirCommand.size() && bytes + added > maxDeviceCommandBytes)) {
+        if (lines.isEmpty() || (bytes > QString(mkdirCommand).size() && bytes + added > maxDeviceCommandBytes)) {
             AdbLine line = head;
             lines << line.shell(mkdirCommand);
-            bytes = mkdirCommand.size();
+            bytes = QString(mkdirCommand).size();
         }
         lines.last().word(path);
         bytes += added;

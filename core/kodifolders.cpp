@@ -18,7 +18,7 @@ bool KodiFolders::readRelocationFile(const TargetDevice& device, QString* text)
 {
     if (!devicePathExists(device.line(), relocationFilePath()))
         return false;
-    *text = runAdbCommand(device.line().shell(QStringLiteral("cat")).word(relocationFilePath()));
+    *text = runAdbCommand(device.line().shell("cat").word(relocationFilePath()));
     return true;
 }
 
@@ -60,7 +60,7 @@ QStringList KodiFolders::listStorageVolumes(const TargetDevice& device)
     if (!DeviceHelpers(m_context).is_busybox(device))
         return QStringList();
     return storageVolumesFromFind(runAdbCommand(
-        device.line().shell(deviceWorkFolder + QStringLiteral("busybox find /storage -type d -maxdepth 1"))));
+        device.line().shell().busybox(deviceWorkFolder, "find /storage -type d -maxdepth 1")));
 }
 
 QString KodiFolders::packageFolderOnRoot(const TargetDevice& device, const QString& root)

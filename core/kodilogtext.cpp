@@ -19,11 +19,13 @@ QString megabytes(qint64 bytes)
 
 AdbLine kodiLogReadLine(const AdbLine& head, const QString& logPath)
 {
-    const QString busybox = deviceWorkFolder + QStringLiteral("busybox");
     AdbLine line = head;
-    line.shell(busybox + QStringLiteral(" stat -c %s"))
+    line.shell()
+        .busybox(deviceWorkFolder, "stat -c %s")
         .word(logPath)
-        .arg(QStringLiteral("&& ") + busybox + QStringLiteral(" tail -c ") + QString::number(kodiLogShownBytes))
+        .arg("&&")
+        .busybox(deviceWorkFolder, "tail -c")
+        .number(kodiLogShownBytes)
         .word(logPath);
     return line;
 }

@@ -60,7 +60,7 @@ QString relocationLine(const QString& packageFolder)
 AdbLine relocationWriteLine(const AdbLine& head, const QString& packageFolder)
 {
     AdbLine line = head;
-    line.shell(QStringLiteral("echo")).word(relocationLine(packageFolder)).arg(QStringLiteral(">")).word(relocationFilePath());
+    line.shell("echo").word(relocationLine(packageFolder)).arg(">").word(relocationFilePath());
     return line;
 }
 

@@ -14,13 +14,13 @@ bool isKodiDataFolder(const QString& dataFolder)
 AdbLine thumbnailFolderRemoval(const AdbLine& head, const QString& dataFolder)
 {
     AdbLine line = head;
-    line.shell(QStringLiteral("rm -r")).word(dataFolder + QStringLiteral("/userdata/Thumbnails"));
+    line.shell("rm -r").word(dataFolder + QStringLiteral("/userdata/Thumbnails"));
     return line;
 }
 
 AdbLine textureDatabasesRemoval(const AdbLine& head, const QString& dataFolder)
 {
     AdbLine line = head;
-    line.shell(QStringLiteral("rm -r")).word(dataFolder + QStringLiteral("/userdata/Database/")).glued(QStringLiteral("Textures*.db"));
+    line.shell("rm -r").word(dataFolder + QStringLiteral("/userdata/Database/")).glued("Textures*.db");
     return line;
 }

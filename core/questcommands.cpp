@@ -6,52 +6,52 @@
 
 namespace {
 
-// The commands of each entry of a box, entry 1 first.
-using EntryCommands = QList<QStringList>;
+// The lines of each entry of a box, entry 1 first.
+using EntryLines = QList<QList<AdbLine>>;
 
-void addEntry(QList<AdbLine>& lines, const TargetDevice& device, int index, const EntryCommands& entries)
+void addEntry(QList<AdbLine>& lines, int index, const EntryLines& entries)
 {
     if (index < 1 || index > entries.size())
         return;
-    for (const QString& command : entries.at(index - 1))
-        lines << device.line().shell(command);
+    lines << entries.at(index - 1);
+}
+
+AdbLine setprop(const TargetDevice& device, FixedText property, int value)
+{
+    return device.line().shell("setprop").arg(property).number(value);
 }
 
 // "Enable" and "Disable" of a property that takes 1 for on and 0 for off.
-EntryCommands onOff(const QString& property)
+EntryLines onOff(const TargetDevice& device, FixedText property)
 {
-    return {{QStringLiteral("setprop ") + property + QStringLiteral(" 1")},
-            {QStringLiteral("setprop ") + property + QStringLiteral(" 0")}};
+    return {{setprop(device, property, 1)}, {setprop(device, property, 0)}};
 }
 
 // The entries "0" to "4" of a level box.
-EntryCommands levels(const QString& property, const QStringList& before = QStringList())
+EntryLines levels(const TargetDevice& device, FixedText property, const QList<AdbLine>& before = QList<AdbLine>())
 {
-    EntryCommands entries;
+    EntryLines entries;
     for (int level = 0; level <= 4; ++level)
-        entries << (QStringList(before) << QStringLiteral("setprop ") + property + QLatin1Char(' ')
-                                              + QString::number(level));
+        entries << (QList<AdbLine>(before) << setprop(device, property, level));
     return entries;
 }
 
 // Width and height presets of a size box.
-EntryCommands sizes(const QString& widthProperty, const QString& heightProperty,
-                    const QList<QPair<int, int>>& presets)
+EntryLines sizes(const TargetDevice& device, FixedText widthProperty, FixedText heightProperty,
+                 const QList<QPair<int, int>>& presets)
 {
-    EntryCommands entries;
+    EntryLines entries;
     for (const auto& preset : presets)
-        entries << QStringList{QStringLiteral("setprop ") + widthProperty + QLatin1Char(' ')
-                                   + QString::number(preset.first),
-                               QStringLiteral("setprop ") + heightProperty + QLatin1Char(' ')
-                                   + QString::number(preset.second)};
+        entries << QList<AdbLine>{setprop(device, widthProperty, preset.first),
+                                  setprop(device, heightProperty, preset.second)};
     return entries;
 }
 
-void addField(QList<AdbLine>& lines, const TargetDevice& device, const QString& property, const QString& text)
+void addField(QList<AdbLine>& lines, const TargetDevice& device, FixedText property, const QString& text)
 {
     const QString value = questFieldValue(text);
     if (!value.isEmpty())
-        lines << device.line().shell(QStringLiteral("setprop ") + property).word(value);
+        lines << device.line().shell("setprop").arg(property).word(value);
 }
 
 // A custom width or height counts only when it is above zero.
@@ -61,8 +61,8 @@ bool isSize(const QString& value)
 }
 
 // The custom pair wins over the preset box only when both fields hold a size.
-void addSize(QList<AdbLine>& lines, const TargetDevice& device, const QString& widthProperty,
-             const QString& widthText, const QString& heightProperty, const QString& heightText, int presetIndex,
+void addSize(QList<AdbLine>& lines, const TargetDevice& device, FixedText widthProperty,
+             const QString& widthText, FixedText heightProperty, const QString& heightText, int presetIndex,
              const QList<QPair<int, int>>& presets)
 {
     const QString width = questFieldValue(widthText);
@@ -71,7 +71,7 @@ void addSize(QList<AdbLine>& lines, const TargetDevice& device, const QString& w
         addField(lines, device, widthProperty, width);
         addField(lines, device, heightProperty, height);
     } else {
-        addEntry(lines, device, presetIndex, sizes(widthProperty, heightProperty, presets));
+        addEntry(lines, presetIndex, sizes(device, widthProperty, heightProperty, presets));
     }
 }
 
@@ -97,46 +97,42 @@ QString questFieldValue(const QString& text)
 
 QList<AdbLine> questApplyLines(const TargetDevice& device, const QuestChoices& choices)
 {
+    const auto shell = [&device](FixedText command) { return device.line().shell(command); };
     QList<AdbLine> lines;
-    addField(lines, device, QStringLiteral("debug.oculus.eyeFovInward"), choices.fovIn);
-    addField(lines, device, QStringLiteral("debug.oculus.eyeFovOutward"), choices.fovOut);
-    addField(lines, device, QStringLiteral("debug.oculus.eyeFovUp"), choices.fovUp);
-    addField(lines, device, QStringLiteral("debug.oculus.eyeFovDown"), choices.fovDown);
-    addField(lines, device, QStringLiteral("debug.oculus.capture.bitrate"), choices.captureBitrate);
-    addSize(lines, device, QStringLiteral("debug.oculus.textureWidth"), choices.textureWidth,
-            QStringLiteral("debug.oculus.textureHeight"), choices.textureHeight, choices.texture,
-            {{1536, 1690}, {1440, 1584}});
-    addSize(lines, device, QStringLiteral("debug.oculus.capture.width"), choices.captureWidth,
-            QStringLiteral("debug.oculus.capture.height"), choices.captureHeight, choices.captureSize,
-            {{852, 480}, {1280, 720}, {1920, 1080}, {1024, 1024}});
-    addEntry(lines, device, choices.proximity,
-             {{QStringLiteral("am broadcast -a com.oculus.vrpowermanager.prox_close")},
-              {QStringLiteral("am broadcast -a com.oculus.vrpowermanager.automation_disable")}});
+    addField(lines, device, "debug.oculus.eyeFovInward", choices.fovIn);
+    addField(lines, device, "debug.oculus.eyeFovOutward", choices.fovOut);
+    addField(lines, device, "debug.oculus.eyeFovUp", choices.fovUp);
+    addField(lines, device, "debug.oculus.eyeFovDown", choices.fovDown);
+    addField(lines, device, "debug.oculus.capture.bitrate", choices.captureBitrate);
+    addSize(lines, device, "debug.oculus.textureWidth", choices.textureWidth, "debug.oculus.textureHeight",
+            choices.textureHeight, choices.texture, {{1536, 1690}, {1440, 1584}});
+    addSize(lines, device, "debug.oculus.capture.width", choices.captureWidth, "debug.oculus.capture.height",
+            choices.captureHeight, choices.captureSize, {{852, 480}, {1280, 720}, {1920, 1080}, {1024, 1024}});
+    addEntry(lines, choices.proximity,
+             {{shell("am broadcast -a com.oculus.vrpowermanager.prox_close")},
+              {shell("am broadcast -a com.oculus.vrpowermanager.automation_disable")}});
     // The property pauses the guardian, so "Enable" clears it.
-    addEntry(lines, device, choices.guardian,
-             {{QStringLiteral("setprop debug.oculus.guardian_pause 0")},
-              {QStringLiteral("setprop debug.oculus.guardian_pause 1")}});
-    addEntry(lines, device, choices.power,
-             {{QStringLiteral("svc power stayon false")},
-              {QStringLiteral("svc power stayon true")},
-              {QStringLiteral("svc power stayon usb")},
-              {QStringLiteral("svc power stayon ac")},
-              {QStringLiteral("svc power stayon wireless")}});
-    addEntry(lines, device, choices.refresh,
-             {{QStringLiteral("setprop debug.oculus.refreshrate 72")},
-              {QStringLiteral("setprop debug.oculus.refreshrate 90")},
-              {QStringLiteral("setprop debug.oculus.refreshrate 120")}});
-    addEntry(lines, device, choices.cpuLevel, levels(QStringLiteral("debug.oculus.cpuLevel")));
-    addEntry(lines, device, choices.gpuLevel, levels(QStringLiteral("debug.oculus.gpuLevel")));
-    addEntry(lines, device, choices.chromatic,
-             {{QStringLiteral("setprop debug.oculus.forceChroma 0")},
-              {QStringLiteral("setprop debug.oculus.forceChroma 1")}});
-    addEntry(lines, device, choices.fullRateCapture, onOff(QStringLiteral("debug.oculus.fullRateCapture")));
-    addEntry(lines, device, choices.experimental, onOff(QStringLiteral("debug.oculus.experimentalEnabled")));
-    addEntry(lines, device, choices.dynamicFoveation, onOff(QStringLiteral("debug.oculus.foveation.dynamic")));
+    addEntry(lines, choices.guardian,
+             {{setprop(device, "debug.oculus.guardian_pause", 0)}, {setprop(device, "debug.oculus.guardian_pause", 1)}});
+    addEntry(lines, choices.power,
+             {{shell("svc power stayon false")},
+              {shell("svc power stayon true")},
+              {shell("svc power stayon usb")},
+              {shell("svc power stayon ac")},
+              {shell("svc power stayon wireless")}});
+    addEntry(lines, choices.refresh,
+             {{setprop(device, "debug.oculus.refreshrate", 72)},
+              {setprop(device, "debug.oculus.refreshrate", 90)},
+              {setprop(device, "debug.oculus.refreshrate", 120)}});
+    addEntry(lines, choices.cpuLevel, levels(device, "debug.oculus.cpuLevel"));
+    addEntry(lines, choices.gpuLevel, levels(device, "debug.oculus.gpuLevel"));
+    addEntry(lines, choices.chromatic,
+             {{setprop(device, "debug.oculus.forceChroma", 0)}, {setprop(device, "debug.oculus.forceChroma", 1)}});
+    addEntry(lines, choices.fullRateCapture, onOff(device, "debug.oculus.fullRateCapture"));
+    addEntry(lines, choices.experimental, onOff(device, "debug.oculus.experimentalEnabled"));
+    addEntry(lines, choices.dynamicFoveation, onOff(device, "debug.oculus.foveation.dynamic"));
     // A fixed level holds only with dynamic foveation off.
-    addEntry(lines, device, choices.foveationLevel,
-             levels(QStringLiteral("debug.oculus.foveation.level"),
-                    {QStringLiteral("setprop debug.oculus.foveation.dynamic 0")}));
+    addEntry(lines, choices.foveationLevel,
+             levels(device, "debug.oculus.foveation.level", {setprop(device, "debug.oculus.foveation.dynamic", 0)}));
     return lines;
 }

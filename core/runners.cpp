@@ -70,15 +70,25 @@ bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
     return false;
 }
 
-// Starts the located adb with the line's arguments, its first token dropped.
+// Which adb a line runs, and with what arguments: the rule of runners.h.
+// False for a line that is not to be run.
+bool adbCommand(const QString& commandLine, QString* adb, QStringList* arguments)
+{
+    *adb = adbExecutablePath();
+    *arguments = splitCommandLine(commandLine);
+    if (isRefusedLine(*arguments, commandLine))
+        return false;
+    arguments->removeFirst();
+    return true;
+}
+
 bool startAdb(QProcess& process, const QString& commandLine)
 {
-    const QString adb = adbExecutablePath();
-    QStringList tokens = splitCommandLine(commandLine);
-    if (isRefusedLine(tokens, commandLine))
+    QString adb;
+    QStringList arguments;
+    if (!adbCommand(commandLine, &adb, &arguments))
         return false;
-    tokens.removeFirst();
-    process.start(adb, tokens, QIODevice::ReadWrite);
+    process.start(adb, arguments, QIODevice::ReadWrite);
     return process.waitForStarted(timings.start);
 }
 
@@ -216,15 +226,9 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs)
 
 bool runCommandOk(const QString& commandLine)
 {
-    QStringList tokens = splitCommandLine(commandLine);
-    if (isRefusedLine(tokens, commandLine))
-        return false;
-    const QString program = tokens.takeFirst();
-
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, tokens);
-    if (!process.waitForStarted(timings.start))
+    if (!startAdb(process, commandLine))
         return false;
     waitWhileProcessingEvents(process);
     process.readAll();
@@ -334,11 +338,6 @@ QString runProgramOutput(const QString& program, const QStringList& arguments)
     return runBlocking(program, arguments).output;
 }
 
-QString runCommandWithTimeout(const QString& prefix, const QString& arguments)
-{
-    return runCommandWithTimeout(AdbLine(prefix).arg(arguments));
-}
-
 // Blocks, without processing events, for at most the probe time. The answer
 // is the error text when there is one, else the output; empty after a
 // time-out or when the program did not start.
@@ -347,12 +346,12 @@ QString runCommandWithTimeout(const AdbLine& line)
     if (!isRunnableLine(line))
         return QString();
     const QString command = line.text();
-    QStringList tokens = splitCommandLine(command);
-    if (tokens.isEmpty())
+    QString adb;
+    QStringList arguments;
+    if (!adbCommand(command, &adb, &arguments))
         return QString();
-    const QString program = tokens.takeFirst();
     QProcess process;
-    process.start(program, tokens);
+    process.start(adb, arguments);
     if (!process.waitForFinished(timings.probe)) {
         logfile(QStringLiteral("Issue: ADB command timed out: ") + command);
         if (process.state() != QProcess::NotRunning) {

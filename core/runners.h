@@ -12,11 +12,25 @@ class AdbLine;
 // child in a local event loop, so the window stays responsive and other
 // actions (and their own runners) can run meanwhile; nested calls return in
 // reverse order of their start.
+//
+// Which adb runs. Every runner of a command line (runAdbCommand and its
+// kin, runCommandOk, runCommandWithTimeout) follows one rule:
+// - it runs the adb that adbExecutablePath() locates as the command starts,
+//   so a "localadb" folder saved in Preferences counts from the next
+//   command on, in a dialog that was opened before the save too;
+// - the first token of the line stands for that adb and is never run: it
+//   is the quoted adb path that getadb(), targetDevice() and
+//   AdbLine::forProgram() write, or the placeholder "null". No line can
+//   start anything but adb;
+// - a line whose first token is "error" (what getadb() gives without a
+//   selection) is not run: without -s, adb would act on whatever device is
+//   attached;
+// - the other tokens, split by splitCommandLine(), are adb's arguments.
+// Other programs (aapt) and the connect, whose adb the caller names, go
+// through the runners that take a program and its arguments.
 
-// Splits the line, drops its first token and runs the located adb with the
-// rest, output channels merged. Returns the output (empty when adb could not
-// start). A line whose first token is "error" (what getadb returns without a
-// selection) is not run.
+// Runs the line, output channels merged. Returns the output (empty when adb
+// could not start).
 QString runAdbCommand(const QString& commandLine);
 // The same for a built line; an invalid line (an empty path or serial) is
 // logged and not run, and gives an empty text.
@@ -48,8 +62,7 @@ struct AdbRun {
 // timeoutMs adb is killed. Events are processed while it waits.
 AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs);
 
-// Runs the whole line, its first token being the program. True when it
-// started and exited with code 0.
+// Runs the line; true when adb started and exited with code 0.
 bool runCommandOk(const QString& commandLine);
 bool runCommandOk(const AdbLine& line);
 
@@ -64,11 +77,10 @@ QString runConnectProcess(const QString& program, const QStringList& arguments);
 bool runProgramOk(const QString& program, const QStringList& arguments);
 QString runProgramOutput(const QString& program, const QStringList& arguments);
 
-// Runs prefix + " " + arguments (the first token of prefix being the
-// program) and blocks, without processing events, for at most the probe time: the
-// probes of the scoped-storage check. The answer is the error text when there
-// is one, else the output; empty after a time-out or a failed start.
-QString runCommandWithTimeout(const QString& prefix, const QString& arguments);
+// Runs the line and blocks, without processing events, for at most the
+// probe time: the probes of the scoped-storage check. The answer is the
+// error text when there is one, else the output; empty after a time-out or
+// a failed start.
 QString runCommandWithTimeout(const AdbLine& line);
 
 // The adb executable: the one in the "localadb" folder when there is one,

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/fixedtext.h"
+
 #include <QString>
 
 // An Android setting that the timers dialog reads and writes, with the values
 // of its "on" and "off" buttons.
 struct TimerSetting {
-    QString nameSpace; // for "settings get/put": system, secure or global
-    QString key;
+    FixedText nameSpace; // for "settings get/put": system, secure or global
+    FixedText key;
     QString onValue;
     QString offValue;
 };

@@ -5,10 +5,10 @@
 AdbLine storagePermissionLine(const AdbLine& head, const QString& package, bool allow)
 {
     AdbLine line = head;
-    line.shell(QStringLiteral("appops set --uid"))
+    line.shell("appops set --uid")
         .word(package)
-        .arg(QStringLiteral("MANAGE_EXTERNAL_STORAGE"))
-        .arg(allow ? QStringLiteral("allow") : QStringLiteral("deny"));
+        .arg("MANAGE_EXTERNAL_STORAGE")
+        .arg(allow ? FixedText("allow") : FixedText("deny"));
     return line;
 }
 

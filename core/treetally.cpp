@@ -7,9 +7,9 @@
 
 namespace {
 
-QString endMarker()
+FixedText endMarker()
 {
-    return QStringLiteral("morvane-tally-end");
+    return "morvane-tally-end";
 }
 
 } // namespace
@@ -23,11 +23,12 @@ QString TreeTally::describe() const
 
 AdbLine treeTallyLine(const AdbLine& head, const QString& folder)
 {
-    const QString busybox = deviceWorkFolder + QStringLiteral("busybox");
     AdbLine line = head;
-    line.shell(busybox + QStringLiteral(" find"))
+    line.shell()
+        .busybox(deviceWorkFolder, "find")
         .word(folder)
-        .arg(QStringLiteral("-type f -exec ") + busybox + QStringLiteral(" stat -c %s {} + && echo"))
+        .arg("-type f -exec")
+        .busybox(deviceWorkFolder, "stat -c %s {} + && echo")
         .arg(endMarker());
     return line;
 }

@@ -47,7 +47,7 @@ void DeviceConnections::connectSelected()
     const QString output = runConnectProcess(adb, {QStringLiteral("connect"), target});
     ConnectOutcome outcome = connectOutcome(output);
     if (outcome == ConnectOutcome::Failed)
-        outcome = listedConnectOutcome(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))), target);
+        outcome = listedConnectOutcome(runAdbCommand(AdbLine::withoutDevice().arg("devices")), target);
     QTableWidgetItem* current = nameItemOfId(m_table, id);
 
     switch (outcome) {
@@ -136,7 +136,7 @@ void DeviceConnections::disconnectSelected()
         logfile(QStringLiteral("No address stored for device: ") + description);
         return;
     }
-    logfile(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("disconnect")).token(target)));
+    logfile(runAdbCommand(AdbLine::withoutDevice().arg("disconnect").token(target)));
     logfile(QStringLiteral("disconnect: ") + target);
     if (QTableWidgetItem* current = nameItemOfId(m_table, id))
         setRowStatus(m_table, current, disconnectedText);
@@ -164,7 +164,7 @@ void DeviceConnections::deleteSelected()
     const QString target = record.isusb ? QString() : connectTarget(record);
     if (!target.isEmpty()) {
         logfile(runAdbCommand(
-            AdbLine::forProgram(adbExecutablePath()).arg(QStringLiteral("disconnect")).token(target)));
+            AdbLine::forProgram(adbExecutablePath()).arg("disconnect").token(target)));
         logfile(QStringLiteral("disconnect: ") + target);
     }
     if (QTableWidgetItem* current = nameItemOfId(m_table, id))
@@ -178,7 +178,7 @@ void DeviceConnections::resetServer()
                          Prompt::Ok | Prompt::Cancel)
         != Prompt::Ok)
         return;
-    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg(QStringLiteral("kill-server")));
+    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg("kill-server"));
 
     // Each status change re-sorts the table, so the cells are gathered first.
     QList<QTableWidgetItem*> names;

@@ -132,7 +132,7 @@ void DeviceTable::load(int fontSize)
 
 bool DeviceTable::usbConnected(const QString& daddr)
 {
-    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))), daddr);
+    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg("devices")), daddr);
 }
 
 bool DeviceTable::validateSelection(QString& selectedDescription)

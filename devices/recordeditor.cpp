@@ -42,7 +42,7 @@ RecordEditor::Outcome RecordEditor::edit(bool isNewRecord, bool kodiView)
     QWidget* parent = m_context.dialogParent();
     DeviceRecord record;
     const QStringList serials =
-        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices"))));
+        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg("devices")));
 
     QString oldDescription;
     if (isNewRecord) {

@@ -43,7 +43,7 @@ usbfileDialog* FileManager::open(bool kodiView, int fontSize)
     helpers.busybox_permissions(device);
     // Only a listing of busybox itself counts: shell v1 devices exit 0 either way.
     const QString busybox = QDir::cleanPath(deviceWorkFolder) + QStringLiteral("/busybox");
-    if (!listingNamesPath(runAdbCommand(device.line().shell(QStringLiteral("ls")).arg(busybox)), busybox)) {
+    if (!listingNamesPath(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox)) {
         QWidget* parent = m_context.dialogParent();
         if (Prompt::question(parent, QString(), QStringLiteral("Busybox not found. Install?")) != Prompt::Yes
             || !helpers.reinstallBusybox(device))

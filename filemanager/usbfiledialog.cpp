@@ -96,8 +96,8 @@ void usbfileDialog::listFolder(bool paneOne, const QString& dir)
     const int listing = ++listings[paneOne ? 0 : 1];
     // The folder form also lists a link to a folder ("/sdcard/"), not the link.
     const QString listed = fixDirectory(dir);
-    const auto find = [this, &listed](const char* tests) {
-        return runAdbCommandBytes(busyboxFind(m_device, listed).arg(QLatin1String(tests)).arg(printedPathsEnd()));
+    const auto find = [this, &listed](FixedText tests) {
+        return runAdbCommandBytes(busyboxFind(m_device, listed).arg(tests).arg(printedPathsEnd()));
     };
     const QByteArray folders = find("-type d -maxdepth 1");
     const QByteArray links = find("-type l -maxdepth 1");

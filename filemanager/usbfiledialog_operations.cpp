@@ -112,7 +112,7 @@ void usbfileDialog::transfer(const QStringList& entries, const QString& target, 
     int failures = 0;
     for (const QString& entry : entries) {
         const AdbLine line =
-            m_device.line().shell(move ? QStringLiteral("mv") : QStringLiteral("cp -R")).word(entry).word(target);
+            m_device.line().shell(move ? FixedText("mv") : FixedText("cp -R")).word(entry).word(target);
         logfile(line.text());
         // cp and mv say nothing when they succeed: any output, a warning
         // included, tells of a problem.
@@ -143,7 +143,7 @@ void usbfileDialog::on_delButton_clicked()
     logfile(QStringLiteral("----------"));
     int failures = 0;
     for (const QString& entry : entries) {
-        const QString output = run_with_progress(m_device.line().shell(QStringLiteral("rm -r")).word(entry));
+        const QString output = run_with_progress(m_device.line().shell("rm -r").word(entry));
         logfile(output);
         if (!deleteFailed(output)) {
             logfile(entry + QStringLiteral(":deletion succeeded"));
@@ -171,7 +171,7 @@ void usbfileDialog::on_renameButton_clicked()
     const QString answer = askName(this, QStringLiteral("New name"));
     if (answer.isEmpty())
         return;
-    const AdbLine line = m_device.line().shell(QStringLiteral("mv")).word(entries.first()).word(parent + answer);
+    const AdbLine line = m_device.line().shell("mv").word(entries.first()).word(parent + answer);
     logfile(line.text());
     logfile(runAdbCommand(line));
     refreshPanes();
@@ -182,7 +182,7 @@ void usbfileDialog::on_mkdirButton_clicked()
     const QString answer = askName(this, QStringLiteral("New Directory"));
     if (answer.isEmpty() || !checkTypedName(this, answer))
         return;
-    runAdbCommand(m_device.line().shell(QStringLiteral("mkdir -p")).word(folder(hasfocus) + answer));
+    runAdbCommand(m_device.line().shell("mkdir -p").word(folder(hasfocus) + answer));
     refreshPanes();
 }
 
@@ -247,7 +247,7 @@ void usbfileDialog::pullEntries(const QStringList& entries)
             continue;
         }
         const QString staged = staging + QLatin1Char('/') + name;
-        runAdbCommand(m_device.line().shell(QStringLiteral("chmod -R 755")).word(staged));
+        runAdbCommand(m_device.line().shell("chmod -R 755").word(staged));
         // A failed pull of a folder can leave part of it behind.
         const AdbLine stagedPull = m_device.line().pull(staged, pullDestination(local, isFolder));
         const QString stagedOutput = run_with_progress(stagedPull, &exitCode);
@@ -257,7 +257,7 @@ void usbfileDialog::pullEntries(const QStringList& entries)
             logfile(stagedOutput);
             ++failures;
         }
-        runAdbCommand(m_device.line().shell(QStringLiteral("rm -r")).word(staging));
+        runAdbCommand(m_device.line().shell("rm -r").word(staging));
     }
     if (failures > 0)
         Prompt::critical(this, QString(), QStringLiteral("Error(s). See log"));
@@ -278,14 +278,14 @@ QString usbfileDialog::stageCopy(const QString& path, QString* staging)
     // anything there but itself.
     *staging = QStringLiteral("/data/local/tmp/morvane-pull-") + QUuid::createUuid().toString(QUuid::Id128);
     const QString made = runAdbCommand(
-        m_device.line().shell(QStringLiteral("mkdir")).word(*staging).arg(QStringLiteral("&& echo made")));
+        m_device.line().shell("mkdir").word(*staging).arg("&& echo made"));
     if (!outputLines(made).contains(QStringLiteral("made")))
         return made.isEmpty() ? QStringLiteral("cannot make ") + *staging : made;
     const QString copied =
-        run_with_progress(m_device.line().shell(QStringLiteral("cp -R")).word(path).word(*staging + QLatin1Char('/')));
+        run_with_progress(m_device.line().shell("cp -R").word(path).word(*staging + QLatin1Char('/')));
     if (copied.isEmpty())
         return QString();
-    runAdbCommand(m_device.line().shell(QStringLiteral("rm -r")).word(*staging));
+    runAdbCommand(m_device.line().shell("rm -r").word(*staging));
     return copied;
 }
 

@@ -34,8 +34,8 @@ backupDialog::~backupDialog()
 
 void backupDialog::listPartitions(const QString& adbPrefix)
 {
-    const QString output = runAdbCommand(AdbLine(adbPrefix).shell(
-        deviceWorkFolder + QStringLiteral("busybox find /storage/ -type d -maxdepth 2 -perm 0771")));
+    const QString output = runAdbCommand(
+        AdbLine(adbPrefix).shell().busybox(deviceWorkFolder, "find /storage/ -type d -maxdepth 2 -perm 0771"));
     QStringList folders{QStringLiteral("/sdcard/")};
     for (const QString& line : output.split(QLatin1Char('\n'))) {
         const QString folder = line.trimmed();

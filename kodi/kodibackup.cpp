@@ -140,7 +140,7 @@ void KodiBackup::restore()
         != Prompt::Yes)
         return;
 
-    m_context.runLongJob(device.line().shell(QStringLiteral("rm -r")).word(target),
+    m_context.runLongJob(device.line().shell("rm -r").word(target),
                          QStringLiteral("preparing target for ") + daddr);
     if (!makeRestorePoint(device, target)) {
         m_context.showJobFailed(QStringLiteral("Restore"), device);
@@ -161,7 +161,7 @@ void KodiBackup::restore()
         return;
     }
 
-    runAdbCommand(device.line().shell(QStringLiteral("rm")).word(relocationFilePath()));
+    runAdbCommand(device.line().shell("rm").word(relocationFilePath()));
     if (!writeRelocationFile(device, target, root, scoped)) {
         m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
@@ -209,7 +209,7 @@ bool KodiBackup::kodiStopped(const TargetDevice& device)
                          QStringLiteral("Cannot restore while Kodi is running on ") + daddr
                              + QStringLiteral(".\n Stop ") + package + QLatin1Char('?'))
         == Prompt::Yes) {
-        runAdbCommand(device.line().shell(QStringLiteral("am force-stop")).word(package));
+        runAdbCommand(device.line().shell("am force-stop").word(package));
         return true;
     }
     logfile(daddr + QStringLiteral(": Error: ") + package + QStringLiteral(" running. Restore failed"));
@@ -237,7 +237,7 @@ bool KodiBackup::restoreTargetAllowed(const TargetDevice& device, const QString&
 bool KodiBackup::makeKodiDataArea(const TargetDevice& device, const QString& root)
 {
     const QString output =
-        runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(root + QStringLiteral("kodi_data/")));
+        runAdbCommand(device.line().shell("mkdir -p").word(root + QStringLiteral("kodi_data/")));
     if (!output.contains(QLatin1String("No such file or directory")))
         return true;
     const QString daddr = device.record.daddr;
@@ -252,7 +252,7 @@ bool KodiBackup::makeRestorePoint(const TargetDevice& device, const QString& tar
     if (devicePathExists(device.line(), target))
         return true;
     const QString kodi = dataFolderOf(target);
-    const QString made = runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(kodi));
+    const QString made = runAdbCommand(device.line().shell("mkdir -p").word(kodi));
     if (devicePathExists(device.line(), kodi))
         return true;
     const QString daddr = device.record.daddr;

@@ -61,7 +61,7 @@ void KodiCacheSettings::edit()
         // cp prints nothing when it worked; without the copy the user's own
         // file would be lost by the push.
         const QString backup = runAdbCommand(
-            device.line().shell(QStringLiteral("cp")).word(deviceFile).word(deviceFile + QStringLiteral(".old")));
+            device.line().shell("cp").word(deviceFile).word(deviceFile + QStringLiteral(".old")));
         if (!backup.trimmed().isEmpty()) {
             logfile(backup);
             Prompt::critical(parent, QString(),

@@ -130,7 +130,7 @@ void KodiDataTools::dataSize()
     QString folder = KodiFolders(m_context).relocatedPackageFolder(device, &found);
     if (!found)
         folder = QStringLiteral("/sdcard/Android/data/") + device.record.xbmcpackage;
-    const QString output = m_context.runLongJob(device.line().shell(QStringLiteral("du -sh")).word(folder),
+    const QString output = m_context.runLongJob(device.line().shell("du -sh").word(folder),
                                                 QStringLiteral("calculating data size"));
     const QString size = kodiDataSizeText(output);
     Prompt::information(nullptr, QStringLiteral("Kodi Data"), QStringLiteral("Kodi data size:  ") + size);
@@ -174,7 +174,7 @@ bool KodiDataTools::kodiInstalled(const TargetDevice& device)
 void KodiDataTools::makeFolder(const TargetDevice& device, const QString& folder)
 {
     if (!devicePathExists(device.line(), folder))
-        runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(folder));
+        runAdbCommand(device.line().shell("mkdir -p").word(folder));
 }
 
 QString KodiDataTools::chooseFile(const QString& caption, const QString& filter)

@@ -31,9 +31,10 @@ void KodiLog::show()
         return;
     const QString logFolder = KodiFolders(m_context).kodiDataPath(device) + QStringLiteral("/temp/");
     const QString found = runAdbCommand(device.line()
-                                            .shell(deviceWorkFolder + QStringLiteral("busybox find"))
+                                            .shell()
+                                            .busybox(deviceWorkFolder, "find")
                                             .word(logFolder)
-                                            .arg(QStringLiteral("-maxdepth 1 -name kodi.log")));
+                                            .arg("-maxdepth 1 -name kodi.log"));
     // Only a line naming the log counts: an adb error is no find result.
     const QStringList lines = found.split(QLatin1Char('\n'));
     const bool listed = std::any_of(lines.begin(), lines.end(),

@@ -77,9 +77,9 @@ void KodiMove::move()
             return;
         }
     }
-    runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(plan.target + QStringLiteral("/files")));
+    runAdbCommand(device.line().shell("mkdir -p").word(plan.target + QStringLiteral("/files")));
 
-    const AdbLine copy = device.line().shell(QStringLiteral("cp -r")).word(sourceData).word(plan.target + QStringLiteral("/files"));
+    const AdbLine copy = device.line().shell("cp -r").word(sourceData).word(plan.target + QStringLiteral("/files"));
     logfile(QStringLiteral("Kodi file move:") + copy.text());
     const QString copyOutput = m_context.runLongJob(copy, QStringLiteral("Copying data to ") + plan.target);
     if (!copyOutput.isEmpty())
@@ -156,7 +156,7 @@ void KodiMove::createKodiData()
         return;
     if (!devicePathExists(device.line(), area)) {
         const QString dataFolder = dataFolderOf(area);
-        const QString made = runAdbCommand(device.line().shell(QStringLiteral("mkdir -p")).word(dataFolder));
+        const QString made = runAdbCommand(device.line().shell("mkdir -p").word(dataFolder));
         logfile(made);
         if (!devicePathExists(device.line(), dataFolder)) {
             Prompt::critical(parent, QString(), QStringLiteral("Error creating Kodi data folder"));
@@ -191,7 +191,7 @@ bool KodiMove::kodiStopped(const TargetDevice& device, const QString& question, 
         logfile(failureLog);
         return false;
     }
-    logfile(runAdbCommand(device.line().shell(QStringLiteral("am force-stop")).word(package)));
+    logfile(runAdbCommand(device.line().shell("am force-stop").word(package)));
     if (!helpers.isPackageRunning(device, package))
         return true;
     logfile(failureLog);
@@ -208,7 +208,7 @@ bool KodiMove::removePackageFolder(const TargetDevice& device, const QString& fo
                          folder + QStringLiteral(" is not a folder of ") + package + QStringLiteral(". Nothing was removed."));
         return false;
     }
-    const AdbLine removal = device.line().shell(QStringLiteral("rm -r")).word(folder);
+    const AdbLine removal = device.line().shell("rm -r").word(folder);
     logfile(QStringLiteral("Erasing: ") + removal.text());
     const QString output = m_context.runLongJob(removal, jobName);
     if (!output.isEmpty())
@@ -233,11 +233,11 @@ bool KodiMove::pointKodiAt(const TargetDevice& device, const QString& packageFol
 {
     const QString file = relocationFilePath();
     if (devicePathExists(device.line(), file))
-        *output += runAdbCommand(device.line().shell(QStringLiteral("rm")).word(file));
+        *output += runAdbCommand(device.line().shell("rm").word(file));
     // Kodi finds its default place by itself; the file must then be gone.
     if (isKodiDefaultPlace(packageFolder))
         return !devicePathExists(device.line(), file);
     *output += runAdbCommand(relocationWriteLine(device.line(), packageFolder));
-    const QString written = runAdbCommand(device.line().shell(QStringLiteral("cat")).word(file));
+    const QString written = runAdbCommand(device.line().shell("cat").word(file));
     return relocationText(written) == relocationLine(packageFolder);
 }

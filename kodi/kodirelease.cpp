@@ -128,7 +128,7 @@ void KodiRelease::checkVersion()
         return;
     QWidget* parent = m_context.dialogParent();
     const QString installed = installedKodiVersion(runAdbCommand(
-        device.line().shell(QStringLiteral("dumpsys package org.xbmc.kodi | grep versionName"))));
+        device.line().shell("dumpsys package org.xbmc.kodi | grep versionName")));
     if (installed != unknownKodiVersion())
         logfile(QStringLiteral("Installed Kodi version: ") + installed);
     else

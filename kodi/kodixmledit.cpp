@@ -30,7 +30,7 @@ void KodiXmlEdit::edit()
     // The pattern is find's, so it reaches find as one word instead of the
     // device shell, which would expand it in its own working folder.
     const QByteArray output = runAdbCommandBytes(busyboxFind(device, userdata)
-                                                     .arg(QStringLiteral("-maxdepth 1 -name"))
+                                                     .arg("-maxdepth 1 -name")
                                                      .word(QStringLiteral("*.xml"))
                                                      .arg(printedPathsEnd()));
     QStringList files;

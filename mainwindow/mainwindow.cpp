@@ -259,7 +259,7 @@ void MainWindow::on_actionView_Morvane_Log_triggered()
 
 void MainWindow::onApplicationQuit()
 {
-    runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("kill-server")));
+    runAdbCommand(AdbLine::withoutDevice().arg("kill-server"));
     const QFileInfoList files = QDir(scriptsDir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden);
     for (const QFileInfo& file : files)
         QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -267,7 +267,7 @@ void MainWindow::onApplicationQuit()
 
 void MainWindow::serverlabel()
 {
-    runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("devices")));
+    runAdbCommand(AdbLine::withoutDevice().arg("devices"));
 }
 
 QString MainWindow::getadb()
@@ -408,15 +408,15 @@ QString MainWindow::strip(QString str)
 
 void MainWindow::kill_server()
 {
-    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg(QStringLiteral("kill-server")));
+    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg("kill-server"));
     logfile(QStringLiteral("server stopped"));
 }
 
 bool MainWindow::start_server()
 {
     const QString adb = adbExecutablePath();
-    runAdbCommand(AdbLine::forProgram(adb).arg(QStringLiteral("kill-server")));
-    const AdbLine startLine = AdbLine::forProgram(adb).arg(QStringLiteral("start-server"));
+    runAdbCommand(AdbLine::forProgram(adb).arg("kill-server"));
+    const AdbLine startLine = AdbLine::forProgram(adb).arg("start-server");
     const QString output = runAdbCommand(startLine);
     if (output.contains(QLatin1String("daemon started successfully")))
         return true;

@@ -171,7 +171,7 @@ public slots:
     void keypadButton_clicked();
     void on_actionKeypad_triggered();
     void on_actionSend_text_triggered();
-    void rebootDevice(QString reboot);
+    void rebootDevice();
     bool mount_system(QString mnt);
     bool is_su();
     void on_actionReboot_triggered();

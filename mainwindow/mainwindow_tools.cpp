@@ -30,9 +30,9 @@ void MainWindow::keypadButton_clicked() { InputActions(*this).keypad(); }
 void MainWindow::on_actionKeypad_triggered() { keypadButton_clicked(); }
 void MainWindow::on_actionSend_text_triggered() { InputActions(*this).sendText(); }
 
-void MainWindow::rebootDevice(QString reboot)
+void MainWindow::rebootDevice()
 {
-    DeviceTools(*this).rebootDevice(currentRowDevice(), reboot.trimmed());
+    DeviceTools(*this).rebootDevice(currentRowDevice());
 }
 
 bool MainWindow::mount_system(QString mnt)

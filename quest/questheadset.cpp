@@ -87,7 +87,7 @@ void QuestHeadset::configure()
     QWidget* parent = m_context.dialogParent();
 
     const QString companion =
-        runAdbCommand(device.line().shell(QStringLiteral("dumpsys CompanionService | grep Battery")));
+        runAdbCommand(device.line().shell("dumpsys CompanionService | grep Battery"));
     const bool isQuest = !companionServiceMissing(companion);
     if (!isQuest
         && Prompt::question(parent, boxTitle, QStringLiteral("Not a Quest device. Proceed?")) != Prompt::Yes)
@@ -105,7 +105,7 @@ void QuestHeadset::configure()
     }
 
     const QString controllers =
-        runAdbCommand(device.line().shell(QStringLiteral("dumpsys OVRRemoteService | grep Battery")));
+        runAdbCommand(device.line().shell("dumpsys OVRRemoteService | grep Battery"));
 
     oculusDialog dialog(parent);
     dialog.setWindowModality(Qt::WindowModal);

@@ -99,7 +99,7 @@ void AppInstaller::uninstall()
         return;
 
     const AdbLine command = device.line()
-                                .shell(keep ? QStringLiteral("pm uninstall -k") : QStringLiteral("pm uninstall"))
+                                .shell(keep ? FixedText("pm uninstall -k") : FixedText("pm uninstall"))
                                 .word(package);
     logfile(QStringLiteral("uninstall: ") + command.text());
     const QString output = m_context.runLongJob(command, QStringLiteral("Uninstall APK"));

@@ -19,14 +19,14 @@ struct AppCommand {
     QString key; // settings key, and the name of the remembered-value file
     QString fallback;
     int mode; // of forcequitDialog
-    QString shellCommand;
+    FixedText shellCommand;
     QString failureText;
 };
 
 const AppCommand startCommand{QStringLiteral("startapp"), QStringLiteral("org.xbmc.kodi/org.xbmc.kodi.Splash"), 1,
-                              QStringLiteral("am start -n"), QStringLiteral("Failed to start application.")};
+                              "am start -n", QStringLiteral("Failed to start application.")};
 const AppCommand stopCommand{QStringLiteral("stopapp"), QStringLiteral("org.xbmc.kodi"), 0,
-                             QStringLiteral("am force-stop"), QStringLiteral("Failed to stop application.")};
+                             "am force-stop", QStringLiteral("Failed to stop application.")};
 
 enum class JsonRead { Missing, Unreadable, NotAnObject, Read };
 

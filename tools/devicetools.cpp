@@ -24,11 +24,6 @@ namespace {
 
 const QString deviceTmp = QStringLiteral("/data/local/tmp/");
 
-QString workFolderFile(const QString& name)
-{
-    return QDir::cleanPath(deviceWorkFolder) + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 DeviceTools::DeviceTools(ActionContext& context)
@@ -45,7 +40,7 @@ void DeviceTools::screenshot()
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".png");
     const QString onDevice = deviceTmp + name;
 
-    const AdbLine capture = device.line().shell(QStringLiteral("screencap -p")).word(onDevice);
+    const AdbLine capture = device.line().shell("screencap -p").word(onDevice);
     const QString captured = runAdbCommand(capture);
     logfile(capture.text());
     if (!captured.isEmpty()) {
@@ -69,7 +64,7 @@ void DeviceTools::screenshot()
                          QStringLiteral("Failed to pull screenshot: File not found at ") + onPc);
         return;
     }
-    const AdbLine remove = device.line().shell(QStringLiteral("rm")).word(onDevice);
+    const AdbLine remove = device.line().shell("rm").word(onDevice);
     const QString removed = runAdbCommand(remove);
     logfile(remove.text());
     logfile(removed);
@@ -87,21 +82,21 @@ void DeviceTools::reboot()
         != Prompt::Yes)
         return;
     logfile(QStringLiteral("rebooting device"));
-    rebootDevice(device, QStringLiteral("reboot"));
+    rebootDevice(device);
 
     // The device of the reboot, not whichever row is current after the wait.
     if (!device.record.isusb) {
-        const QString output = runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("disconnect")).token(device.serial));
+        const QString output = runAdbCommand(AdbLine::withoutDevice().arg("disconnect").token(device.serial));
         logfile(output);
         logfile(QStringLiteral("disconnect: ") + device.serial);
     }
     m_context.showDeviceStatus(device.record, QStringLiteral("Disconnected"));
 }
 
-void DeviceTools::rebootDevice(const TargetDevice& device, const QString& argument)
+void DeviceTools::rebootDevice(const TargetDevice& device)
 {
     if (device.isValid())
-        runAdbCommandWithin(device.line().arg(argument), m_rebootWaitMs);
+        runAdbCommandWithin(device.line().arg("reboot"), m_rebootWaitMs);
 }
 
 void DeviceTools::systemInformation()
@@ -177,16 +172,18 @@ void DeviceTools::mountSystem(const QString& mode)
 
 bool DeviceTools::is_su(const TargetDevice& device)
 {
-    return runAdbCommand(device.line().shell(workFolderFile(QStringLiteral("which su")))).contains(QLatin1String("su"));
+    return runAdbCommand(device.line().shell().workPath(deviceWorkFolder, "which").arg("su"))
+        .contains(QLatin1String("su"));
 }
 
 bool DeviceTools::mount_system(const TargetDevice& device, const QString& mode)
 {
-    runAdbCommand(device.line().shell(workFolderFile(QStringLiteral("which su"))));
+    runAdbCommand(device.line().shell().workPath(deviceWorkFolder, "which").arg("su"));
     const QString output = runAdbCommand(device.line()
-                                             .shell(QStringLiteral("su -c ") + workFolderFile(QStringLiteral("mount")))
-                                             .arg(QStringLiteral(" -o"))
+                                             .shell("su -c")
+                                             .workPath(deviceWorkFolder, "mount")
+                                             .arg(" -o")
                                              .word(mode + QStringLiteral(",remount"))
-                                             .arg(QStringLiteral("/")));
+                                             .arg("/"));
     return output.isEmpty();
 }

@@ -19,8 +19,8 @@ public:
 
     void screenshot();
     void reboot();
-    // Runs adb with argument for the device, ending it after the reboot wait.
-    void rebootDevice(const TargetDevice& device, const QString& argument);
+    // Runs "adb reboot" for the device, ending it after the reboot wait.
+    void rebootDevice(const TargetDevice& device);
     void systemInformation();
     void apkPackageName();
 

@@ -19,7 +19,7 @@ void InputActions::keypad()
         return;
     keyboardDialog dialog(m_context.dialogParent());
     dialog.setWindowModality(Qt::WindowModal);
-    dialog.setCommandPrefix(device.line().shell(QStringLiteral("input keyevent")));
+    dialog.setCommandPrefix(device.line().shell("input keyevent"));
     Prompt::instance().execDialog(&dialog);
 }
 
@@ -35,7 +35,7 @@ void InputActions::sendText()
         return;
     // "input text" reads %s as a blank; everything else it types as given.
     text.replace(QLatin1Char(' '), QStringLiteral("%s"));
-    const AdbLine command = device.line().shell(QStringLiteral("input text")).word(text);
+    const AdbLine command = device.line().shell("input text").word(text);
     const QString output = runAdbCommand(command);
     logfile(command.text());
     logfile(output);
@@ -45,5 +45,5 @@ void InputActions::displayOff()
 {
     TargetDevice device;
     if (m_context.selectDevice(&device))
-        runAdbCommand(device.line().shell(QStringLiteral("input keyevent 26")));
+        runAdbCommand(device.line().shell("input keyevent 26"));
 }

@@ -44,7 +44,7 @@ void keyboardDialog::setCommandPrefix(const AdbLine& prefix)
 void keyboardDialog::sendKey(int code)
 {
     // A key that fails on the device shows nothing, like a remote's would.
-    runAdbCommand(AdbLine(m_prefix).arg(QString::number(code)));
+    runAdbCommand(AdbLine(m_prefix).number(code));
 }
 
 void keyboardDialog::on_upButton_clicked()

@@ -184,7 +184,7 @@ void LauncherService::setServiceEnabled(bool enable)
         return;
     }
     const QString current =
-        runAdbCommand(device.line().shell(QStringLiteral("settings get secure enabled_accessibility_services")))
+        runAdbCommand(device.line().shell("settings get secure enabled_accessibility_services"))
             .trimmed();
     // An adb error in place of the value must not end up in the list.
     if (!isAccessibilityServiceList(current)) {
@@ -195,9 +195,9 @@ void LauncherService::setServiceEnabled(bool enable)
     }
     const QString list = enable ? withAccessibilityService(current, serviceComponent)
                                 : withoutAccessibilityService(current, serviceComponent);
-    runAdbCommand(device.line().shell(QStringLiteral("settings put secure enabled_accessibility_services")).word(list));
+    runAdbCommand(device.line().shell("settings put secure enabled_accessibility_services").word(list));
 
-    const QString dumpsys = runAdbCommand(device.line().shell(QStringLiteral("dumpsys accessibility")));
+    const QString dumpsys = runAdbCommand(device.line().shell("dumpsys accessibility"));
     if (accessibilityServiceActive(dumpsys, serviceComponent)) {
         Prompt::information(nullptr, QStringLiteral("Accessibility Status"), QStringLiteral("Service is active"));
         logfile(QStringLiteral("Projectivy service is active (bound or enabled)."));

@@ -66,7 +66,7 @@ void SleepTimers::edit()
 QString SleepTimers::read(const TargetDevice& device, const TimerSetting& setting)
 {
     return stripSpaces(
-        runAdbCommand(device.line().shell(QStringLiteral("settings get")).arg(setting.nameSpace).arg(setting.key)));
+        runAdbCommand(device.line().shell("settings get").arg(setting.nameSpace).arg(setting.key)));
 }
 
 bool SleepTimers::write(const TargetDevice& device, const TimerSetting& setting, const QString& value,
@@ -77,7 +77,7 @@ bool SleepTimers::write(const TargetDevice& device, const TimerSetting& setting,
         return false;
     }
     const QString answer = runAdbCommand(
-        device.line().shell(QStringLiteral("settings put")).arg(setting.nameSpace).arg(setting.key).word(value));
+        device.line().shell("settings put").arg(setting.nameSpace).arg(setting.key).word(value));
     const QString now = read(device, setting);
     if (now == value)
         return true;

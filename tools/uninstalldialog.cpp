@@ -58,7 +58,7 @@ bool uninstallDialog::keepData() const
 
 AdbLine uninstallDialog::listCommand() const
 {
-    return device.line().shell(QStringLiteral("pm list packages"));
+    return device.line().shell("pm list packages");
 }
 
 void uninstallDialog::loadList()
@@ -105,7 +105,7 @@ void uninstallDialog::on_applyButton_clicked()
         loadList();
     } else {
         // "-e": a filter that starts with "-" is still the pattern.
-        packageListCommand = listCommand().arg(QStringLiteral("| grep -e")).word(filter);
+        packageListCommand = listCommand().arg("| grep -e").word(filter);
     }
     makeFile();
     loadBox();

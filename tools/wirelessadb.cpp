@@ -26,14 +26,14 @@ void connectOverNetwork(const QString& address)
         return;
     }
     const QString target = address + QStringLiteral(":5555");
-    const QString output = runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("connect")).token(target));
+    const QString output = runAdbCommand(AdbLine::withoutDevice().arg("connect").token(target));
     logfile(QStringLiteral("adb connect: ") + output);
     if (connectOutcome(output) != ConnectOutcome::Connected) {
         Prompt::warning(nullptr, QStringLiteral("Failure"), QStringLiteral("Failed to connect over TCP/IP to ") + address);
         return;
     }
     Prompt::information(nullptr, QStringLiteral("Success"), QStringLiteral("Wireless ADB enabled for ") + address);
-    const QString disconnected = runAdbCommand(AdbLine::withoutDevice().arg(QStringLiteral("disconnect")).token(target));
+    const QString disconnected = runAdbCommand(AdbLine::withoutDevice().arg("disconnect").token(target));
     logfile(QStringLiteral("adb disconnect: ") + disconnected);
 }
 
@@ -53,16 +53,16 @@ void WirelessAdb::enable()
         Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("USB devices only!"));
         return;
     }
-    const QString address = routeSourceAddress(runAdbCommand(device.line().shell(QStringLiteral("ip route"))));
+    const QString address = routeSourceAddress(runAdbCommand(device.line().shell("ip route")));
     logfile(QStringLiteral("Device IP: ") + address);
 
     tcpipDialog dialog;
-    const QString port = runAdbCommand(device.line().shell(QStringLiteral("getprop persist.adb.tcp.port")));
+    const QString port = runAdbCommand(device.line().shell("getprop persist.adb.tcp.port"));
     logfile(QStringLiteral("shell getprop persist.adb.tcp.port: ") + port);
     dialog.setLabel(QStringLiteral("Device IP: ") + address);
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
         return;
 
-    logfile(runAdbCommand(device.line().arg(QStringLiteral("tcpip 5555"))));
+    logfile(runAdbCommand(device.line().arg("tcpip 5555")));
     QTimer::singleShot(m_connectDelayMs, m_context.dialogParent(), [address] { connectOverNetwork(address); });
 }

@@ -410,8 +410,11 @@ private slots:
         };
         QStringList asked;
         QStringList notes;
+        // What each probe gives adb, after the head's first token.
         const bool result = decideScopedStorage(
-            [&](const QString& arguments) {
+            AdbLine("null"),
+            [&](const AdbLine& line) {
+                const QString arguments = line.text().mid(QStringLiteral("null ").size());
                 asked << arguments;
                 return answers.value(arguments);
             },

@@ -43,6 +43,18 @@ private slots:
         QTest::newRow("push")
             << Built(AdbLine(prefix).push("/home/u/a.xml", "/sdcard/Android/data/p q/"))
             << QStringList{"-s", "10.0.0.2:5555", "push", "/home/u/a.xml", "/sdcard/Android/data/p q/"};
+        QTest::newRow("busybox of the work folder")
+            << Built(AdbLine(prefix).shell().busybox("/data/local/tmp/morvane/", "find").word("/sdcard/a b").arg("-type d"))
+            << QStringList{"-s", "10.0.0.2:5555", "shell", "/data/local/tmp/morvane/busybox", "find", "'/sdcard/a b'",
+                           "-type", "d"};
+        QTest::newRow("work folder itself")
+            << Built(AdbLine(prefix).shell("ls").workPath("/data/local/tmp/morvane/"))
+            << QStringList{"-s", "10.0.0.2:5555", "shell", "ls", "/data/local/tmp/morvane"};
+        QTest::newRow("work folder that needs quotes")
+            << Built(AdbLine(prefix).shell().workPath("/data/my tmp/it's $x/", "which").arg("su"))
+            << QStringList{"-s", "10.0.0.2:5555", "shell", "'/data/my tmp/it'\\''s $x/which'", "su"};
+        QTest::newRow("number") << Built(AdbLine(prefix).shell("input keyevent").number(26))
+                                << QStringList{"-s", "10.0.0.2:5555", "shell", "input", "keyevent", "26"};
         QTest::newRow("without a device") << Built(AdbLine::withoutDevice().arg("kill-server")) << QStringList{"kill-server"};
         QTest::newRow("the adb path without a device")
             << Built(AdbLine::forProgram("/opt/my \"adb/adb").arg("kill-server")) << QStringList{"kill-server"};

@@ -124,10 +124,9 @@ private slots:
         QCOMPARE(shell.readAllStandardOutput(), QByteArray("[]"));
     }
 
-    void stripAndShellQuote()
+    void stripSpacesRemovesAllWhiteSpace()
     {
         QCOMPARE(stripSpaces(QStringLiteral(" a b\t c\n")), QStringLiteral("abc"));
-        QCOMPARE(shellQuote(QStringLiteral("it's")), QStringLiteral("\"it\\'s\""));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/adbline.h"
 #include "core/programlog.h"
 #include "core/runners.h"
 #include "mainwindow/mainwindow.h"
@@ -97,8 +98,32 @@ private slots:
     {
         QCOMPARE(runAdbCommand("error shell ls"), QString());
         QVERIFY(!runCommandOk("error shell ls"));
+        QCOMPARE(runCommandWithTimeout(AdbLine("error").shell("ls")), QString());
         QVERIFY(env->recordedCalls().isEmpty());
-        QCOMPARE(env->logLines().count("Command not run, no device selected: error shell ls"), 2);
+        QCOMPARE(env->logLines().count("Command not run, no device selected: error shell ls"), 3);
+    }
+
+    // The first token stands for the located adb in every runner; nothing
+    // it names is run.
+    void everyRunnerRunsTheLocatedAdb_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::newRow("placeholder") << "null";
+        QTest::newRow("another program") << "\"/bin/false\"";
+    }
+    void everyRunnerRunsTheLocatedAdb()
+    {
+        QFETCH(QString, head);
+        env->scenario().addExact({"shell", "echo", "hi"}, "hi from adb\n", 0);
+        env->writeScenario();
+        const AdbLine line = AdbLine(head).shell("echo hi");
+        QCOMPARE(runAdbCommand(line), QStringLiteral("hi from adb\n"));
+        QCOMPARE(runAdbCommandBytes(line), QByteArray("hi from adb\n"));
+        QCOMPARE(runAdbCommandWithin(line, 30000).output, QStringLiteral("hi from adb\n"));
+        QVERIFY(runCommandOk(line));
+        QCOMPARE(runCommandWithTimeout(line), QStringLiteral("hi from adb"));
+        const QStringList call{"shell", "echo", "hi"};
+        QCOMPARE(env->recordedCalls(), (QList<QStringList>{call, call, call, call, call}));
     }
 
     void runCommandOkJudgesTheExitCode()
@@ -108,9 +133,9 @@ private slots:
         env->writeScenario();
         QVERIFY(runCommandOk(quotedAdb() + " shell ls /there"));
         QVERIFY(!runCommandOk(quotedAdb() + " shell ls /missing"));
-        // No program "null" exists, so the placeholder form never succeeds.
-        QVERIFY(!runCommandOk("null shell ls /there"));
-        QCOMPARE(env->recordedCalls().size(), 2);
+        // The placeholder stands for the same adb.
+        QVERIFY(runCommandOk("null shell ls /there"));
+        QCOMPARE(env->recordedCalls().size(), 3);
     }
 
     void nestedCallsReturnInReverseOrder()

@@ -169,7 +169,7 @@ QList<WindowRow> windows()
                  found = problems(&bed.window());
                  bed.env().openGate(QStringLiteral("copy"));
              });
-             bed.window().runLongJob(AdbLine::withoutDevice().arg(QStringLiteral("-s")).token(fullAddress + QStringLiteral(":5555")).shell(QStringLiteral("cp -R a b")),
+             bed.window().runLongJob(AdbLine::withoutDevice().arg("-s").token(fullAddress + QStringLiteral(":5555")).shell("cp -R a b"),
                                      QStringLiteral("Copying data to /storage/1A2B-3C4D/kodi_data/org.xbmc.kodi"));
              return found;
          }},
