@@ -10,9 +10,9 @@
 
 #include "core/adbline.h"
 #include "core/commandline.h"
-#include "core/devicelisting.h"
+#include "core/files/devicelisting.h"
 #include "core/prompt.h"
-#include "core/kodilogtext.h"
+#include "core/kodi/kodilogtext.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "devices/nohscrolltablewidget.h"

@@ -1,6 +1,6 @@
 #include "dialogs/deviceentries.h"
 
-#include "core/devicelisting.h"
+#include "core/files/devicelisting.h"
 
 #include <QListWidget>
 

@@ -3,7 +3,7 @@
 #include "core/appinfo.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/webaddresses.h"
+#include "core/net/webaddresses.h"
 #include "dialogs/dialogkeys.h"
 #include "dialogs/updateofferdialog.h"
 

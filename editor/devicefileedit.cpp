@@ -1,9 +1,9 @@
 #include "editor/devicefileedit.h"
 
 #include "core/adbanswers.h"
-#include "core/devicefilepush.h"
-#include "core/devicepaths.h"
-#include "core/edittext.h"
+#include "core/files/devicefilepush.h"
+#include "core/files/devicepaths.h"
+#include "core/files/edittext.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"

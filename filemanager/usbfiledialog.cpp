@@ -6,9 +6,9 @@
 #include "ui_usbfiledialog.h"
 
 #include "core/adbline.h"
-#include "core/devicelisting.h"
-#include "core/devicepathcheck.h"
-#include "core/devicepaths.h"
+#include "core/files/devicelisting.h"
+#include "core/files/devicepathcheck.h"
+#include "core/files/devicepaths.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "dialogs/deviceentries.h"

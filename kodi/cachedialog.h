@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/kodicache.h"
+#include "core/kodi/kodicache.h"
 
 #include <QDialog>
 #include <QString>

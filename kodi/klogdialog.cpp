@@ -3,7 +3,7 @@
 #include "ui_klogdialog.h"
 
 #include "core/adbline.h"
-#include "core/kodilogtext.h"
+#include "core/kodi/kodilogtext.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "kodi/logdocumentbuilder.h"

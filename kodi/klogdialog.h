@@ -9,7 +9,7 @@ class klogDialog;
 }
 
 // Kodi's log on the device: "kodi.log", or "kodi.old.log" after Swap. A log
-// beyond a few megabytes is shown by its end (see core/kodilogtext.h).
+// beyond a few megabytes is shown by its end (see core/kodi/kodilogtext.h).
 class klogDialog : public QDialog {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/kodifolders.h"
+#include "core/kodi/kodifolders.h"
 
 #include <QString>
 

@@ -2,17 +2,17 @@
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
-#include "core/devicehelpers.h"
-#include "core/downloadname.h"
-#include "core/filedownload.h"
-#include "core/kodiversion.h"
+#include "core/devices/devicehelpers.h"
+#include "core/net/downloadname.h"
+#include "core/net/filedownload.h"
+#include "core/kodi/kodiversion.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
-#include "core/webaddresses.h"
-#include "core/webrequest.h"
+#include "core/net/webaddresses.h"
+#include "core/net/webrequest.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -2,9 +2,9 @@
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
-#include "core/devicehelpers.h"
-#include "core/devicelisting.h"
-#include "core/kodifolders.h"
+#include "core/devices/devicehelpers.h"
+#include "core/files/devicelisting.h"
+#include "core/kodi/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"

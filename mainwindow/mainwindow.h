@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/actioncontext.h"
-#include "core/devicehelpers.h"
+#include "core/devices/devicehelpers.h"
 #include "core/devicerecord.h"
 #include "core/targetdevice.h"
 

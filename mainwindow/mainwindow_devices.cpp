@@ -1,7 +1,7 @@
 // The device table, connecting and the shared device helpers.
 #include "mainwindow/mainwindow.h"
 
-#include "core/deviceaddress.h"
+#include "core/devices/deviceaddress.h"
 #include "core/prompt.h"
 #include "devices/deviceconnections.h"
 #include "devices/devicetable.h"

@@ -7,7 +7,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/settingsfile.h"
-#include "core/webaddresses.h"
+#include "core/net/webaddresses.h"
 #include "devices/devicedatabase.h"
 #include "devices/nohscrolltablewidget.h"
 #include "devices/recordeditor.h"

@@ -5,9 +5,9 @@
 #include "core/actioncontext.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/questbattery.h"
-#include "core/questcommands.h"
-#include "core/questfile.h"
+#include "core/quest/questbattery.h"
+#include "core/quest/questcommands.h"
+#include "core/quest/questfile.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 

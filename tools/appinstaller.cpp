@@ -1,7 +1,7 @@
 #include "tools/appinstaller.h"
 
 #include "core/actioncontext.h"
-#include "core/devicehelpers.h"
+#include "core/devices/devicehelpers.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/settingsfile.h"

@@ -2,7 +2,7 @@
 
 #include "ui_sleepdialog.h"
 
-#include "core/sleeptimers.h"
+#include "core/tools/sleeptimers.h"
 
 namespace {
 const QString timeoutMask = QStringLiteral("#9999999999");

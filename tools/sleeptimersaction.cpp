@@ -2,11 +2,11 @@
 
 #include "core/actioncontext.h"
 #include "core/commandline.h"
-#include "core/devicehelpers.h"
+#include "core/devices/devicehelpers.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/sleeptimers.h"
+#include "core/tools/sleeptimers.h"
 #include "core/targetdevice.h"
 #include "tools/sleepdialog.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/actioncontext.h"
 #include "core/appinfo.h"
-#include "core/hostscripts.h"
+#include "core/tools/hostscripts.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"

@@ -2,7 +2,7 @@
 
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
-#include "core/iproute.h"
+#include "core/devices/iproute.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"

@@ -1,4 +1,4 @@
-#include "core/batterystatus.h"
+#include "core/devices/batterystatus.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/deviceaddress.h"
+#include "core/devices/deviceaddress.h"
 
 #include <QRegularExpression>
 

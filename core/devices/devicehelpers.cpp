@@ -1,15 +1,15 @@
-#include "core/devicehelpers.h"
+#include "core/devices/devicehelpers.h"
 
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
-#include "core/batterystatus.h"
-#include "core/devicefilepush.h"
-#include "core/processlist.h"
+#include "core/devices/batterystatus.h"
+#include "core/files/devicefilepush.h"
+#include "core/devices/processlist.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/scopedstorage.h"
+#include "core/devices/scopedstorage.h"
 #include "core/targetdevice.h"
 
 #include <QDir>

@@ -20,7 +20,7 @@ public:
     bool is_package(const TargetDevice& device, const QString& package);
 
     // Whether a process of package runs on the device, on every release
-    // (core/processlist.h says why one plain "ps" is not enough).
+    // (core/devices/processlist.h says why one plain "ps" is not enough).
     bool isPackageRunning(const TargetDevice& device, const QString& package);
 
     // Busybox in the device work folder: true when it is there, else it is

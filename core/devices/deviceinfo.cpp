@@ -1,6 +1,6 @@
-#include "core/deviceinfo.h"
+#include "core/devices/deviceinfo.h"
 
-#include "core/devicehelpers.h"
+#include "core/devices/devicehelpers.h"
 #include "core/programlog.h"
 #include "core/targetdevice.h"
 

@@ -1,4 +1,4 @@
-#include "core/deviceserials.h"
+#include "core/devices/deviceserials.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "core/iproute.h"
+#include "core/devices/iproute.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "core/processlist.h"
+#include "core/devices/processlist.h"
 
 #include "core/adbline.h"
 

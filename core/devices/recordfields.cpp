@@ -1,6 +1,6 @@
-#include "core/recordfields.h"
+#include "core/devices/recordfields.h"
 
-#include "core/deviceaddress.h"
+#include "core/devices/deviceaddress.h"
 
 bool isValidPort(const QString& port)
 {

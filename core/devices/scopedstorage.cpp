@@ -1,4 +1,4 @@
-#include "core/scopedstorage.h"
+#include "core/devices/scopedstorage.h"
 
 #include <QUuid>
 

@@ -1,9 +1,9 @@
-#include "core/devicefilepush.h"
+#include "core/files/devicefilepush.h"
 
 #include "core/adbanswers.h"
 #include "core/adbline.h"
-#include "core/devicelisting.h"
-#include "core/devicepaths.h"
+#include "core/files/devicelisting.h"
+#include "core/files/devicepaths.h"
 #include "core/runners.h"
 
 #include <QUuid>

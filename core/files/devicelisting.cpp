@@ -1,8 +1,8 @@
-#include "core/devicelisting.h"
+#include "core/files/devicelisting.h"
 
 #include "core/adbline.h"
 #include "core/appinfo.h"
-#include "core/devicepaths.h"
+#include "core/files/devicepaths.h"
 #include "core/targetdevice.h"
 
 #include <QRegularExpression>

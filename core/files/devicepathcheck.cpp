@@ -1,4 +1,4 @@
-#include "core/devicepathcheck.h"
+#include "core/files/devicepathcheck.h"
 
 #include "core/adbline.h"
 #include "core/runners.h"

@@ -1,4 +1,4 @@
-#include "core/devicepaths.h"
+#include "core/files/devicepaths.h"
 
 #include "core/appinfo.h"
 

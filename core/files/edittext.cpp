@@ -1,4 +1,4 @@
-#include "core/edittext.h"
+#include "core/files/edittext.h"
 
 #include <QPair>
 #include <QTextCodec>

@@ -1,4 +1,4 @@
-#include "core/emptyfolders.h"
+#include "core/files/emptyfolders.h"
 
 #include "core/commandline.h"
 

@@ -1,6 +1,6 @@
-#include "core/fileanswers.h"
+#include "core/files/fileanswers.h"
 
-#include "core/devicelisting.h"
+#include "core/files/devicelisting.h"
 
 #include <QStringList>
 

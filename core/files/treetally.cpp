@@ -1,4 +1,4 @@
-#include "core/treetally.h"
+#include "core/files/treetally.h"
 
 #include "core/adbline.h"
 #include "core/appinfo.h"

@@ -1,4 +1,4 @@
-#include "core/kodicache.h"
+#include "core/kodi/kodicache.h"
 
 CacheSettings withCachePreset(CacheSettings settings, CachePreset preset)
 {

@@ -1,4 +1,4 @@
-#include "core/kodidatasize.h"
+#include "core/kodi/kodidatasize.h"
 
 #include <QRegularExpression>
 

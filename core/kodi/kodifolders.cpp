@@ -1,11 +1,11 @@
-#include "core/kodifolders.h"
+#include "core/kodi/kodifolders.h"
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
 #include "core/appinfo.h"
-#include "core/devicehelpers.h"
-#include "core/devicepathcheck.h"
-#include "core/kodipaths.h"
+#include "core/devices/devicehelpers.h"
+#include "core/files/devicepathcheck.h"
+#include "core/kodi/kodipaths.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 

@@ -8,7 +8,7 @@ struct TargetDevice;
 
 // Where Kodi keeps its data on a device, found anew for every action (a
 // relocation file written by one action counts for the next). The pure rules
-// behind these lookups are in core/kodipaths.h.
+// behind these lookups are in core/kodi/kodipaths.h.
 //
 // Which action takes which lookup:
 //   kodiDataPath          cache settings, XML editing, log viewer, file manager

@@ -1,4 +1,4 @@
-#include "core/kodilogtext.h"
+#include "core/kodi/kodilogtext.h"
 
 #include "core/adbline.h"
 #include "core/appinfo.h"

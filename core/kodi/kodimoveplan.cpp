@@ -1,6 +1,6 @@
-#include "core/kodimoveplan.h"
+#include "core/kodi/kodimoveplan.h"
 
-#include "core/kodipaths.h"
+#include "core/kodi/kodipaths.h"
 
 KodiMovePlan kodiMovePlan(int operation, bool scoped, const QString& package, const QString& volume)
 {

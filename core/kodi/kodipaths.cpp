@@ -1,4 +1,4 @@
-#include "core/kodipaths.h"
+#include "core/kodi/kodipaths.h"
 
 #include "core/adbline.h"
 

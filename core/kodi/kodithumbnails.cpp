@@ -1,4 +1,4 @@
-#include "core/kodithumbnails.h"
+#include "core/kodi/kodithumbnails.h"
 
 #include "core/adbline.h"
 

@@ -1,4 +1,4 @@
-#include "core/kodiversion.h"
+#include "core/kodi/kodiversion.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "core/downloadname.h"
+#include "core/net/downloadname.h"
 
 QString plainDownloadName(const QString& name)
 {

@@ -1,4 +1,4 @@
-#include "core/filedownload.h"
+#include "core/net/filedownload.h"
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "core/releaseassets.h"
+#include "core/net/releaseassets.h"
 
 #include <QJsonArray>
 

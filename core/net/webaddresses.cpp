@@ -1,4 +1,4 @@
-#include "core/webaddresses.h"
+#include "core/net/webaddresses.h"
 
 #include <QByteArray>
 #include <QUrl>

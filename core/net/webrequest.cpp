@@ -1,4 +1,4 @@
-#include "core/webrequest.h"
+#include "core/net/webrequest.h"
 
 QNetworkRequest webRequest(const QUrl& url, const QByteArray& userAgent)
 {

@@ -1,4 +1,4 @@
-#include "core/questbattery.h"
+#include "core/quest/questbattery.h"
 
 #include <QRegularExpression>
 

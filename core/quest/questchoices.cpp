@@ -1,4 +1,4 @@
-#include "core/questchoices.h"
+#include "core/quest/questchoices.h"
 
 #include <QJsonValue>
 

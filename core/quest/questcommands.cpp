@@ -1,4 +1,4 @@
-#include "core/questcommands.h"
+#include "core/quest/questcommands.h"
 
 #include "core/targetdevice.h"
 

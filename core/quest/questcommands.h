@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/adbline.h"
-#include "core/questchoices.h"
+#include "core/quest/questchoices.h"
 
 #include <QList>
 #include <QString>

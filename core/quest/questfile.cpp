@@ -1,4 +1,4 @@
-#include "core/questfile.h"
+#include "core/quest/questfile.h"
 
 #include "core/programlog.h"
 #include "core/settingsfile.h"

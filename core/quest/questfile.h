@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/questchoices.h"
+#include "core/quest/questchoices.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "core/aaptbadging.h"
+#include "core/tools/aaptbadging.h"
 
 #include <QRegularExpression>
 

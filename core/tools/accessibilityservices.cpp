@@ -1,4 +1,4 @@
-#include "core/accessibilityservices.h"
+#include "core/tools/accessibilityservices.h"
 
 #include <QRegularExpression>
 #include <QStringList>

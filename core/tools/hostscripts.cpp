@@ -1,4 +1,4 @@
-#include "core/hostscripts.h"
+#include "core/tools/hostscripts.h"
 
 #include "core/appinfo.h"
 

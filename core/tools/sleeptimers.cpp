@@ -1,4 +1,4 @@
-#include "core/sleeptimers.h"
+#include "core/tools/sleeptimers.h"
 
 TimerSetting sleepTimerSetting(int androidRelease)
 {

@@ -1,4 +1,4 @@
-#include "core/storagepermission.h"
+#include "core/tools/storagepermission.h"
 
 #include "core/adbline.h"
 

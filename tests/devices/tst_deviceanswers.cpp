@@ -1,8 +1,8 @@
 #include "core/adbanswers.h"
-#include "core/batterystatus.h"
-#include "core/deviceaddress.h"
-#include "core/deviceinfo.h"
-#include "core/scopedstorage.h"
+#include "core/devices/batterystatus.h"
+#include "core/devices/deviceaddress.h"
+#include "core/devices/deviceinfo.h"
+#include "core/devices/scopedstorage.h"
 #include "devices/iptablewidgetitem.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "core/devicelisting.h"
-#include "core/devicepaths.h"
-#include "core/edittext.h"
-#include "core/fileanswers.h"
+#include "core/files/devicelisting.h"
+#include "core/files/devicepaths.h"
+#include "core/files/edittext.h"
+#include "core/files/fileanswers.h"
 
 #include <QtTest>
 

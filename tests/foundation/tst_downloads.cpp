@@ -1,6 +1,6 @@
-#include "core/downloadname.h"
-#include "core/filedownload.h"
-#include "core/webrequest.h"
+#include "core/net/downloadname.h"
+#include "core/net/filedownload.h"
+#include "core/net/webrequest.h"
 #include "localhttpserver.h"
 
 #include <QDir>

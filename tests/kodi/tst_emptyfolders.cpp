@@ -1,6 +1,6 @@
 #include "core/adbline.h"
 #include "core/commandline.h"
-#include "core/emptyfolders.h"
+#include "core/files/emptyfolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "testenv.h"
 #include "windowbed.h"
 
-#include "core/kodifolders.h"
+#include "core/kodi/kodifolders.h"
 #include "core/targetdevice.h"
 #include "mainwindow/mainwindow.h"
 

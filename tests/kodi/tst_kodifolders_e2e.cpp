@@ -2,7 +2,7 @@
 #include "endtoendfixture.h"
 #include "shellprotocolrows.h"
 
-#include "core/kodifolders.h"
+#include "core/kodi/kodifolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "core/adbline.h"
 #include "core/commandline.h"
-#include "core/devicepathcheck.h"
-#include "core/devicepaths.h"
-#include "core/kodipaths.h"
+#include "core/files/devicepathcheck.h"
+#include "core/files/devicepaths.h"
+#include "core/kodi/kodipaths.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 #include "shellprotocolrows.h"
 #include "stallmeter.h"
 
-#include "core/devicehelpers.h"
-#include "core/kodilogtext.h"
+#include "core/devices/devicehelpers.h"
+#include "core/kodi/kodilogtext.h"
 #include "kodi/klogdialog.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "core/adbline.h"
 #include "core/commandline.h"
-#include "core/kodicache.h"
-#include "core/kodidatasize.h"
-#include "core/kodilogtext.h"
-#include "core/kodimoveplan.h"
-#include "core/kodithumbnails.h"
-#include "core/kodiversion.h"
-#include "core/processlist.h"
-#include "core/storagepermission.h"
-#include "core/treetally.h"
+#include "core/kodi/kodicache.h"
+#include "core/kodi/kodidatasize.h"
+#include "core/kodi/kodilogtext.h"
+#include "core/kodi/kodimoveplan.h"
+#include "core/kodi/kodithumbnails.h"
+#include "core/kodi/kodiversion.h"
+#include "core/devices/processlist.h"
+#include "core/tools/storagepermission.h"
+#include "core/files/treetally.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "testenv.h"
 
-#include "core/questbattery.h"
-#include "core/questfile.h"
+#include "core/quest/questbattery.h"
+#include "core/quest/questfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "core/commandline.h"
-#include "core/questcommands.h"
+#include "core/quest/questcommands.h"
 #include "core/targetdevice.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/resources.h"
-#include "core/webaddresses.h"
+#include "core/net/webaddresses.h"
 #include "dialogs/dialog2.h"
 #include "dialogs/helpdialog.h"
 #include "recordingprompt.h"

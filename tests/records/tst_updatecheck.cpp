@@ -1,7 +1,7 @@
 // The update check at start and in Preferences, against a local HTTP server.
 #include "mainwindow/mainwindow.h"
 
-#include "core/webaddresses.h"
+#include "core/net/webaddresses.h"
 #include "localhttpserver.h"
 #include "recordingprompt.h"
 #include "testenv.h"

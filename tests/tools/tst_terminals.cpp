@@ -1,6 +1,6 @@
 #include "windowbed.h"
 
-#include "core/hostscripts.h"
+#include "core/tools/hostscripts.h"
 #include "tools/scpdialog.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "core/aaptbadging.h"
-#include "core/accessibilityservices.h"
-#include "core/hostscripts.h"
-#include "core/iproute.h"
-#include "core/releaseassets.h"
-#include "core/sleeptimers.h"
+#include "core/tools/aaptbadging.h"
+#include "core/tools/accessibilityservices.h"
+#include "core/tools/hostscripts.h"
+#include "core/devices/iproute.h"
+#include "core/net/releaseassets.h"
+#include "core/tools/sleeptimers.h"
 
 #include <QJsonDocument>
 #include <QProcess>
