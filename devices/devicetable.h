@@ -25,13 +25,13 @@ public:
     // also filled when the selected row is there but not connected.
     bool validateSelection(QString& description);
 
-    // Whether the serial occurs in adb's list of devices.
-    static bool usbConnected(const QString& daddr);
-
     // The platform settings store of the table's sort column and order.
     static QSettings sortStore();
 
 private:
+    // Whether the serial occurs in adb's list of devices.
+    static bool usbConnected(const QString& daddr);
+
     ActionContext& m_context;
     QTableWidget* m_table;
 };

@@ -91,7 +91,6 @@ public slots:
 
     // Device table and selection.
     bool validateDeviceSelection(QString& selectedDescription);
-    bool usbConnected(QString daddr);
     void loadDeviceTableX(QTableWidget* table);
     void on_actionReload_devices_triggered();
 

@@ -23,18 +23,13 @@ void MainWindow::loadDeviceTableX(QTableWidget* table)
 
 void MainWindow::on_actionReload_devices_triggered()
 {
-    loadDeviceTableX(deviceTable);
+    reloadDeviceTable();
 }
 
 void MainWindow::reloadDeviceTable()
 {
     if (deviceTable)
         loadDeviceTableX(deviceTable);
-}
-
-bool MainWindow::usbConnected(QString daddr)
-{
-    return DeviceTable::usbConnected(daddr);
 }
 
 bool MainWindow::validateDeviceSelection(QString& selectedDescription)

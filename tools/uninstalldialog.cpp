@@ -18,12 +18,11 @@ int listingTimeoutMs = 30000;
 uninstallDialog::uninstallDialog(const TargetDevice& device, QWidget* parent)
     : QDialog(parent)
     , device(device)
-    , address(device.record.daddr)
     , ui(new Ui::uninstallDialog)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setWindowTitle(address);
+    setWindowTitle(device.record.daddr);
     loadList();
     makeFile();
     loadBox();
@@ -79,7 +78,7 @@ void uninstallDialog::makeFile()
     if (run.timedOut)
         problems.prepend(QStringLiteral("no answer within %1 s, adb stopped").arg(listingTimeoutMs / 1000.0));
     if (!problems.isEmpty())
-        logfile(QStringLiteral("Package list of ") + address + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+        logfile(QStringLiteral("Package list of ") + device.record.daddr + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
     listingFailed = run.timedOut || !run.started || (packageNames(run.output).isEmpty() && !problems.isEmpty());
 }
 
@@ -89,7 +88,7 @@ void uninstallDialog::loadBox()
     ui->unlistWidget->setWordWrap(listingFailed);
     ui->unlistWidget->setHorizontalScrollBarPolicy(listingFailed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (listingFailed) {
-        auto* item = new QListWidgetItem(QStringLiteral("The package list could not be read from ") + address);
+        auto* item = new QListWidgetItem(QStringLiteral("The package list could not be read from ") + device.record.daddr);
         item->setFlags(Qt::NoItemFlags);
         ui->unlistWidget->addItem(item);
         return;

@@ -43,7 +43,6 @@ private:
     AdbLine listCommand() const;
 
     TargetDevice device;
-    QString address;
     Ui::uninstallDialog* ui;
     AdbLine packageListCommand = AdbLine::withoutDevice();
     QString packageListOutput;
