@@ -1,13 +1,10 @@
 #include "filemanager/filemanager.h"
 
 #include "core/actioncontext.h"
-#include "core/adbanswers.h"
-#include "core/appinfo.h"
 #include "core/devices/devicehelpers.h"
 #include "core/kodi/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
 #include "filemanager/usbfiledialog.h"
@@ -41,9 +38,7 @@ usbfileDialog* FileManager::open(bool kodiView, int fontSize)
         settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("download"));
     DeviceHelpers helpers(m_context);
     helpers.busybox_permissions(device);
-    // Only a listing of busybox itself counts: shell v1 devices exit 0 either way.
-    const QString busybox = QDir::cleanPath(deviceWorkFolder) + QStringLiteral("/busybox");
-    if (!listingNamesPath(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox)) {
+    if (!helpers.hasBusybox(device)) {
         QWidget* parent = m_context.dialogParent();
         if (Prompt::question(parent, QString(), QStringLiteral("Busybox not found. Install?")) != Prompt::Yes
             || !helpers.reinstallBusybox(device))

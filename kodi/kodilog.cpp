@@ -2,8 +2,8 @@
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
-#include "core/appinfo.h"
 #include "core/devices/devicehelpers.h"
+#include "core/files/devicelisting.h"
 #include "core/kodi/kodifolders.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -30,11 +30,7 @@ void KodiLog::show()
     if (!DeviceHelpers(m_context).is_busybox(device))
         return;
     const QString logFolder = KodiFolders(m_context).kodiDataPath(device) + QStringLiteral("/temp/");
-    const QString found = runAdbCommand(device.line()
-                                            .shell()
-                                            .busybox(deviceWorkFolder, "find")
-                                            .word(logFolder)
-                                            .arg("-maxdepth 1 -name kodi.log"));
+    const QString found = runAdbCommand(busyboxFind(device, logFolder).arg("-maxdepth 1 -name kodi.log"));
     // Only a line naming the log counts: an adb error is no find result.
     const QStringList lines = found.split(QLatin1Char('\n'));
     const bool listed = std::any_of(lines.begin(), lines.end(),

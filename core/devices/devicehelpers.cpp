@@ -102,12 +102,17 @@ bool DeviceHelpers::is_busybox(const TargetDevice& device)
     if (runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder))
             .contains(QLatin1String("No such file or directory")))
         runAdbCommand(device.line().shell("mkdir -p").workPath(deviceWorkFolder));
-    // Only a listing of the file itself counts: an adb error or an empty
-    // answer says nothing about busybox.
-    const QString busybox = workFolder() + QStringLiteral("/busybox");
-    if (listingNamesPath(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox))
+    if (hasBusybox(device))
         return true;
     return pushBusybox(device);
+}
+
+bool DeviceHelpers::hasBusybox(const TargetDevice& device)
+{
+    // Only a listing of the file itself counts: an adb error or an empty
+    // answer says nothing about busybox, and shell v1 devices exit 0 either way.
+    const QString busybox = workFolder() + QStringLiteral("/busybox");
+    return listingNamesPath(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox);
 }
 
 void DeviceHelpers::busybox_permissions(const TargetDevice& device)

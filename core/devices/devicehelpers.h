@@ -27,6 +27,8 @@ public:
     // pushed and its applet links installed. A failed push is logged and
     // shown, and gives false.
     bool is_busybox(const TargetDevice& device);
+    // Whether the device lists busybox in the work folder; nothing is pushed.
+    bool hasBusybox(const TargetDevice& device);
     void busybox_permissions(const TargetDevice& device);
     // Empties the work folder and installs busybox afresh.
     bool reinstallBusybox(const TargetDevice& device);
