@@ -140,35 +140,38 @@ void KodiBackup::restore()
         != Prompt::Yes)
         return;
 
-    m_context.runLongJob(device.line().shell("rm -r").word(target),
-                         QStringLiteral("preparing target for ") + daddr);
-    if (!makeRestorePoint(device, target)) {
+    if (!replaceKodiData(device, target, backupSet, root, scoped)) {
         m_context.showJobFailed(QStringLiteral("Restore"), device);
         return;
     }
+    logfile(QStringLiteral("Restore completed successfully for ") + daddr);
+    m_context.showJobDone(QStringLiteral("Restore"), device);
+}
+
+bool KodiBackup::replaceKodiData(const TargetDevice& device, const QString& target, const QString& backupSet,
+                                 const QString& root, bool scoped)
+{
+    const QString daddr = device.record.daddr;
+    m_context.runLongJob(device.line().shell("rm -r").word(target),
+                         QStringLiteral("preparing target for ") + daddr);
+    if (!makeRestorePoint(device, target))
+        return false;
     const QString source = backupSet + QStringLiteral("/.");
     int exitCode = -1;
     const QString output = m_context.runLongJob(device.line().push(source, dataFolderOf(target) + QLatin1Char('/')),
                                                 QStringLiteral("restore running for ") + daddr, &exitCode);
     if (!pushSucceeded(exitCode, output)) {
-        fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
-             daddr + QStringLiteral(": Error: Restore failed: ") + output);
-        m_context.showJobFailed(QStringLiteral("Restore"), device);
-        return;
+        restoreFailed(device, output);
+        return false;
     }
-    if (!makeEmptyFolders(device, backupSet, dataFolderOf(target))) {
-        m_context.showJobFailed(QStringLiteral("Restore"), device);
-        return;
-    }
+    if (!makeEmptyFolders(device, backupSet, dataFolderOf(target)))
+        return false;
 
     runAdbCommand(device.line().shell("rm").word(relocationFilePath()));
-    if (!writeRelocationFile(device, target, root, scoped)) {
-        m_context.showJobFailed(QStringLiteral("Restore"), device);
-        return;
-    }
+    if (!writeRelocationFile(device, target, root, scoped))
+        return false;
     writeBackupFolder(m_context.dataFolder(), source);
-    logfile(QStringLiteral("Restore completed successfully for ") + daddr);
-    m_context.showJobDone(QStringLiteral("Restore"), device);
+    return true;
 }
 
 bool KodiBackup::kodiInstalled(const TargetDevice& device)
@@ -268,13 +271,18 @@ bool KodiBackup::makeEmptyFolders(const TargetDevice& device, const QString& bac
     for (const AdbLine& line : makeFoldersLines(device.line(), kodi, emptyFoldersBelow(backupSet))) {
         const QString output = runAdbCommand(line);
         if (!output.trimmed().isEmpty()) {
-            const QString daddr = device.record.daddr;
-            fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
-                 daddr + QStringLiteral(": Error: Restore failed: ") + output);
+            restoreFailed(device, output);
             return false;
         }
     }
     return true;
+}
+
+void KodiBackup::restoreFailed(const TargetDevice& device, const QString& output)
+{
+    const QString daddr = device.record.daddr;
+    fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
+         daddr + QStringLiteral(": Error: Restore failed: ") + output);
 }
 
 bool KodiBackup::writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root,

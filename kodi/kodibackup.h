@@ -28,11 +28,18 @@ private:
     // relocation file's value the target came from, if it did.
     bool restoreTargetAllowed(const TargetDevice& device, const QString& target, const QString* fileValue);
     bool makeKodiDataArea(const TargetDevice& device, const QString& root);
+    // After the restore question: the old data removed, the backup set pushed
+    // in its place with its empty folders, the relocation file rewritten. A
+    // failure has been shown and logged when this gives false.
+    bool replaceKodiData(const TargetDevice& device, const QString& target, const QString& backupSet,
+                         const QString& root, bool scoped);
     bool makeRestorePoint(const TargetDevice& device, const QString& target);
     // After the push: the empty folders of the backup set, which adb leaves
     // out on a device without shell_v2, made in the data folder kodi.
     bool makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi);
     bool writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root, bool scoped);
+    // The box and the log line of a copy that failed; output is the device's.
+    void restoreFailed(const TargetDevice& device, const QString& output);
     void fail(const QString& box, const QString& logLine);
 
     ActionContext& m_context;
