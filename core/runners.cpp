@@ -74,11 +74,11 @@ bool isRefusedLine(const QStringList& tokens, const QString& commandLine)
 // False for a line that is not to be run.
 bool adbCommand(const QString& commandLine, QString* adb, QStringList* arguments)
 {
-    *adb = adbExecutablePath();
     *arguments = splitCommandLine(commandLine);
     if (isRefusedLine(*arguments, commandLine))
         return false;
     arguments->removeFirst();
+    *adb = adbExecutablePath();
     return true;
 }
 
@@ -143,6 +143,16 @@ int runAdbOutput(const QString& commandLine, const std::function<void(const QByt
     return started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// The whole output of a line, as adb wrote it.
+QByteArray adbOutputBytes(const QString& commandLine, int* exitCode)
+{
+    QByteArray output;
+    const int code = runAdbOutput(commandLine, [&output](const QByteArray& bytes) { output += bytes; });
+    if (exitCode)
+        *exitCode = code;
+    return output;
+}
+
 } // namespace
 
 QString runAdbCommand(const QString& commandLine)
@@ -152,11 +162,7 @@ QString runAdbCommand(const QString& commandLine)
 
 QString runAdbCommand(const QString& commandLine, int* exitCode)
 {
-    QByteArray output;
-    const int code = runAdbOutput(commandLine, [&output](const QByteArray& bytes) { output += bytes; });
-    if (exitCode)
-        *exitCode = code;
-    return decodeOutput(output);
+    return decodeOutput(adbOutputBytes(commandLine, exitCode));
 }
 
 namespace {
@@ -191,10 +197,7 @@ void runAdbCommandStreamed(const AdbLine& line, const std::function<void(const Q
 
 QByteArray runAdbCommandBytes(const AdbLine& line)
 {
-    QByteArray output;
-    if (isRunnableLine(line))
-        runAdbOutput(line.text(), [&output](const QByteArray& bytes) { output += bytes; });
-    return output;
+    return isRunnableLine(line) ? adbOutputBytes(line.text(), nullptr) : QByteArray();
 }
 
 bool runCommandOk(const AdbLine& line)
