@@ -40,15 +40,17 @@ QStringList emptyFoldersBelow(const QString& root)
 
 QList<AdbLine> makeFoldersLines(const AdbLine& head, const QString& deviceRoot, const QStringList& folders)
 {
+    const int mkdirCommandBytes = QString(mkdirCommand).size();
     QList<AdbLine> lines;
     int bytes = 0;
     for (const QString& folder : folders) {
         const QString path = deviceRoot + QLatin1Char('/') + folder;
         const int added = wordBytes(path);
-        if (lines.isEmpty() || (bytes > QString(mkdirCommand).size() && bytes + added > maxDeviceCommandBytes)) {
+        // Every line holds at least one folder, however long its path.
+        if (lines.isEmpty() || bytes + added > maxDeviceCommandBytes) {
             AdbLine line = head;
             lines << line.shell(mkdirCommand);
-            bytes = QString(mkdirCommand).size();
+            bytes = mkdirCommandBytes;
         }
         lines.last().word(path);
         bytes += added;
