@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "hostfiles.h"
 #include "panes.h"
 
 #include <QLineEdit>
@@ -16,13 +17,6 @@ const QString Internal = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
 const QString External = EmulatedDevice::removableVolume() + QStringLiteral("/Android/data/org.xbmc.kodi");
 const QString Relocation = QStringLiteral("/sdcard/xbmc_env.properties");
 const QString Work = QStringLiteral("/sdcard/q/");
-
-bool writeHostFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // OK in a list dialog on the entry with this text.
 std::function<int(QDialog*)> choose(const char* list, const QString& entry, const char* radio = nullptr)

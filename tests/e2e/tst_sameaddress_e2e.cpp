@@ -1,11 +1,9 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "hostfiles.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,38 +23,6 @@ class SameAddressEndToEndTest : public QObject {
     static bool startBoth(EmulatedKodiBed& bed)
     {
         return bed.build() && bed.device.seedBusybox() && bed.start() && bed.startNeighbour();
-    }
-
-    // Every folder and file below a host folder: folders as "/", files with
-    // their bytes.
-    static QMap<QString, QByteArray> treeOf(const QString& root)
-    {
-        QMap<QString, QByteArray> tree;
-        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        const QDir base(root);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            tree.insert(base.relativeFilePath(path),
-                        it.fileInfo().isDir() ? QByteArray("/")
-                                              : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?")));
-        }
-        return tree;
-    }
-
-    static bool writeHostFile(const QString& path, const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-    }
-
-    static QStringList titlesOf(const RecordingPrompt& prompt, const QString& kind)
-    {
-        QStringList titles;
-        for (const RecordingPrompt::Shown& shown : prompt.ofKind(kind))
-            titles << shown.title;
-        return titles;
     }
 
 private slots:
@@ -153,7 +119,7 @@ private slots:
         volumes.sort();
         QCOMPARE(volumes, (QStringList{EmulatedDevice::removableVolume(), "/storage/Mine"}));
         QVERIFY2(bed.prompt->ofKind("critical").isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
-        QCOMPARE(treeOf(set), treeOf(bed.device.hostPath(kodi)));
+        QCOMPARE(hostTree(set), hostTree(bed.device.hostPath(kodi)));
     }
 
     // Kodi runs on both devices; the selected one's relocation file names its
@@ -171,7 +137,7 @@ private slots:
         QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", true));
         QVERIFY(bed.neighbour.setRunningPackage("org.xbmc.kodi", true));
         const QString neighbourKodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
-        const QMap<QString, QByteArray> neighbourBefore = treeOf(bed.neighbour.hostPath(neighbourKodi));
+        const QMap<QString, QByteArray> neighbourBefore = hostTree(bed.neighbour.hostPath(neighbourKodi));
         const QString set = bed.dir.filePath("pc/set");
         QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings>restored</settings>\n"));
         QVERIFY(writeHostFile(set + "/addons/skin.mine/addon.xml", "<addon/>\n"));
@@ -182,13 +148,13 @@ private slots:
         bed.window->restoreButton_clicked();
 
         QVERIFY2(bed.prompt->ofKind("critical").isEmpty(), qPrintable(bed.prompt->texts().join(" | ")));
-        QCOMPARE(titlesOf(*bed.prompt, "question"), (QStringList{"Stop Kodi", "Restore"}));
+        QCOMPARE(bed.prompt->titles("question"), (QStringList{"Stop Kodi", "Restore"}));
         QVERIFY(!bed.device.isRunningPackage("org.xbmc.kodi"));
         QVERIFY(bed.neighbour.isRunningPackage("org.xbmc.kodi"));
         QVERIFY(bed.prompt->ofKind("dialog").isEmpty()); // no volume chooser
-        QCOMPARE(treeOf(bed.device.hostPath(package + "/files/.kodi")), treeOf(set));
+        QCOMPARE(hostTree(bed.device.hostPath(package + "/files/.kodi")), hostTree(set));
         QCOMPARE(bed.device.readFile("/sdcard/xbmc_env.properties"), relocation);
-        QCOMPARE(treeOf(bed.neighbour.hostPath(neighbourKodi)), neighbourBefore);
+        QCOMPARE(hostTree(bed.neighbour.hostPath(neighbourKodi)), neighbourBefore);
         QVERIFY(bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"));
     }
 };

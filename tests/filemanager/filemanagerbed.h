@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adbpushes.h"
+#include "hostfiles.h"
 #include "panes.h"
 #include "windowbed.h"
 
@@ -81,13 +82,6 @@ inline void scriptPushesArrive(AdbStubScenario& scenario)
     scriptMovesIntoPlace(scenario, on(QString())).effect(AdbStubScenario::Effect::Move);
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 struct DropResult {
     bool entered = false;
     bool accepted = false;
@@ -108,12 +102,6 @@ inline DropResult dropOnto(QAbstractItemView* pane, QMimeData* data)
     result.accepted = drop.isAccepted();
     result.action = drop.dropAction();
     return result;
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // One main window with the device "Box" selected, and its file manager.

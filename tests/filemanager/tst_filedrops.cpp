@@ -14,8 +14,8 @@ private slots:
         bed.folder("/sdcard/Music/", {});
         QTemporaryDir desktop;
         const QString blankEnd = desktop.filePath("note ");
-        QVERIFY(writeFile(blankEnd, "from the desktop"));
-        QVERIFY(writeFile(desktop.filePath("b.txt"), "b"));
+        QVERIFY(writeHostFile(blankEnd, "from the desktop"));
+        QVERIFY(writeHostFile(desktop.filePath("b.txt"), "b"));
         bed.scenario().addRegex(on("push " + esc(desktop.filePath("b.txt")) + " "),
                                 adbFailedPushAnswer(desktop.filePath("b.txt"), "/sdcard/Music/b.txt",
                                                     "remote write failed: No space left on device"),
@@ -44,7 +44,7 @@ private slots:
         // What the failed push may have left goes.
         QCOMPARE(calls.at(3), (QStringList{"shell", "rm", "-f", "'" + left + "'"}));
         QCOMPARE(calls.size(), 4 + 6);
-        QCOMPARE(readFile(bed.devicePath("/sdcard/Music/note")), QByteArray("from the desktop"));
+        QCOMPARE(readHostFile(bed.devicePath("/sdcard/Music/note")), QByteArray("from the desktop"));
         QCOMPARE(bed.prompt().texts(), QStringList{"File(s) not pushed. See log.\n/sdcard/Music/b.txt"});
         QVERIFY(bed.log().contains("adb: error: failed to copy '" + desktop.filePath("b.txt")
                                    + "' to '/sdcard/Music/b.txt': remote write failed: No space left on device"));

@@ -1,4 +1,6 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
+#include "hostfiles.h"
 #include "panes.h"
 
 #include "editor/editordialog.h"
@@ -19,8 +21,6 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QUrl>
-#include "endtoendfixture.h"
-
 #include <QtTest>
 
 namespace {
@@ -79,18 +79,6 @@ QStringList changes(const Tree& before, const Tree& after)
     }
     lines.sort();
     return lines;
-}
-
-bool writeHostFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readHostFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList sorted(QStringList lines)

@@ -139,7 +139,7 @@ private slots:
         shown.removeFirst(); // the name prompt
         QCOMPARE(shown, texts);
         QCOMPARE(bed.prompt().ofKind("dialog").size(), pushed ? 1 : 0);
-        QCOMPARE(readFile(bed.devicePath("/sdcard/" + name)), pushed ? QByteArray("hello\n") : QByteArray("<missing>"));
+        QCOMPARE(readHostFile(bed.devicePath("/sdcard/" + name)), pushed ? QByteArray("hello\n") : QByteArray("<missing>"));
         QVERIFY(QDir(bed.scriptsDir()).entryList(QDir::Files).isEmpty());
     }
 
@@ -165,7 +165,7 @@ private slots:
         bed.select(1, {});
         bed.trigger(1, "New text");
         QCOMPARE(reopenedWith, QString("typed\n"));
-        QCOMPARE(readFile(bed.devicePath("/sdcard/note.txt")), QByteArray("typed\n"));
+        QCOMPARE(readHostFile(bed.devicePath("/sdcard/note.txt")), QByteArray("typed\n"));
     }
 };
 

@@ -35,8 +35,8 @@ private slots:
         bed.folder("/sdcard/", {}, {"a b.txt"});
         bed.scenario().addRegex(on("pull /sdcard/a b\\.txt "), pulledAnswer("/sdcard/a b.txt"))
             .effect(AdbStubScenario::Effect::Pull);
-        QVERIFY(writeFile(bed.devicePath("/sdcard/a b.txt"), "device\n"));
-        QVERIFY(writeFile(bed.pullDir() + "/a b.txt", "pc\n"));
+        QVERIFY(writeHostFile(bed.devicePath("/sdcard/a b.txt"), "device\n"));
+        QVERIFY(writeHostFile(bed.pullDir() + "/a b.txt", "pc\n"));
         QVERIFY(bed.openPanes());
         bed.select(1, {"/sdcard/a b.txt"});
         bed.prompt().queueButton(Prompt::Yes);
@@ -44,7 +44,7 @@ private slots:
         const int mark = bed.mark();
         bed.trigger(1, "Pull");
         QCOMPARE(bed.prompt().texts(), texts);
-        QCOMPARE(readFile(bed.pullDir() + "/a b.txt"), content);
+        QCOMPARE(readHostFile(bed.pullDir() + "/a b.txt"), content);
         const QStringList calls = joined(bed.callsSince(mark));
         QCOMPARE(indexOfMatch(calls, "^pull ") >= 0, pulled);
         if (pulled)
@@ -62,8 +62,8 @@ private slots:
         bed.isFolder("/sdcard/Music", true);
         bed.scenario().addRegex(on("pull /sdcard/Music "), pulledAnswer("/sdcard/Music"))
             .effect(AdbStubScenario::Effect::Pull);
-        QVERIFY(writeFile(bed.devicePath("/sdcard/Music/new.mp3"), "new"));
-        QVERIFY(writeFile(bed.pullDir() + "/Music/old.mp3", "old"));
+        QVERIFY(writeHostFile(bed.devicePath("/sdcard/Music/new.mp3"), "new"));
+        QVERIFY(writeHostFile(bed.pullDir() + "/Music/old.mp3", "old"));
         QVERIFY(bed.openPanes());
         bed.select(1, {"/sdcard/Music"});
         bed.prompt().queueButton(Prompt::Yes);
@@ -145,9 +145,9 @@ private slots:
         bed.scenario().addRegex(on("pull " + esc(file) + " "), pulledAnswer(file))
             .effect(AdbStubScenario::Effect::Pull);
         scriptPushesArrive(bed.scenario());
-        QVERIFY(writeFile(bed.devicePath(file), "<a>old \xc3\xa9</a>\r\n"));
+        QVERIFY(writeHostFile(bed.devicePath(file), "<a>old \xc3\xa9</a>\r\n"));
         // An old backup from an earlier edit must not reach the device.
-        QVERIFY(writeFile(bed.scriptsDir() + "/set tings.xml.bak", "stale"));
+        QVERIFY(writeHostFile(bed.scriptsDir() + "/set tings.xml.bak", "stale"));
         QVERIFY(bed.openPanes());
         bed.dialog->setPath1("/sdcard/notes/");
         bed.select(1, {file});
@@ -169,8 +169,8 @@ private slots:
         QVERIFY(backupAt > 0);
         QVERIFY(indexOfMatch(calls, " elif mv \\S+ " + word(file) + " ;") > backupAt);
         QCOMPARE(bed.texts(), QStringList{"Save " + file + "?"});
-        QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<a>new \xc3\xa9</a>\r\n"));
-        QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<a>old \xc3\xa9</a>\r\n"));
+        QCOMPARE(readHostFile(bed.devicePath(file)), QByteArray("<a>new \xc3\xa9</a>\r\n"));
+        QCOMPARE(readHostFile(bed.devicePath(file + ".bak")), QByteArray("<a>old \xc3\xa9</a>\r\n"));
         const QStringList left = QDir(bed.scriptsDir()).entryList(QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
     }
@@ -195,7 +195,7 @@ private slots:
         bed.folder("/sdcard/", {}, {name});
         bed.isFolder(path, bytes.isEmpty());
         bed.scenario().addRegex(on("pull " + esc(path) + " "), pulledAnswer(path)).effect(AdbStubScenario::Effect::Pull);
-        QVERIFY(writeFile(bed.devicePath(path), bytes));
+        QVERIFY(writeHostFile(bed.devicePath(path), bytes));
         QVERIFY(bed.openPanes());
         bed.select(1, {path});
         bed.trigger(1, "Edit text");

@@ -133,7 +133,7 @@ private slots:
         if (pullWorks)
             pull.effect(AdbStubScenario::Effect::Pull);
         scriptPushesArrive(bed.scenario());
-        QVERIFY(writeFile(bed.devicePath(file), "<settings>old \xe2\x82\xac</settings>\n"));
+        QVERIFY(writeHostFile(bed.devicePath(file), "<settings>old \xe2\x82\xac</settings>\n"));
         QVERIFY(openWindow(bed));
         choose(bed, 0);
         bed.prompt().queueDialog([editor](QDialog* dialog) {
@@ -154,7 +154,7 @@ private slots:
         const int mark = bed.mark();
         bed.window.window().actionEdit_XML->trigger();
 
-        QCOMPARE(readFile(bed.devicePath(file)), onDevice);
+        QCOMPARE(readHostFile(bed.devicePath(file)), onDevice);
         const QStringList calls = joined(bed.callsSince(mark));
         QCOMPARE(calls.at(indexOfMatch(calls, "^pull ")), "pull " + file + " " + bed.scriptsDir() + "/guisettings.xml");
         if (!pullWorks) {
@@ -173,7 +173,7 @@ private slots:
             asked.prepend("Save the changes to guisettings.xml?");
         QCOMPARE(bed.texts(), asked);
         QCOMPARE(bed.prompt().ofKind("question").last().title, QStringLiteral("Save"));
-        QCOMPARE(readFile(bed.devicePath(file + ".bak")), QByteArray("<settings>old \xe2\x82\xac</settings>\n"));
+        QCOMPARE(readHostFile(bed.devicePath(file + ".bak")), QByteArray("<settings>old \xe2\x82\xac</settings>\n"));
         const int backup = indexOfMatch(calls, " elif mv \\S+ " + word(file + ".bak") + " ;");
         QVERIFY(backup > 0);
         QVERIFY(backup < indexOfMatch(calls, " elif mv \\S+ " + word(file) + " ;"));
@@ -188,7 +188,7 @@ private slots:
         scriptFind(bed, printed({file}));
         bed.scenario().addRegex(on("pull " + esc(file) + " "), pulledAnswer(file)).effect(AdbStubScenario::Effect::Pull);
         scriptPushesArrive(bed.scenario());
-        QVERIFY(writeFile(bed.devicePath(file), "<settings>old</settings>\n"));
+        QVERIFY(writeHostFile(bed.devicePath(file), "<settings>old</settings>\n"));
         QVERIFY(openWindow(bed));
         choose(bed, 0);
         QString reopenedWith;
@@ -207,7 +207,7 @@ private slots:
 
         QCOMPARE(reopenedWith, QString("<settings>new</settings>\n"));
         QCOMPARE(bed.texts(), (QStringList{"Save " + file + "?", "Save " + file + "?"}));
-        QCOMPARE(readFile(bed.devicePath(file)), QByteArray("<settings>new</settings>\n"));
+        QCOMPARE(readHostFile(bed.devicePath(file)), QByteArray("<settings>new</settings>\n"));
     }
 };
 

@@ -1,13 +1,12 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "hostfiles.h"
 #include "runnertimings.h"
 #include "shellprotocolrows.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
@@ -23,32 +22,7 @@ class KodiBackupEndToEndTest : public QObject {
     EndToEndFixture fixture_;
 
     // Every folder and file below root: folders as "/", files with their bytes.
-    static QMap<QString, QByteArray> treeOf(const QString& root)
-    {
-        QMap<QString, QByteArray> tree;
-        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        const QDir base(root);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString name = base.relativeFilePath(path);
-            if (it.fileInfo().isDir()) {
-                tree.insert(name, "/");
-            } else {
-                QFile file(path);
-                tree.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-            }
-        }
-        return tree;
-    }
     static QString describe(const QMap<QString, QByteArray>& tree) { return QStringList(tree.keys()).join(", "); }
-
-    static bool writeHostFile(const QString& path, const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-    }
 
     // A Kodi data folder of some shape: the template's userdata, addons,
     // names with blanks and quotes, binary data and empty folders, one of
@@ -109,14 +83,6 @@ class KodiBackupEndToEndTest : public QObject {
         bed.window->restoreButton_clicked();
     }
 
-    static QStringList questionTitles(EmulatedKodiBed& bed)
-    {
-        QStringList titles;
-        for (const RecordingPrompt::Shown& shown : bed.prompt->ofKind("question"))
-            titles << shown.title;
-        return titles;
-    }
-
 
     static QStringList boxes(EmulatedKodiBed& bed)
     {
@@ -138,22 +104,22 @@ class KodiBackupEndToEndTest : public QObject {
         backup(bed, volume, set, &seen);
         QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
         QVERIFY(seen.contains(volume));
-        const QMap<QString, QByteArray> original = treeOf(bed.device.hostPath(kodi));
+        const QMap<QString, QByteArray> original = hostTree(bed.device.hostPath(kodi));
         QVERIFY(original.contains("addons/packages/skin.zip"));
-        QCOMPARE(treeOf(set), original);
+        QCOMPARE(hostTree(set), original);
         QVERIFY(bed.env->logLines().contains("backup completed successfully for 127.0.0.1"));
         QCOMPARE(bed.window->statusLabel->text(), "Backup of Emu done: " + set + "/");
 
         QVERIFY(changeKodiFiles(bed, kodi));
-        QVERIFY(treeOf(bed.device.hostPath(kodi)) != original);
+        QVERIFY(hostTree(bed.device.hostPath(kodi)) != original);
         restore(bed, relocated ? QString() : volume, set);
         QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
         QVERIFY2(bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"),
                  qPrintable(bed.env->logLines().join('\n')));
         QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu done"));
-        QCOMPARE(questionTitles(bed), (QStringList{"Backup", "Restore"}));
+        QCOMPARE(bed.prompt->titles("question"), (QStringList{"Backup", "Restore"}));
         // Folders included: adb push leaves out empty ones on shell v1.
-        const QMap<QString, QByteArray> restored = treeOf(bed.device.hostPath(kodi));
+        const QMap<QString, QByteArray> restored = hostTree(bed.device.hostPath(kodi));
         QCOMPARE(describe(restored), describe(original));
         QCOMPARE(restored, original);
     }
@@ -242,7 +208,7 @@ private slots:
         const QString set = bed.dir.filePath("pc/set");
         QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings/>"));
         QVERIFY(writeHostFile(set + "/addons/a/addon.xml", "<addon/>"));
-        const QMap<QString, QByteArray> before = treeOf(bed.device.hostPath("/sdcard/"));
+        const QMap<QString, QByteArray> before = hostTree(bed.device.hostPath("/sdcard/"));
         QVERIFY(before.contains("DCIM/Camera/holiday.jpg"));
         QVERIFY(before.contains("Android/data/org.xbmc.kodi/files/.kodi/userdata/guisettings.xml"));
 
@@ -252,7 +218,7 @@ private slots:
                                          "which is not a Kodi package folder."});
         QVERIFY(bed.env->logLines().contains(
             "127.0.0.1: Error: Restore refused. xbmc_env.properties value is not a package folder: /sdcard"));
-        QCOMPARE(treeOf(bed.device.hostPath("/sdcard/")), before);
+        QCOMPARE(hostTree(bed.device.hostPath("/sdcard/")), before);
     }
 
     // A pull that adb reports failed: the box, and for a while the status
@@ -305,7 +271,7 @@ private slots:
 
         bed.window->restoreButton_clicked();
 
-        QCOMPARE(questionTitles(bed), running ? QStringList{"Stop Kodi"} : QStringList{});
+        QCOMPARE(bed.prompt->titles("question"), running ? QStringList{"Stop Kodi"} : QStringList{});
         QVERIFY(!bed.device.isRunningPackage("org.xbmc.kodi"));
         QCOMPARE(bed.prompt->ofKind("getExistingDirectory").size(), 1);
     }

@@ -5,7 +5,6 @@
 #include "core/kodi/kodifolders.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QtTest>
 
 

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>

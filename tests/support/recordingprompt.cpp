@@ -79,6 +79,14 @@ QStringList RecordingPrompt::texts() const
     return result;
 }
 
+QStringList RecordingPrompt::titles(const QString& kind) const
+{
+    QStringList result;
+    for (const Shown& entry : ofKind(kind))
+        result.append(entry.title);
+    return result;
+}
+
 void RecordingPrompt::clear()
 {
     shown.clear();

@@ -46,6 +46,8 @@ public:
     // The shown entries of one kind, and their texts.
     QList<Shown> ofKind(const QString& kind) const;
     QStringList texts() const;
+    // The titles of the boxes of one kind, in order.
+    QStringList titles(const QString& kind) const;
     void clear();
 
     int showMessage(QWidget* parent, const Message& message) override;
