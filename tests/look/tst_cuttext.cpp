@@ -165,12 +165,16 @@ QList<WindowRow> windows()
                  .gate(bed.env().gatePath(QStringLiteral("copy")));
              bed.rescript();
              QStringList found;
+             bool walked = false;
              QTimer::singleShot(0, &bed.window(), [&] {
+                 walked = true;
                  found = problems(&bed.window());
                  bed.env().openGate(QStringLiteral("copy"));
              });
              bed.window().runLongJob(AdbLine::withoutDevice().arg("-s").token(fullAddress + QStringLiteral(":5555")).shell("cp -R a b"),
                                      QStringLiteral("Copying data to /storage/1A2B-3C4D/kodi_data/org.xbmc.kodi"));
+             if (!walked)
+                 found << QStringLiteral("the walk did not run while the job ran");
              return found;
          }},
         {"main window, a long job ended", true,
