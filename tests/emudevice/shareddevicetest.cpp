@@ -19,7 +19,7 @@ void SharedDeviceTest::startShared()
         QVERIFY2(device->buildRoot(m_sharedDir.filePath(device == &m_v2 ? QStringLiteral("v2") : QStringLiteral("v1"))),
                  qPrintable(device->errorString()));
         QVERIFY2(device->start(), qPrintable(device->errorString()));
-        connectDevice(*device);
+        connectDevice(device->serial());
     }
 }
 
@@ -34,11 +34,11 @@ void SharedDeviceTest::stopShared()
     m_adb.reset();
 }
 
-void SharedDeviceTest::connectDevice(const EmulatedDevice& device)
+void SharedDeviceTest::connectDevice(const QString& serial)
 {
-    const AdbServerEnv::Result connected = m_adb->run({QStringLiteral("connect"), device.serial()});
-    QCOMPARE(connected.text(), QStringLiteral("connected to %1\n").arg(device.serial()));
-    QVERIFY(m_adb->waitForState(device.serial(), QStringLiteral("device"), 10000));
+    const AdbServerEnv::Result connected = m_adb->run({QStringLiteral("connect"), serial});
+    QCOMPARE(connected.text(), QStringLiteral("connected to %1\n").arg(serial));
+    QVERIFY(m_adb->waitForState(serial, QStringLiteral("device"), 10000));
 }
 
 EmulatedDevice& SharedDeviceTest::shared(Protocol protocol)

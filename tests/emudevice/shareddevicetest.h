@@ -21,7 +21,8 @@ protected:
     // From initTestCase and cleanupTestCase (they verify as they go).
     void startShared();
     void stopShared();
-    void connectDevice(const EmulatedDevice& device);
+    // adb connects the device of this serial and lists it as "device".
+    void connectDevice(const QString& serial);
     // The shared device of that protocol, its state put back.
     EmulatedDevice& shared(Protocol protocol = Protocol::V2);
     AdbServerEnv::Result adbShell(const EmulatedDevice& device, const QStringList& words,

@@ -285,7 +285,7 @@ void TestEmuDevice::startDevice(EmulatedDevice::State state)
         buildDevice();
     QVERIFY2(m_dev->start(state), qPrintable(m_dev->errorString()));
     if (state == EmulatedDevice::State::Device)
-        connectDevice(*m_dev);
+        connectDevice(m_dev->serial());
 }
 
 void TestEmuDevice::connectedDeviceIsListed()
@@ -765,8 +765,9 @@ void TestEmuDevice::wirelessAddressOptionNamesTheRoute()
     QVERIFY2(first.startsWith("PORT "), first.constData());
     const QString serial = QStringLiteral("127.0.0.1:") + QString::fromLatin1(first.mid(5));
 
-    QCOMPARE(m_adb->run({QStringLiteral("connect"), serial}).text(), QStringLiteral("connected to %1\n").arg(serial));
-    QVERIFY(m_adb->waitForState(serial, QStringLiteral("device"), 10000));
+    connectDevice(serial);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_adb->run({QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ip route")}).text(),
              QStringLiteral("127.0.0.0/8 dev wlan0 proto kernel scope link src 127.3.4.5\n"));
 

@@ -75,10 +75,7 @@ struct EmulatedKodiBed {
         window->loadDeviceTableX(window->deviceTable);
         window->deviceTable->setCurrentCell(0, 0);
         window->deviceTable->selectRow(0);
-        // Connected by adb itself: the Connect button's watchdog is not what
-        // these tests are about, and a loaded machine can outlast it.
-        adb->run({QStringLiteral("connect"), device.serial()}, 30000);
-        if (!adb->waitForState(device.serial(), QStringLiteral("device"), 30000))
+        if (!connectByAdb(device))
             return false;
         window->deviceTable->item(0, 2)->setText(QStringLiteral("Connected"));
         return true;
@@ -92,8 +89,15 @@ struct EmulatedKodiBed {
     {
         if (!adb || !neighbour.buildRoot(dir.filePath(QStringLiteral("neighbour"))) || !neighbour.start())
             return false;
-        adb->run({QStringLiteral("connect"), neighbour.serial()}, 30000);
-        return adb->waitForState(neighbour.serial(), QStringLiteral("device"), 30000);
+        return connectByAdb(neighbour);
+    }
+
+    // Connected by adb itself: the Connect button's watchdog is not what
+    // these tests are about, and a loaded machine can outlast it.
+    bool connectByAdb(const EmulatedDevice& which)
+    {
+        adb->run({QStringLiteral("connect"), which.serial()}, 30000);
+        return adb->waitForState(which.serial(), QStringLiteral("device"), 30000);
     }
 
     TargetDevice target()
