@@ -1,7 +1,7 @@
 #include "dialogs/dialog2.h"
 
-#include "core/prompt.h"
 #include "core/net/webaddresses.h"
+#include "core/prompt.h"
 #include "dialogs/dialogkeys.h"
 
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "dialogs/preferencesdialog.h"
 
 #include "core/appinfo.h"
+#include "core/net/webaddresses.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/net/webaddresses.h"
 #include "dialogs/dialogkeys.h"
 #include "dialogs/updateofferdialog.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/updateofferdialog.h"
 
-#include "core/prompt.h"
 #include "core/net/webaddresses.h"
+#include "core/prompt.h"
 #include "dialogs/dialogkeys.h"
 
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
-#include "core/files/devicefilepush.h"
 #include "core/devices/devicehelpers.h"
+#include "core/files/devicefilepush.h"
 #include "core/files/devicepathcheck.h"
 #include "core/kodi/kodidatasize.h"
 #include "core/kodi/kodifolders.h"
@@ -11,8 +11,8 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/tools/storagepermission.h"
 #include "core/targetdevice.h"
+#include "core/tools/storagepermission.h"
 #include "kodi/setpdialog.h"
 
 #include <QDir>

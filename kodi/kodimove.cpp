@@ -5,15 +5,15 @@
 #include "core/devices/devicehelpers.h"
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
+#include "core/files/treetally.h"
 #include "core/kodi/kodifolders.h"
 #include "core/kodi/kodimoveplan.h"
 #include "core/kodi/kodipaths.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/tools/storagepermission.h"
 #include "core/targetdevice.h"
-#include "core/files/treetally.h"
+#include "core/tools/storagepermission.h"
 #include "kodi/datadialog.h"
 
 #include <QStringList>

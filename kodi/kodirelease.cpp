@@ -3,16 +3,16 @@
 #include "core/actioncontext.h"
 #include "core/adbline.h"
 #include "core/devices/devicehelpers.h"
+#include "core/kodi/kodiversion.h"
 #include "core/net/downloadname.h"
 #include "core/net/filedownload.h"
-#include "core/kodi/kodiversion.h"
+#include "core/net/webaddresses.h"
+#include "core/net/webrequest.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
-#include "core/net/webaddresses.h"
-#include "core/net/webrequest.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/actioncontext.h"
-#include "core/devices/devicehelpers.h"
 #include "core/devicerecord.h"
+#include "core/devices/devicehelpers.h"
 #include "core/targetdevice.h"
 
 #include <QList>

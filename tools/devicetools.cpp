@@ -1,6 +1,5 @@
 #include "tools/devicetools.h"
 
-#include "core/tools/aaptbadging.h"
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
@@ -11,6 +10,7 @@
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
+#include "core/tools/aaptbadging.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -1,18 +1,18 @@
 #include "tools/launcherservice.h"
 
-#include "core/tools/accessibilityservices.h"
 #include "core/actioncontext.h"
 #include "core/devices/devicehelpers.h"
 #include "core/net/downloadname.h"
 #include "core/net/filedownload.h"
+#include "core/net/releaseassets.h"
+#include "core/net/webaddresses.h"
+#include "core/net/webrequest.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/net/releaseassets.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
-#include "core/net/webaddresses.h"
-#include "core/net/webrequest.h"
+#include "core/tools/accessibilityservices.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -6,8 +6,8 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/tools/sleeptimers.h"
 #include "core/targetdevice.h"
+#include "core/tools/sleeptimers.h"
 #include "tools/sleepdialog.h"
 
 SleepTimers::SleepTimers(ActionContext& context)

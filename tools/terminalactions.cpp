@@ -2,12 +2,12 @@
 
 #include "core/actioncontext.h"
 #include "core/appinfo.h"
-#include "core/tools/hostscripts.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
+#include "core/tools/hostscripts.h"
 #include "tools/scpdialog.h"
 
 #include <QCoreApplication>

@@ -4,12 +4,12 @@
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
 #include "core/devices/batterystatus.h"
-#include "core/files/devicefilepush.h"
 #include "core/devices/processlist.h"
+#include "core/devices/scopedstorage.h"
+#include "core/files/devicefilepush.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/devices/scopedstorage.h"
 #include "core/targetdevice.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "core/adbline.h"
 #include "core/commandline.h"
+#include "core/devices/processlist.h"
+#include "core/files/treetally.h"
 #include "core/kodi/kodicache.h"
 #include "core/kodi/kodidatasize.h"
 #include "core/kodi/kodilogtext.h"
 #include "core/kodi/kodimoveplan.h"
 #include "core/kodi/kodithumbnails.h"
 #include "core/kodi/kodiversion.h"
-#include "core/devices/processlist.h"
 #include "core/tools/storagepermission.h"
-#include "core/files/treetally.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 // window or dialog and size: a new dialog is one more entry in windows().
 #include "app/applicationlook.h"
 #include "app/resources.h"
-#include "core/runners.h"
-#include "core/targetdevice.h"
 #include "core/adbline.h"
 #include "core/preferencesettings.h"
+#include "core/runners.h"
+#include "core/targetdevice.h"
 #include "cuttext.h"
 #include "localhttpserver.h"
 #include "windowbed.h"

@@ -1,8 +1,8 @@
 // The small rules behind the record editor, Preferences and the erase.
 #include "core/devices/deviceserials.h"
+#include "core/devices/recordfields.h"
 #include "core/eraseguard.h"
 #include "core/preferencesettings.h"
-#include "core/devices/recordfields.h"
 
 #include <QJsonObject>
 #include <QtTest>

@@ -1,8 +1,8 @@
+#include "core/devices/iproute.h"
+#include "core/net/releaseassets.h"
 #include "core/tools/aaptbadging.h"
 #include "core/tools/accessibilityservices.h"
 #include "core/tools/hostscripts.h"
-#include "core/devices/iproute.h"
-#include "core/net/releaseassets.h"
 #include "core/tools/sleeptimers.h"
 
 #include <QJsonDocument>
