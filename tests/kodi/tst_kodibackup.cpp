@@ -639,27 +639,35 @@ private slots:
         QTest::addColumn<QString>("echoOutput");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("logLine");
+        // The status bar's ending; a restore that stopped before its long
+        // jobs has none to tell.
+        QTest::addColumn<QString>("ending");
+        const QString failed = QStringLiteral("Restore of Box failed. See log.");
         const QString pushed = QStringLiteral("2 files pushed. (14 bytes in 0.001s)\n");
         const QString noDir = QStringLiteral("mkdir: '/sdcard/kodi_data/': No such file or directory\n");
         QTest::newRow("kodi_data area") << "30" << noDir << true << pushed << 0 << ""
                                         << "Failed to create kodi_data directory on 192.168.1.50"
-                                        << "192.168.1.50: Error creating kodi_data: " + noDir.trimmed();
+                                        << "192.168.1.50: Error creating kodi_data: " + noDir.trimmed() << "";
         QTest::newRow("restore point") << "28" << "mkdir: Permission denied\n" << false << pushed << 0 << ""
                                        << "Error creating restore point on 192.168.1.50"
-                                       << "192.168.1.50: Error creating restore point: mkdir: Permission denied";
+                                       << "192.168.1.50: Error creating restore point: mkdir: Permission denied"
+                                       << failed;
         QTest::newRow("push without bytes") << "28" << "" << true << "adb: error: connect failed\n" << 1 << ""
                                             << "Restore failed for 192.168.1.50. See log."
-                                            << "192.168.1.50: Error: Restore failed: adb: error: connect failed";
+                                            << "192.168.1.50: Error: Restore failed: adb: error: connect failed"
+                                            << failed;
         QTest::newRow("push failed, bytes in its path")
             << "28" << "" << true << "adb: error: cannot stat '/pc/bytes/.': Permission denied\n" << 1 << ""
             << "Restore failed for 192.168.1.50. See log."
-            << "192.168.1.50: Error: Restore failed: adb: error: cannot stat '/pc/bytes/.': Permission denied";
+            << "192.168.1.50: Error: Restore failed: adb: error: cannot stat '/pc/bytes/.': Permission denied"
+            << failed;
         QTest::newRow("relocation file, scoped")
             << "30" << "" << true << pushed << 0 << "/system/bin/sh: can't create /sdcard/xbmc_env.properties: "
                                                     "Read-only file system\n"
             << "Failed to create xbmc_env.properties on 192.168.1.50"
             << "192.168.1.50: Error creating xbmc_env.properties: /system/bin/sh: can't create "
-               "/sdcard/xbmc_env.properties: Read-only file system";
+               "/sdcard/xbmc_env.properties: Read-only file system"
+            << failed;
     }
     void restoreFailures()
     {
@@ -671,6 +679,7 @@ private slots:
         QFETCH(QString, echoOutput);
         QFETCH(QString, box);
         QFETCH(QString, logLine);
+        QFETCH(QString, ending);
         const QString target = sdk == "30" ? "/sdcard/kodi_data/org.xbmc.kodi" : internalKodi;
         Stand stand;
         stand.scriptDevice(findWithoutVolume, sdk);
@@ -696,9 +705,7 @@ private slots:
         QVERIFY2(stand.newLog().contains(logLine), qPrintable(stand.newLog().join('\n')));
         QCOMPARE(stand.newLog().filter("completed").size(), 0);
         QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QString("/remembered"));
-        // A restore that stopped before its long jobs has no ending to tell.
-        const bool beforeLongJobs = QTest::currentDataTag() == QLatin1String("kodi_data area");
-        QCOMPARE(window.statusLabel->text(), QString(beforeLongJobs ? "" : "Restore of Box failed. See log."));
+        QCOMPARE(window.statusLabel->text(), ending);
     }
 
     // Both actions are reached from their buttons and their shortcuts.
