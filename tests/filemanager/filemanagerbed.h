@@ -82,28 +82,6 @@ inline void scriptPushesArrive(AdbStubScenario& scenario)
     scriptMovesIntoPlace(scenario, on(QString())).effect(AdbStubScenario::Effect::Move);
 }
 
-struct DropResult {
-    bool entered = false;
-    bool accepted = false;
-    Qt::DropAction action = Qt::IgnoreAction;
-};
-
-// Drags data onto a pane and drops it there, as the desktop does: the drop
-// goes to the widget that accepted the drag's entry.
-inline DropResult dropOnto(QAbstractItemView* pane, QMimeData* data)
-{
-    DropResult result;
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(QPoint(5, 5), actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pane->viewport(), &enter);
-    result.entered = enter.isAccepted();
-    QDropEvent drop(QPointF(5, 5), actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pane->viewport(), &drop);
-    result.accepted = drop.isAccepted();
-    result.action = drop.dropAction();
-    return result;
-}
-
 // One main window with the device "Box" selected, and its file manager.
 struct FileManagerBed {
     mutable WindowBed window;

@@ -3,8 +3,34 @@
 #include "filemanager/customlistwidget.h"
 #include "filemanager/usbfiledialog.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
+
+struct DropResult {
+    bool entered = false;
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Drags data onto a pane and drops it there, as the desktop does: the drop
+// goes to the widget that accepted the drag's entry.
+inline DropResult dropOnto(QAbstractItemView* pane, QMimeData* data,
+                           Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+{
+    DropResult result;
+    QDragEnterEvent enter(QPoint(5, 5), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    result.entered = enter.isAccepted();
+    QDropEvent drop(QPointF(5, 5), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &drop);
+    result.accepted = drop.isAccepted();
+    result.action = drop.dropAction();
+    return result;
+}
 
 // What the tests do with the panes of a file-manager window, as clicks do.
 namespace Panes {

@@ -9,10 +9,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QDropEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
@@ -427,10 +425,7 @@ private slots:
         });
         QScopedPointer<QMimeData> dragged(
             bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.data(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bed.pane(2)->viewport(), &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.data(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bed.pane(2)->viewport(), &drop);
+        dropOnto(bed.pane(2), dragged.data(), Qt::CopyAction);
         QCOMPARE(bed.emulated->device.readFile(Work + "dest/" + odd), QByteArray("junk\n"));
         QCOMPARE(bed.items(2), (QStringList{"..", Work + "dest/keep⏎junk"}));
 
@@ -546,10 +541,7 @@ private slots:
         const QString dest = Work + "dest/";
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder)});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bed.pane(2)->viewport(), &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bed.pane(2)->viewport(), &drop);
+        dropOnto(bed.pane(2), &data, Qt::CopyAction);
 
         QCOMPARE(bed.deviceChanges(), sorted({onDevice("+", dest + HostileFile), onDevice("+", dest + HostileFolder),
                                               onDevice("+", dest + HostileFolder + "/in side.txt")}));
@@ -618,10 +610,7 @@ private slots:
             QVERIFY(writeHostFile(desktop.filePath("new.txt"), big));
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(desktop.filePath("keep.txt")), QUrl::fromLocalFile(desktop.filePath("new.txt"))});
-            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(Panes::pane(dialog, 1)->viewport(), &enter);
-            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(Panes::pane(dialog, 1)->viewport(), &drop);
+            dropOnto(Panes::pane(dialog, 1), &data, Qt::CopyAction);
             QCOMPARE(bed.prompt->texts(),
                      QStringList{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"});
         } else {
