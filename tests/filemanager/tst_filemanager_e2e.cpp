@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "failingpushes.h"
 #include "hostfiles.h"
 #include "panes.h"
 
@@ -558,14 +559,16 @@ private slots:
     {
         QTest::addColumn<bool>("v1");
         QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("action");
-        // The volume is read-only, the volume is full, the device stops mid-push.
-        for (const char* condition : {"read-only", "full", "stopped"}) {
+        for (const FailingPush& push : failingPushes) {
             for (const char* action : {"drop", "edit"}) {
                 if (wanted(true))
-                    QTest::addRow("%s, %s, shell v1", action, condition) << true << condition << action;
+                    QTest::addRow("%s, %s, shell v1", action, push.condition)
+                        << true << push.condition << push.reason << action;
                 if (wanted(false))
-                    QTest::addRow("%s, %s, shell_v2", action, condition) << false << condition << action;
+                    QTest::addRow("%s, %s, shell_v2", action, push.condition)
+                        << false << push.condition << push.reason << action;
             }
         }
     }
@@ -573,6 +576,7 @@ private slots:
     {
         QFETCH(bool, v1);
         QFETCH(QString, condition);
+        QFETCH(QString, reason);
         QFETCH(QString, action);
         // A device of its own: the conditions are start options.
         sharedBed().reset();
@@ -583,17 +587,7 @@ private slots:
         const QString keep = folder + QStringLiteral("keep.txt");
         const QByteArray old("old keep\n");
         QVERIFY(bed.device.writeFile(keep, old));
-        QString reason;
-        if (condition == "read-only") {
-            QVERIFY(bed.device.setVolumeReadOnly(volume));
-            reason = QStringLiteral("remote couldn't create file: Read-only file system");
-        } else if (condition == "full") {
-            QVERIFY(bed.device.setVolumeFree(volume, 64 * 1024));
-            reason = QStringLiteral("remote write failed: No space left on device");
-        } else {
-            bed.device.setStopDuringPush(256 * 1024);
-            reason = QStringLiteral("couldn't read from device");
-        }
+        QVERIFY(makePushesFail(bed.device, volume, condition));
         QVERIFY(bed.device.seedBusybox());
         QVERIFY(bed.start());
         bed.window->fmButton_clicked();

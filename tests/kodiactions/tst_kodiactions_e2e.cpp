@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "failingpushes.h"
 #include "shellprotocolrows.h"
 #include "stallmeter.h"
 
@@ -183,13 +184,7 @@ private slots:
         QTest::addColumn<Protocol>("protocol");
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("reason");
-        const struct {
-            const char* condition;
-            const char* reason;
-        } conditions[] = {{"read-only", "remote couldn't create file: Read-only file system"},
-                          {"full", "remote write failed: No space left on device"},
-                          {"stopped", "couldn't read from device"}};
-        for (const auto& row : conditions) {
+        for (const FailingPush& row : failingPushes) {
             QTest::addRow("%s, shell v2", row.condition) << Protocol::V2 << row.condition << row.reason;
             QTest::addRow("%s, shell v1", row.condition) << Protocol::V1 << row.condition << row.reason;
         }
@@ -204,12 +199,7 @@ private slots:
         const QString keymap = internal + "/files/.kodi/userdata/keymaps/keyboard.xml";
         const QByteArray old("<keymap><global/></keymap>\n");
         QVERIFY(bed.device.writeFile(keymap, old));
-        if (condition == "read-only")
-            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::internalStorage()));
-        else if (condition == "full")
-            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::internalStorage(), 64 * 1024));
-        else
-            bed.device.setStopDuringPush(256 * 1024);
+        QVERIFY(makePushesFail(bed.device, EmulatedDevice::internalStorage(), condition));
         QVERIFY(bed.start());
         QByteArray mine("<keymap>\n");
         while (mine.size() < 1024 * 1024)
