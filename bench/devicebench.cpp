@@ -4,6 +4,7 @@
 #include "supervisor.h"
 
 #include "adbserverenv.h"
+#include "kodilogfile.h"
 #include "recordingprompt.h"
 #include "stallmeter.h"
 #include "testenv.h"
@@ -476,30 +477,11 @@ bool DeviceBench::folderListing()
     return true;
 }
 
-bool DeviceBench::writeKodiLog(const QString& devicePath, qint64 bytes)
-{
-    QFile log(m_device.hostPath(devicePath));
-    if (!QDir().mkpath(QFileInfo(log).path()) || !log.open(QIODevice::WriteOnly))
-        return false;
-    // Kodi's own lines: about 70 bytes, some of them not ASCII.
-    const QByteArray line = "2024-05-01 10:00:00.000 T:1234 debug <general>: CCurlFile::Open n ";
-    const QByteArray accented = "2024-05-01 10:00:00.000 T:1234 info <general>: Ouverture café n ";
-    QByteArray block;
-    for (qint64 i = 0; log.size() + block.size() < bytes; ++i) {
-        block += (i % 8 ? line : accented) + QByteArray::number(i) + '\n';
-        if (block.size() > 1 << 20) {
-            log.write(block);
-            block.clear();
-        }
-    }
-    return log.write(block) >= 0 && log.flush();
-}
-
 bool DeviceBench::kodiLogViewer()
 {
     const QString folder = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi/temp/");
     const QString path = folder + QStringLiteral("kodi.log");
-    if (!writeKodiLog(path, qint64(m_options.logMegabytes) * 1024 * 1024))
+    if (!writeKodiLog(m_device.hostPath(path), qint64(m_options.logMegabytes) * 1024 * 1024))
         return fail(QStringLiteral("cannot write kodi.log into the device root"));
     if (!m_device.seedBusybox())
         return fail(QStringLiteral("cannot put busybox into the device's work folder"));

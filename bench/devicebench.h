@@ -65,7 +65,6 @@ private:
     // The chooser's "/sdcard", the folder and the Yes of one backup or restore.
     void answerKodiQuestions(const QString& folder);
     KodiTimes kodiRounds(int files, QStringList* problems);
-    bool writeKodiLog(const QString& devicePath, qint64 bytes);
 
     TestEnv& m_env;
     Supervisor& m_supervisor;

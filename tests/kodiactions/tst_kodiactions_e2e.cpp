@@ -1,6 +1,7 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
 #include "failingpushes.h"
+#include "kodilogfile.h"
 #include "shellprotocolrows.h"
 #include "stallmeter.h"
 
@@ -348,8 +349,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("otherLine");
-        QTest::newRow("short lines") << QByteArray("2024-05-01 10:00:00.000 T:1234 debug <general>: CCurlFile::Open n ")
-                                     << QByteArray("2024-05-01 10:00:00.000 T:1234 info <general>: Ouverture café n ");
+        QTest::newRow("short lines") << kodiLogLine << kodiLogOtherLine;
         QTest::newRow("lines of a megabyte") << QByteArray(1024 * 1024, 'x') << QByteArray(1024 * 1024, 'y');
     }
     void logKeepsWindowResponsive()
@@ -359,19 +359,8 @@ private slots:
         EmulatedKodiBed bed;
         QVERIFY(startBed(bed, Protocol::V2));
         const QString folder = internal + "/files/.kodi/temp/";
-        {
-            QFile log(bed.device.hostPath(folder + "kodi.log"));
-            QVERIFY(log.open(QIODevice::WriteOnly));
-            QByteArray lines;
-            for (int i = 0; log.size() + lines.size() < 20 * 1024 * 1024; ++i) {
-                lines += (i % 8 ? line : otherLine) + QByteArray::number(i) + '\n';
-                if (lines.size() > 1 << 20) {
-                    log.write(lines);
-                    lines.clear();
-                }
-            }
-            log.write(lines + "the very last line\n");
-        }
+        QVERIFY(writeKodiLog(bed.device.hostPath(folder + "kodi.log"), 20 * 1024 * 1024, line, otherLine,
+                             "the very last line\n"));
         const TargetDevice device = bed.target();
         auto dialog = std::make_unique<klogDialog>();
         dialog->resize(615, 595);
