@@ -1,14 +1,13 @@
 #include "emulatedwindowbed.h"
+#include "endtoendfixture.h"
+#include "hostfiles.h"
 #include "shellprotocolrows.h"
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include "endtoendfixture.h"
-
 #include <QtTest>
 
 #include <memory>
@@ -48,13 +47,6 @@ class AppsEndToEndTest : public QObject {
                                               QString::number(bed.device.port()));
     }
 
-    static bool writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    }
-
     static QByteArray fileBytes(const QString& path)
     {
         QFile file(path);
@@ -78,8 +70,8 @@ private slots:
         const QString folder = bed.home() + QStringLiteral("/my apks");
         const QString rejected = folder + QStringLiteral("/broken.apk");
         const QString accepted = folder + QStringLiteral("/good.apk");
-        QVERIFY(writeFile(rejected, "not a zip file"));
-        QVERIFY(writeFile(accepted, EmulatedDevice::fakeApk(QStringLiteral("com.example.good"))));
+        QVERIFY(writeHostFile(rejected, "not a zip file"));
+        QVERIFY(writeHostFile(accepted, EmulatedDevice::fakeApk(QStringLiteral("com.example.good"))));
 
         bed.prompt().queueFiles({rejected, accepted});
         bed.prompt().queueButton(Prompt::Yes);
@@ -179,7 +171,7 @@ private slots:
         Bed bed;
         QVERIFY(openBed(bed, {QStringLiteral("com.example.app")}));
         const QString path = bed.window->env().dataDir() + QStringLiteral("morvane.json");
-        QVERIFY(writeFile(path, "[1, 2]\n"));
+        QVERIFY(writeHostFile(path, "[1, 2]\n"));
         QString prefilled;
         bed.prompt().queueDialog([&prefilled](QDialog* dialog) {
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("packagename"));

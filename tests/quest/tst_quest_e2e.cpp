@@ -1,4 +1,5 @@
 #include "emulatedkodibed.h"
+#include "endtoendfixture.h"
 #include "shellprotocolrows.h"
 
 #include "quest/oculusdialog.h"
@@ -8,8 +9,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include "endtoendfixture.h"
-
 #include <QtTest>
 
 #include <functional>
