@@ -1,6 +1,7 @@
 #include "core/adbline.h"
 
 #include "core/commandline.h"
+#include "core/deviceproof.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -81,6 +82,21 @@ AdbLine& AdbLine::glued(FixedText fixedText)
 {
     m_line += QString(fixedText);
     return *this;
+}
+
+AdbLine& AdbLine::echoDone()
+{
+    return arg("echo").arg(doneMarker);
+}
+
+AdbLine& AdbLine::thenDone()
+{
+    return arg("&&").echoDone();
+}
+
+AdbLine& AdbLine::answerYesNo()
+{
+    return arg("&& echo").arg(yesMarker).arg("|| echo").arg(noMarker);
 }
 
 AdbLine& AdbLine::token(const QString& text)

@@ -47,6 +47,14 @@ public:
     AdbLine& busybox(const QString& workFolder, FixedText command);
     // Fixed text with no blank before it, e.g. the "/*" after a word.
     AdbLine& glued(FixedText fixedText);
+    // The marker of a command whose success matters (core/deviceproof.h):
+    // echoDone() is the command that prints it, after a connector of the
+    // caller's ("; test -e X ||"); thenDone() is "&& echo" it, printed only
+    // when everything before succeeded. answerYesNo() makes the command
+    // before it a check that answers either way.
+    AdbLine& echoDone();
+    AdbLine& thenDone();
+    AdbLine& answerYesNo();
     // One argument of adb itself (a path of pull or push, a serial). An
     // empty text cannot be one argument: the line becomes invalid.
     AdbLine& token(const QString& text);

@@ -85,6 +85,19 @@ int Prompt::question(QWidget* parent, const QString& title, const QString& text,
     return box(parent, Icon::Question, title, text, buttons);
 }
 
+int Prompt::choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                   const QStringList& actions, int buttons, int defaultButton)
+{
+    Message message;
+    message.icon = icon;
+    message.title = title;
+    message.text = text;
+    message.buttons = buttons;
+    message.defaultButton = defaultButton;
+    message.actions = actions;
+    return instance().showMessage(parent, message);
+}
+
 int Prompt::destructiveQuestion(QWidget* parent, const QString& title, const QString& text, int buttons, Icon icon)
 {
     return box(parent, icon, title, text, buttons, (buttons & No) ? No : Cancel);

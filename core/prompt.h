@@ -26,6 +26,7 @@ public:
         Cancel = 0x00400000,
         Close = 0x00200000,
         Discard = 0x00800000,
+        FirstAction = 0x10000000,
     };
 
     struct Message {
@@ -36,7 +37,15 @@ public:
         int defaultButton = NoButton;
         // Plain text unless a caller asks otherwise: box texts often carry device output.
         Qt::TextFormat format = Qt::PlainText;
+        // Buttons of the box's own ("Install", "Move"), after the standard
+        // ones. The one at index i answers actionButton(i), which may also
+        // be the defaultButton.
+        QStringList actions;
     };
+
+    // What the box answers for its action button at index (never a
+    // standard button's value).
+    static constexpr int actionButton(int index) { return FirstAction + index; }
 
     virtual ~Prompt();
 
@@ -72,6 +81,11 @@ public:
     // erases or reboots is a destructiveQuestion.
     static int question(QWidget* parent, const QString& title, const QString& text,
                         int buttons = Yes | No);
+    // A box with buttons of its own (actions) beside the standard ones;
+    // returns actionButton(i) for the action at index i, else the standard
+    // button pressed. defaultButton is what Enter presses.
+    static int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                      const QStringList& actions, int buttons, int defaultButton);
     // A question whose Yes deletes, overwrites, erases or reboots. Its
     // default button is No (Cancel when there is no No), so that Enter does
     // no harm.

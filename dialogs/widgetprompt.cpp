@@ -1,5 +1,6 @@
 #include "dialogs/widgetprompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -8,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 static_assert(Prompt::Ok == QMessageBox::Ok && Prompt::Cancel == QMessageBox::Cancel
@@ -40,9 +42,20 @@ int WidgetPrompt::showMessage(QWidget* parent, const Message& message)
     QMessageBox box(boxIcon(message.icon), message.title, message.text,
                     QMessageBox::StandardButtons(message.buttons), parent);
     box.setTextFormat(message.format);
-    if (message.defaultButton != NoButton)
+    QList<QAbstractButton*> actions;
+    for (const QString& action : message.actions) {
+        QPushButton* button = box.addButton(action, QMessageBox::ActionRole);
+        button->setObjectName(action.toLower().remove(QLatin1Char(' ')) + QStringLiteral("Button"));
+        actions << button;
+    }
+    const int defaultAction = message.defaultButton - FirstAction;
+    if (defaultAction >= 0 && defaultAction < actions.size())
+        box.setDefaultButton(static_cast<QPushButton*>(actions.at(defaultAction)));
+    else if (message.defaultButton != NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(message.defaultButton));
-    return box.exec();
+    const int result = box.exec();
+    const int clicked = actions.indexOf(box.clickedButton());
+    return clicked >= 0 ? actionButton(clicked) : result;
 }
 
 QString WidgetPrompt::getText(QWidget* parent, const QString& title, const QString& label,

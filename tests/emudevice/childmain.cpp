@@ -1,5 +1,5 @@
 // The service children of the emulated device (see RootJail):
-//   emudevice_child --in-root ROOT --shell [COMMAND] | --sync [STOP-AFTER-BYTES]
+//   emudevice_child --in-root ROOT --shell [COMMAND] | --sync [STOP-AFTER-PUSH-BYTES [STOP-AFTER-PULL-BYTES]]
 // A program of its own without Qt, started for every device command.
 #include "rootjail.h"
 

@@ -211,6 +211,14 @@ void DeviceConnection::open(const AdbPacket& packet)
     bool started = false;
     if (service.startsWith(QLatin1String("shell:")) || service.startsWith(QLatin1String("shell,"))) {
         started = openShell(service, s);
+        // --stop-during-command: the device goes while this command runs,
+        // and takes the connection with it before any exit code is sent.
+        if (started && !m_options.stopDuringCommand.isEmpty()
+            && service.mid(service.indexOf(QLatin1Char(':')) + 1).contains(m_options.stopDuringCommand)) {
+            if (m_record)
+                m_record->syncRequest(QStringLiteral("STOP"), m_options.stopDuringCommand);
+            QTimer::singleShot(m_options.stopDuringCommandMs, qApp, &QCoreApplication::quit);
+        }
     } else if (service.startsWith(QLatin1String("exec:"))) {
         QStringList arguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--shell")};
         if (service.size() > 5)
@@ -218,8 +226,8 @@ void DeviceConnection::open(const AdbPacket& packet)
         started = s->startChild(childProgram(), arguments, DeviceStream::Kind::Raw, false);
     } else if (service == QLatin1String("sync:")) {
         QStringList arguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--sync")};
-        if (m_options.stopDuringPushBytes >= 0)
-            arguments << QString::number(m_options.stopDuringPushBytes);
+        arguments << QString::number(m_options.stopDuringPushBytes)
+                  << QString::number(m_options.stopDuringPullBytes);
         started = s->startChild(childProgram(), arguments, DeviceStream::Kind::Sync, false);
     }
     if (!started) {

@@ -23,6 +23,12 @@ struct DeviceOptions
     // When 0 or more: once a push has written that many bytes, the device
     // stops as on SIGTERM, leaving the file cut short where it was.
     qint64 stopDuringPushBytes = -1;
+    // The same for a pull: once the device has sent that many bytes.
+    qint64 stopDuringPullBytes = -1;
+    // When not empty: once a shell command holding this text has run for
+    // stopDuringCommandMs, the device stops (power lost mid-command).
+    QString stopDuringCommand;
+    int stopDuringCommandMs = 0;
 };
 
 // What "ip route" prints on a device with that wireless address (the file

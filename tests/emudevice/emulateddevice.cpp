@@ -697,6 +697,11 @@ bool EmulatedDevice::start(State state, int timeoutMs)
         arguments << QStringLiteral("--volume-free") << QStringLiteral("%1=%2").arg(volume.first).arg(volume.second);
     if (m_stopDuringPushBytes >= 0)
         arguments << QStringLiteral("--stop-during-push") << QString::number(m_stopDuringPushBytes);
+    if (m_stopDuringPullBytes >= 0)
+        arguments << QStringLiteral("--stop-during-pull") << QString::number(m_stopDuringPullBytes);
+    if (!m_stopDuringCommand.isEmpty())
+        arguments << QStringLiteral("--stop-during-command")
+                  << QStringLiteral("%1=%2").arg(m_stopDuringCommand).arg(m_stopDuringCommandMs);
     m_process->start(executablePath(), arguments);
     if (!m_process->waitForStarted(timeoutMs)) {
         m_process.reset();

@@ -142,6 +142,20 @@ public:
     // ends as on stop(), the file stays cut short there, and adb reports
     // "couldn't read from device". -1 (the default) never stops.
     void setStopDuringPush(qint64 bytes) { m_stopDuringPushBytes = bytes; }
+    // The same for a pull: once the device has sent bytes bytes of one pull
+    // (one sync session), it ends; adb gets what was sent before and then a
+    // broken connection. -1 (the default) never stops.
+    void setStopDuringPull(qint64 bytes) { m_stopDuringPullBytes = bytes; }
+    // A device that stops while a shell command runs (mid-copy, mid-delete):
+    // once a shell command whose text holds commandPart has run afterMs, the
+    // device program ends as on stop(). adb then gets no exit code, so on
+    // shell v2 it exits 0 with whatever output had come. The record holds
+    // "STOP commandPart". An empty commandPart (the default) never stops.
+    void setStopDuringCommand(const QString& commandPart, int afterMs = 0)
+    {
+        m_stopDuringCommand = commandPart;
+        m_stopDuringCommandMs = afterMs;
+    }
     // The device's network address ("ip route" names it as src; default
     // 127.0.0.1). After "adb tcpip PORT" the device also listens there, on
     // PORT, unless that is 127.0.0.1 and a port of adb's own range.
@@ -191,6 +205,9 @@ private:
     QStringList m_readOnlyVolumes;
     QList<QPair<QString, qint64>> m_limitedVolumes;
     qint64 m_stopDuringPushBytes = -1;
+    qint64 m_stopDuringPullBytes = -1;
+    QString m_stopDuringCommand;
+    int m_stopDuringCommandMs = 0;
     QString m_wirelessAddress = QStringLiteral("127.0.0.1");
     QStringList m_applets;
     QString m_error;

@@ -7,7 +7,8 @@
 //             [--shell v2|v1] [--v1-terminal] [--record FILE] [--lifetime SECONDS]
 //             [--reboot-downtime MS] [--wireless-address 127.X.Y.Z]
 //             [--volume-read-only PATH]... [--volume-free PATH=BYTES]...
-//             [--stop-during-push BYTES] [--die-with-parent]
+//             [--stop-during-push BYTES] [--stop-during-pull BYTES]
+//             [--stop-during-command TEXT=MS] [--die-with-parent]
 //
 // The first line on standard output is "PORT <port>". The device stops by
 // itself after its lifetime, or on SIGTERM/SIGINT.
@@ -81,12 +82,19 @@ int main(int argc, char** argv)
     const QCommandLineOption stopOption(QStringLiteral("stop-during-push"),
                                         QStringLiteral("Stop once a push has written so many bytes."),
                                         QStringLiteral("bytes"));
+    const QCommandLineOption pullStopOption(QStringLiteral("stop-during-pull"),
+                                            QStringLiteral("Stop once a pull has sent so many bytes."),
+                                            QStringLiteral("bytes"));
+    const QCommandLineOption commandStopOption(QStringLiteral("stop-during-command"),
+                                               QStringLiteral("Stop once a shell command holding TEXT has run MS."),
+                                               QStringLiteral("text=ms"));
     const QCommandLineOption orphanOption(QStringLiteral("die-with-parent"),
                                           QStringLiteral("Stop when the starting process ends."));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("This help."));
     parser.addOptions({portOption, rootOption, stateOption, shellOption, terminalOption, recordOption, lifetimeOption,
-                       downtimeOption, wirelessOption, readOnlyOption, freeOption, stopOption, orphanOption,
+                       downtimeOption, wirelessOption, readOnlyOption, freeOption, stopOption, pullStopOption,
+                       commandStopOption, orphanOption,
                        helpOption});
     // Parsed before the application object exists: the namespaces below
     // need a process with a single thread.
@@ -138,6 +146,23 @@ int main(int argc, char** argv)
         options.stopDuringPushBytes = parser.value(stopOption).toLongLong(&ok);
         if (!ok || options.stopDuringPushBytes < 0) {
             std::fprintf(stderr, "emudevice: --stop-during-push takes a number of bytes\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(pullStopOption)) {
+        options.stopDuringPullBytes = parser.value(pullStopOption).toLongLong(&ok);
+        if (!ok || options.stopDuringPullBytes < 0) {
+            std::fprintf(stderr, "emudevice: --stop-during-pull takes a number of bytes\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(commandStopOption)) {
+        const QString value = parser.value(commandStopOption);
+        const int eq = value.lastIndexOf(QLatin1Char('='));
+        options.stopDuringCommandMs = value.mid(eq + 1).toInt(&ok);
+        options.stopDuringCommand = value.left(eq);
+        if (eq <= 0 || !ok || options.stopDuringCommandMs < 0) {
+            std::fprintf(stderr, "emudevice: --stop-during-command takes TEXT=MS\n");
             return 2;
         }
     }

@@ -106,7 +106,7 @@ bool RootJail::enter(const std::string& root, bool ownProcesses, std::string& er
 int RootJail::main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: emudevice_child --in-root ROOT --shell [COMMAND] | --sync [STOP-AFTER-BYTES]\n");
+        std::fprintf(stderr, "usage: emudevice_child --in-root ROOT --shell [COMMAND] | --sync [STOP-AFTER-PUSH-BYTES [STOP-AFTER-PULL-BYTES]]\n");
         return 2;
     }
     const pid_t parent = ::getppid();
@@ -125,9 +125,11 @@ int RootJail::main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 
     if (mode == "--sync") {
-        // An optional number of bytes after which a push stops the device.
-        const long long stopAfter = argc >= 5 ? std::atoll(argv[4]) : -1;
-        return SyncServer(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, stopAfter).run();
+        // Optional numbers of bytes after which a push, or a pull, stops
+        // the device (-1: never).
+        const long long stopAfterPush = argc >= 5 ? std::atoll(argv[4]) : -1;
+        const long long stopAfterPull = argc >= 6 ? std::atoll(argv[5]) : -1;
+        return SyncServer(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, stopAfterPush, stopAfterPull).run();
     }
     if (mode != "--shell")
         return 2;

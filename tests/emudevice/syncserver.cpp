@@ -77,8 +77,8 @@ bool pullDenied(const std::string& path)
 
 } // namespace
 
-SyncServer::SyncServer(int in, int out, int events, long long stopAfter)
-    : m_in(in), m_out(out), m_events(events), m_stopAfter(stopAfter)
+SyncServer::SyncServer(int in, int out, int events, long long stopAfterPush, long long stopAfterPull)
+    : m_in(in), m_out(out), m_events(events), m_stopAfter(stopAfterPush), m_stopAfterPull(stopAfterPull)
 {
 }
 
@@ -264,6 +264,14 @@ bool SyncServer::doRecv(const std::string& path)
         if (!sendHeader("DATA", static_cast<uint32_t>(n)) || !writeExact(buffer.data(), static_cast<size_t>(n))) {
             ::close(fd);
             return false;
+        }
+        m_sent += n;
+        if (m_stopAfterPull >= 0 && m_sent >= m_stopAfterPull) {
+            // What was sent so far reaches the host, then the device goes.
+            flush();
+            report("STOP", path);
+            for (;;)
+                ::pause();
         }
     }
     ::close(fd);

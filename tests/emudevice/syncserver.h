@@ -10,10 +10,11 @@
 class SyncServer
 {
 public:
-    // With stopAfter 0 or more, a push that has written that many bytes
+    // With stopAfterPush 0 or more, a push that has written that many bytes
     // reports "STOP PATH" and waits there to be killed: the device program
     // stops, and the file stays cut short (a device that lost power).
-    SyncServer(int in, int out, int events, long long stopAfter = -1);
+    // stopAfterPull does the same once a pull has sent that many bytes.
+    SyncServer(int in, int out, int events, long long stopAfterPush = -1, long long stopAfterPull = -1);
 
     // Serves requests until QUIT, end of input or a broken request.
     int run();
@@ -40,6 +41,8 @@ private:
     int m_out;
     int m_events;
     long long m_stopAfter;
+    long long m_stopAfterPull;
     long long m_written = 0;
+    long long m_sent = 0;
     std::string m_output;
 };

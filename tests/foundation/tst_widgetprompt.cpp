@@ -102,6 +102,48 @@ private slots:
         QCOMPARE(seen.defaultButton, defaultButton);
         QCOMPARE(pressed, defaultButton);
     }
+
+    // A box with buttons of its own: they are shown with their names after
+    // the standard ones, Enter presses the chosen default, a click on one
+    // answers its index, and a standard button still answers itself.
+    void actionButtonsAnswerTheirIndex_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter on the default action") << Prompt::actionButton(1) << QString() << Prompt::actionButton(1);
+        QTest::newRow("Enter on Cancel") << int(Prompt::Cancel) << QString() << int(Prompt::Cancel);
+        QTest::newRow("click on the first action") << int(Prompt::Cancel) << "Move" << Prompt::actionButton(0);
+        QTest::newRow("click on Cancel") << Prompt::actionButton(0) << "Cancel" << int(Prompt::Cancel);
+    }
+    void actionButtonsAnswerTheirIndex()
+    {
+        QFETCH(int, defaultButton);
+        QFETCH(QString, click);
+        QFETCH(int, answer);
+        WidgetPrompt real;
+        Prompt::install(&real);
+        QStringList names;
+        QTimer::singleShot(0, [&names, click] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                names << button->text().remove(QLatin1Char('&'));
+                if (button->text().remove(QLatin1Char('&')) == click)
+                    button->click();
+            }
+            if (click.isEmpty())
+                QTest::keyClick(box, Qt::Key_Return);
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::NoButton); });
+        });
+        const int pressed = Prompt::choose(nullptr, Prompt::Icon::Question, QString(), "Choose operation",
+                                           {"Move", "Copy"}, Prompt::Cancel, defaultButton);
+        Prompt::install(nullptr);
+        QVERIFY2(names.contains("Move") && names.contains("Copy") && names.contains("Cancel"),
+                 qPrintable(names.join(", ")));
+        QCOMPARE(pressed, answer);
+    }
 };
 
 QTEST_MAIN(WidgetPromptTest)

@@ -97,7 +97,8 @@ void RecordingPrompt::clear()
 
 int RecordingPrompt::showMessage(QWidget*, const Message& message)
 {
-    shown.append({kindOf(message.icon), message.title, message.text, message.buttons, {}, message.defaultButton});
+    shown.append({kindOf(message.icon), message.title, message.text, message.buttons, message.actions,
+                  message.defaultButton});
     if (!buttons_.isEmpty())
         return buttons_.dequeue();
     if (message.buttons & Cancel)

@@ -21,7 +21,7 @@ public:
         QString title;
         QString text;
         int buttons = 0;
-        QStringList items;
+        QStringList items; // a chooser's items; a box's action buttons
         int defaultButton = 0; // what Enter presses; 0: none chosen (Qt then picks Yes or Ok)
     };
 

@@ -1,0 +1,133 @@
+#include "core/deviceproof.h"
+
+#include "core/adbline.h"
+#include "core/runners.h"
+
+#include <QStringList>
+
+namespace {
+
+// The output's lines, each without the CR that a v1 terminal adds, and
+// whether one of them is exactly marker.
+QStringList outputLines(const QString& output)
+{
+    QStringList lines = output.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+bool isMarker(const QString& line)
+{
+    const QString text = line.trimmed();
+    return text == QLatin1String(doneMarker) || text == QLatin1String(yesMarker)
+        || text == QLatin1String(noMarker);
+}
+
+QString withoutMarkers(const QString& output)
+{
+    QStringList kept;
+    for (const QString& line : outputLines(output)) {
+        if (!isMarker(line))
+            kept << line;
+    }
+    return kept.join(QLatin1Char('\n')).trimmed();
+}
+
+bool hasLine(const QString& output, const char* marker)
+{
+    for (const QString& line : outputLines(output)) {
+        if (line.trimmed() == QLatin1String(marker))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString noAnswerReason()
+{
+    return QStringLiteral("no answer from the device");
+}
+
+bool isAdbDeviceError(const QString& output)
+{
+    for (const QString& line : outputLines(output)) {
+        const QString text = line.trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1String("* daemon")))
+            continue;
+        if (!text.startsWith(QLatin1String("error: ")))
+            return false;
+        return text.startsWith(QLatin1String("error: device")) || text.startsWith(QLatin1String("error: no devices"))
+            || text == QLatin1String("error: closed") || text.startsWith(QLatin1String("error: more than one"))
+            || text.startsWith(QLatin1String("error: protocol fault"))
+            || text.startsWith(QLatin1String("error: cannot connect to daemon"));
+    }
+    return false;
+}
+
+QString failureReason(const QString& output)
+{
+    QStringList lines;
+    for (const QString& line : outputLines(output)) {
+        const QString text = line.trimmed();
+        // adb's notes about starting its server are no answer of the device.
+        if (!text.isEmpty() && !isMarker(text) && !text.startsWith(QLatin1String("* daemon")))
+            lines << text;
+    }
+    if (lines.isEmpty())
+        return noAnswerReason();
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("error: ")))
+            return line.mid(7);
+    }
+    QString last = lines.last();
+    if (last.startsWith(QLatin1String("adb: error: ")))
+        last = last.mid(12);
+    const int colon = last.lastIndexOf(QLatin1String(": "));
+    return colon >= 0 ? last.mid(colon + 2).trimmed() : last;
+}
+
+DeviceProof judgeDone(int exitCode, const QString& output)
+{
+    DeviceProof proof;
+    proof.output = withoutMarkers(output);
+    if (hasLine(output, doneMarker) && exitCode == 0) {
+        proof.outcome = DeviceProof::Outcome::Done;
+        return proof;
+    }
+    proof.outcome = proof.output.isEmpty() || isAdbDeviceError(output) ? DeviceProof::Outcome::Unreachable
+                                                                        : DeviceProof::Outcome::Failed;
+    proof.reason = failureReason(output);
+    return proof;
+}
+
+DeviceCheck judgeYesNo(int exitCode, const QString& output)
+{
+    DeviceCheck check;
+    check.output = withoutMarkers(output);
+    // adb exits 0 after either answer; any other code means that the answer,
+    // if one came, is not the device's last word.
+    if (exitCode == 0 && hasLine(output, yesMarker) != hasLine(output, noMarker)) {
+        check.answer = hasLine(output, yesMarker) ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
+        return check;
+    }
+    check.reason = failureReason(output);
+    return check;
+}
+
+DeviceProof runProven(const AdbLine& line)
+{
+    int exitCode = -1;
+    const QString output = runAdbCommand(line, &exitCode);
+    return judgeDone(exitCode, output);
+}
+
+DeviceCheck runCheck(const AdbLine& line)
+{
+    int exitCode = -1;
+    const QString output = runAdbCommand(line, &exitCode);
+    return judgeYesNo(exitCode, output);
+}

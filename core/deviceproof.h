@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+class AdbLine;
+
+// Proof, not presumption. When a device goes away in the middle of a
+// command, adb's shell can end with exit code 0 and no output at all (shell
+// v2 gets no exit code, shell v1 never carries one). So silence proves
+// nothing:
+// - a command whose success matters ends with a marker that the device
+//   prints only when the work succeeded (AdbLine::thenDone(), or
+//   AdbLine::echoDone() after a connector of the caller's own), and is
+//   judged by judgeDone();
+// - a check prints an answer either way (AdbLine::answerYesNo()) and is
+//   judged by judgeYesNo(). No answer stops the action; it never reads as
+//   "absent" or "no".
+
+// What the device prints after a command that succeeded, and the two
+// answers of a check. Each stands alone on its line.
+inline constexpr char doneMarker[] = "morvane-done";
+inline constexpr char yesMarker[] = "morvane-yes";
+inline constexpr char noMarker[] = "morvane-no";
+
+// How a device command whose success matters ended.
+struct DeviceProof {
+    enum class Outcome {
+        Done,        // the marker came back and adb exited 0
+        Failed,      // the device answered, but not with the marker
+        Unreachable, // adb's own error (device offline, unauthorized, not found) or no answer at all
+    };
+    Outcome outcome = Outcome::Unreachable;
+    // Why it was not done, in the device's or adb's words ("No space left on
+    // device", "device offline"); empty when done.
+    QString reason;
+    // The output without the marker line: what the command printed.
+    QString output;
+
+    bool done() const { return outcome == Outcome::Done; }
+};
+
+// How a device check answered.
+struct DeviceCheck {
+    enum class Answer { Yes, No, Unreachable };
+    Answer answer = Answer::Unreachable;
+    // Why there is no answer ("device offline", no answer from the device).
+    QString reason;
+    // The output without the answer line.
+    QString output;
+
+    bool yes() const { return answer == Answer::Yes; }
+    bool no() const { return answer == Answer::No; }
+    bool answered() const { return answer != Answer::Unreachable; }
+};
+
+// The marker first, then adb's exit code, then the output.
+DeviceProof judgeDone(int exitCode, const QString& output);
+DeviceCheck judgeYesNo(int exitCode, const QString& output);
+
+// Runs the line (see runAdbCommand) and judges it.
+DeviceProof runProven(const AdbLine& line);
+DeviceCheck runCheck(const AdbLine& line);
+
+// The reason in a failed answer, for boxes and the log: adb's own error
+// ("error: device offline" gives "device offline", "adb: error: failed to
+// copy ... : No space left on device" its last part), else the last line
+// the device printed, after its last ": " ("cp: can't create 'x': Read-only
+// file system" gives "Read-only file system"). Marker lines are passed over.
+// Empty output gives noAnswerReason().
+QString failureReason(const QString& output);
+
+// Whether the output is adb's own refusal to reach the device ("error:
+// device offline", "error: device unauthorized.", "error: device 'S' not
+// found", "error: no devices/emulators found", "error: closed").
+bool isAdbDeviceError(const QString& output);
+
+// What the program says when the device printed nothing at all.
+QString noAnswerReason();
