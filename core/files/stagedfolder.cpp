@@ -1,0 +1,82 @@
+#include "core/files/stagedfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+// A name in parent that does not exist yet.
+QString freshName(const QString& parent, const QString& kind)
+{
+    for (;;) {
+        const QString name = QStringLiteral(".morvane-%1-%2").arg(kind, QUuid::createUuid().toString(QUuid::Id128).left(12));
+        if (!QFileInfo::exists(QDir(parent).filePath(name)))
+            return QDir(parent).filePath(name);
+    }
+}
+
+} // namespace
+
+StagedFolder::StagedFolder(const QString& target)
+    : m_target(QDir::cleanPath(QFileInfo(target).absoluteFilePath()))
+{
+    const QString parent = QFileInfo(m_target).absolutePath();
+    if (!QFileInfo(parent).isDir()) {
+        m_error = QStringLiteral("Folder does not exist: ") + parent;
+        return;
+    }
+    const QString staging = freshName(parent, QStringLiteral("staging"));
+    if (!QDir().mkdir(staging)) {
+        m_error = QStringLiteral("Cannot create a folder in ") + parent;
+        return;
+    }
+    m_path = staging;
+}
+
+StagedFolder::~StagedFolder()
+{
+    discard();
+}
+
+void StagedFolder::discard()
+{
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+    m_path.clear();
+}
+
+bool StagedFolder::commit(QString* error)
+{
+    if (m_path.isEmpty()) {
+        if (error)
+            *error = m_error.isEmpty() ? QStringLiteral("Nothing to put in place") : m_error;
+        return false;
+    }
+    const QString parent = QFileInfo(m_target).absolutePath();
+    QString aside;
+    if (QFileInfo::exists(m_target) || QFileInfo(m_target).isSymLink()) {
+        aside = freshName(parent, QStringLiteral("old"));
+        if (!QDir().rename(m_target, aside)) {
+            if (error)
+                *error = QStringLiteral("Cannot move aside ") + m_target;
+            return false;
+        }
+    }
+    if (!QDir().rename(m_path, m_target)) {
+        if (!aside.isEmpty())
+            QDir().rename(aside, m_target);
+        if (error)
+            *error = QStringLiteral("Cannot rename ") + m_path + QStringLiteral(" to ") + m_target;
+        return false;
+    }
+    m_path.clear();
+    if (!aside.isEmpty()) {
+        QFileInfo old(aside);
+        if (old.isDir() && !old.isSymLink())
+            QDir(aside).removeRecursively();
+        else
+            QFile::remove(aside);
+    }
+    return true;
+}

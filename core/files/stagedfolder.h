@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// A folder of the PC that is replaced whole or not at all. The new content
+// goes into a fresh staging folder beside the target (same parent, so the
+// same file system); only commit() puts it in the target's place. Until
+// then, and after any failure, the target stays byte for byte as it was.
+// Without a commit the staging folder is removed.
+//
+//   StagedFolder staged(backupFolder);
+//   pull into staged.path() ...
+//   if (!pulledOk || !staged.commit(&error)) report ...
+class StagedFolder
+{
+public:
+    // target: the folder that is to hold the new content (it may not exist
+    // yet). The staging folder is made at once; isValid() tells.
+    explicit StagedFolder(const QString& target);
+    ~StagedFolder();
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    // Why the staging folder could not be made.
+    QString errorString() const { return m_error; }
+    // The staging folder: fill it with what the target is to hold.
+    QString path() const { return m_path; }
+    QString target() const { return m_target; }
+
+    // Puts the staging folder in the target's place: the old target is moved
+    // aside, the staging folder renamed to the target, the old one removed.
+    // When a step fails the old target is put back and error says why.
+    bool commit(QString* error);
+    // Removes the staging folder and what it holds.
+    void discard();
+
+private:
+    QString m_target;
+    QString m_path;
+    QString m_error;
+};

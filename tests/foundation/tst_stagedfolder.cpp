@@ -1,0 +1,98 @@
+#include "core/files/stagedfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A PC folder replaced whole or not at all: the staging folder lies beside
+// the target, a commit leaves exactly the new content, and without one the
+// old content stays byte for byte and nothing of the staging is left.
+class StagedFolderTest : public QObject {
+    Q_OBJECT
+
+    static void write(const QString& path, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(data), qint64(data.size()));
+    }
+    static QMap<QString, QByteArray> tree(const QString& root)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(QDir(root).relativeFilePath(path), file.readAll());
+        }
+        return files;
+    }
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void commitReplacesTheWholeFolder()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("backup");
+        write(target + "/userdata/old.xml", "old");
+        write(target + "/addons/gone/addon.xml", "gone");
+        StagedFolder staged(target);
+        QVERIFY2(staged.isValid(), qPrintable(staged.errorString()));
+        QCOMPARE(QFileInfo(staged.path()).absolutePath(), dir.path());
+        write(staged.path() + "/userdata/new.xml", "new");
+        QString error;
+        QVERIFY2(staged.commit(&error), qPrintable(error));
+        const QMap<QString, QByteArray> expected{{"userdata/new.xml", "new"}};
+        QCOMPARE(tree(target), expected);
+        QCOMPARE(entries(dir.path()), QStringList{"backup"});
+    }
+
+    void withoutACommitTheOldFolderStays()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("backup");
+        write(target + "/userdata/sources.xml", "<sources/>");
+        const auto before = tree(target);
+        {
+            StagedFolder staged(target);
+            QVERIFY(staged.isValid());
+            write(staged.path() + "/userdata/sources.xml", "cut sho");
+        }
+        QCOMPARE(tree(target), before);
+        QCOMPARE(entries(dir.path()), QStringList{"backup"});
+    }
+
+    void aMissingTargetIsMade()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("Movies");
+        StagedFolder staged(target);
+        QVERIFY(staged.isValid());
+        write(staged.path() + "/a.mkv", "a");
+        QString error;
+        QVERIFY2(staged.commit(&error), qPrintable(error));
+        QCOMPARE(tree(target).value("a.mkv"), QByteArray("a"));
+    }
+
+    void aTargetWithoutParentIsRefused()
+    {
+        QTemporaryDir dir;
+        StagedFolder staged(dir.filePath("missing/backup"));
+        QVERIFY(!staged.isValid());
+        QVERIFY(!staged.errorString().isEmpty());
+        QString error;
+        QVERIFY(!staged.commit(&error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(entries(dir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(StagedFolderTest)
+#include "tst_stagedfolder.moc"
