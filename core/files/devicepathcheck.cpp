@@ -41,6 +41,20 @@ bool pathExistsAnswer(const QString& output)
     return false;
 }
 
+DeviceCheck checkPathExists(const AdbLine& head, const QString& path)
+{
+    AdbLine line = head;
+    line.shell("test -e").word(path).answerYesNo();
+    return runCheck(line);
+}
+
+DeviceCheck checkFolderExists(const AdbLine& head, const QString& path)
+{
+    AdbLine line = head;
+    line.shell("test -d").word(path).answerYesNo();
+    return runCheck(line);
+}
+
 bool devicePathExists(const AdbLine& head, const QString& path)
 {
     return pathExistsAnswer(runAdbCommand(pathExistsLine(head, path)));
