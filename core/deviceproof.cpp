@@ -52,6 +52,11 @@ QString noAnswerReason()
     return QStringLiteral("no answer from the device");
 }
 
+QString unreachableText(const QString& reason)
+{
+    return QStringLiteral("The device cannot be reached: ") + reason;
+}
+
 bool isAdbDeviceError(const QString& output)
 {
     for (const QString& line : outputLines(output)) {

@@ -76,3 +76,7 @@ bool isAdbDeviceError(const QString& output);
 
 // What the program says when the device printed nothing at all.
 QString noAnswerReason();
+
+// The text of a box or log line for a device that did not answer:
+// "The device cannot be reached: REASON".
+QString unreachableText(const QString& reason);

@@ -31,18 +31,44 @@ DeviceHelpers::DeviceHelpers(ActionContext& context)
 {
 }
 
+DeviceCheck DeviceHelpers::checkPackage(const TargetDevice& device, const QString& package)
+{
+    const DeviceProof listed = runProven(device.line().shell("pm list packages").thenDone());
+    DeviceCheck check;
+    check.output = listed.output;
+    if (!listed.done()) {
+        check.reason = listed.reason;
+        logfile(unreachableText(listed.reason));
+        return check;
+    }
+    const bool found = listed.output.contains(package);
+    check.answer = found ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
+    if (!found)
+        logfile(package + QStringLiteral(" not found"));
+    return check;
+}
+
 bool DeviceHelpers::is_package(const TargetDevice& device, const QString& package)
 {
-    const QString output = runAdbCommand(device.line().shell("pm list packages"));
-    if (output.contains(package))
-        return true;
-    logfile(package + QStringLiteral(" not found"));
-    return false;
+    return checkPackage(device, package).yes();
+}
+
+DeviceCheck DeviceHelpers::checkPackageRunning(const TargetDevice& device, const QString& package)
+{
+    const DeviceProof listed = runProven(processListLine(device.line()));
+    DeviceCheck check;
+    check.output = listed.output;
+    if (!listed.done()) {
+        check.reason = listed.reason;
+        return check;
+    }
+    check.answer = processListShowsPackage(listed.output, package) ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
+    return check;
 }
 
 bool DeviceHelpers::isPackageRunning(const TargetDevice& device, const QString& package)
 {
-    return processListShowsPackage(runAdbCommand(processListLine(device.line())), package);
+    return checkPackageRunning(device, package).yes();
 }
 
 QString DeviceHelpers::getprop(const TargetDevice& device, FixedText property)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/deviceproof.h"
 #include "core/fixedtext.h"
 
 #include <QString>
@@ -16,11 +17,18 @@ public:
     explicit DeviceHelpers(ActionContext& context);
 
     // Whether package occurs in the device's package list (a substring
-    // search); a miss is logged as PACKAGE + " not found".
+    // search), answered either way: Unreachable when adb's error or silence came
+    // back (the device is gone, offline or unauthorized), which is no
+    // "not installed". A miss is logged as PACKAGE + " not found", no
+    // answer as unreachableText().
+    DeviceCheck checkPackage(const TargetDevice& device, const QString& package);
+    // checkPackage's Yes.
     bool is_package(const TargetDevice& device, const QString& package);
 
     // Whether a process of package runs on the device, on every release
-    // (core/devices/processlist.h says why one plain "ps" is not enough).
+    // (core/devices/processlist.h says why one plain "ps" is not enough),
+    // answered either way: a device that did not answer is not "stopped".
+    DeviceCheck checkPackageRunning(const TargetDevice& device, const QString& package);
     bool isPackageRunning(const TargetDevice& device, const QString& package);
 
     // Busybox in the device work folder: true when it is there, else it is

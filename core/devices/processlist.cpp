@@ -8,7 +8,7 @@
 AdbLine processListLine(const AdbLine& head)
 {
     AdbLine line = head;
-    line.shell("ps -A; ps");
+    line.shell("ps -A; ps;").echoDone();
     return line;
 }
 

@@ -10,6 +10,8 @@ class AdbLine;
 // plain "ps" and every process with "ps -A"; Android 7 and earlier (toolbox
 // ps) list every process with "ps" and take "-A" for a name to filter by, so
 // they list nothing for it. The device is asked for both lists at once.
+// The lists end with the marker of core/deviceproof.h, so that a device
+// that did not answer is not taken for one that runs nothing.
 AdbLine processListLine(const AdbLine& head);
 
 // Whether the listing shows a process of package: a line whose last column

@@ -28,6 +28,8 @@ class AppsTest : public QObject {
     const QString address = QStringLiteral("192.168.1.50");
     const QString serial = QStringLiteral("192.168.1.50:5555");
     const QString listBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages$");
+    // The check before the uninstall, which proves that the device answered.
+    const QString checkBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages && echo morvane-done$");
     const QString grepBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages \\| grep ");
     const QString uninstallBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm uninstall ");
     const QString amBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell am ");
@@ -142,6 +144,7 @@ private slots:
         WindowBed bed;
         // A shell v1 device ends its lines with CR LF.
         bed.scenario().addRegex(listBySerial, "package:org.xbmc.kodi\r\npackage:com.example.app\r\n");
+        bed.scenario().addRegex(checkBySerial, "package:org.xbmc.kodi\r\npackage:com.example.app\r\nmorvane-done\r\n");
         bed.scenario().addRegex(uninstallBySerial, "Success\r\n");
         openWithBox(bed);
 
@@ -157,7 +160,7 @@ private slots:
         QCOMPARE(listed, (QStringList{"org.xbmc.kodi", "com.example.app"}));
         const QList<QStringList> expected{
             {"-s", serial, "shell", "pm", "list", "packages"},
-            {"-s", serial, "shell", "pm", "list", "packages"},
+            {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done"},
             QStringList{"-s", serial, "shell"} + uninstall,
         };
         QCOMPARE(namedCalls(bed), expected);
@@ -191,6 +194,7 @@ private slots:
         QFETCH(QString, logLine);
         WindowBed bed;
         bed.scenario().addRegex(listBySerial, "package:com.example.app\n");
+        bed.scenario().addRegex(checkBySerial, "package:com.example.app\nmorvane-done\n");
         bed.scenario().addRegex(uninstallBySerial, answer);
         openWithBox(bed);
         bed.prompt().queueDialog([&](QDialog* dialog) {
@@ -222,8 +226,8 @@ private slots:
         QFETCH(QString, text);
         WindowBed bed;
         // The dialog's listing still shows the package; the check after it not.
-        bed.scenario().addRegex(listBySerial, "package:com.gone\npackage:org.xbmc.kodi\n").times(1);
-        bed.scenario().addRegex(listBySerial, "package:org.xbmc.kodi\n");
+        bed.scenario().addRegex(listBySerial, "package:com.gone\npackage:org.xbmc.kodi\n");
+        bed.scenario().addRegex(checkBySerial, "package:org.xbmc.kodi\nmorvane-done\n");
         bed.scenario().addRegex(uninstallBySerial, "Success\n");
         openWithBox(bed);
         bed.prompt().queueDialog([&](QDialog* dialog) {

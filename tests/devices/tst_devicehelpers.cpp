@@ -51,8 +51,8 @@ private slots:
         QFETCH(QString, package);
         QFETCH(bool, found);
         WindowBed bed;
-        bed.scenario().addRegex(serialArgs + "shell pm list packages$",
-                                    "package:com.example.app\npackage:org.xbmc.kodi.beta\n");
+        bed.scenario().addRegex(serialArgs + "shell pm list packages && echo morvane-done$",
+                                    "package:com.example.app\npackage:org.xbmc.kodi.beta\nmorvane-done\n");
         open(bed);
         QCOMPARE(bed.window().is_package(package), found);
         QCOMPARE(bed.env().logLines().contains(package + " not found"), !found);

@@ -51,7 +51,7 @@ class KodiBackupTest : public QObject {
         // Kodi installed, busybox there, the volumes busybox finds, the SDK.
         void scriptDevice(const QString& findOutput, const QString& sdk = "28")
         {
-            rule(bySerial, "shell pm list packages$", "package:com.android.tv\npackage:org.xbmc.kodi\n");
+            rule(bySerial, "shell pm list packages && echo morvane-done$", "package:com.android.tv\npackage:org.xbmc.kodi\nmorvane-done\n");
             rule(bySerial, "shell ls /data/local/tmp/morvane$", "busybox\nfind\n");
             rule(bySerial, "shell ls /data/local/tmp/morvane/busybox$", "/data/local/tmp/morvane/busybox\n");
             rule(bySerial, "shell /data/local/tmp/morvane/busybox find /storage -type d -maxdepth 1$", findOutput);
@@ -309,7 +309,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, logLine);
         Stand stand;
-        stand.rule(bySerial, "shell pm list packages$", packages);
+        stand.rule(bySerial, "shell pm list packages && echo morvane-done$", packages + "morvane-done\n");
         stand.scriptDevice(findWithoutVolume);
         stand.rule(bySerial, "shell test -e ", kodiThere ? "morvane-path-present\n" : "", kodiThere ? 0 : testExit);
         MainWindow& window = stand.open();
@@ -369,7 +369,7 @@ private slots:
         stand.scriptExists(bySerial, "/sdcard/xbmc_env.properties", true);
         stand.rule(bySerial, "shell cat '/sdcard/xbmc_env.properties'$",
                    "xbmc.data=" + volumeKodi + "/files\r\n");
-        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, volumeKodi, false);
         stand.rule(bySerial, "shell mkdir -p ", "");
@@ -386,10 +386,10 @@ private slots:
         window.restoreButton_clicked();
 
         const QList<QStringList> expected{
-            {"-s", serial, "shell", "pm", "list", "packages"},
+            {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done"},
             exists(serial, "/sdcard/xbmc_env.properties"),
             shell(serial, {"cat", "'/sdcard/xbmc_env.properties'"}),
-            shell(serial, {"ps", "-A;", "ps"}),
+            shell(serial, {"ps", "-A;", "ps;", "echo", "morvane-done"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
             exists(serial, volumeKodi),
@@ -453,7 +453,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(bySerial, "shell test -e ", "");
-        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(".", "", "unexpected\n");
         MainWindow& window = stand.open();
         QSqlQuery(QSqlDatabase::database()).exec("UPDATE device SET xbmcpackage = '' WHERE description = 'Box'");
@@ -491,7 +491,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(bySerial, "shell test -e ", "");
-        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         const QString set = stand.pc("set");
         QVERIFY(makeBackupSet(set, userdata, addons));
         MainWindow& window = stand.open();
@@ -521,7 +521,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithVolume);
         stand.rule(bySerial, "shell test -e ", "");
-        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         QVERIFY(makeBackupSet(stand.pc("set")));
         MainWindow& window = stand.open();
         Chooser seen;
@@ -549,7 +549,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(bySerial, "shell test -e ", "");
-        stand.rule(bySerial, "shell ps -A; ps$", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\n");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\nmorvane-done\n");
         stand.rule(bySerial, "shell am force-stop 'org.xbmc.kodi'$", "");
         MainWindow& window = stand.open();
         stand.bed.prompt().queueButton(answer);
@@ -597,7 +597,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithVolume, sdk);
         stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
-        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell mkdir -p ", "");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, target, true); // the removal left it
@@ -684,7 +684,7 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithoutVolume, sdk);
         stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
-        stand.rule(bySerial, "shell ps -A; ps$", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell mkdir -p ", mkdirOutput);
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, target, false);

@@ -58,8 +58,9 @@ struct KodiStandIn {
                              + (running ? QStringLiteral("u0_a45 2185 322 1234567 12345 do_epoll_wait 0 S org.xbmc.kodi\n")
                                         : QString())
                              + QStringLiteral("USER PID PPID VSZ RSS WCHAN ADDR S NAME\n"
-                                              "shell 9321 389 1234567 12345 do_epoll_wait 0 S sh\n");
-        AdbStubScenario::Rule& rule = answer(QStringLiteral("ps -A; ps"), list);
+                                              "shell 9321 389 1234567 12345 do_epoll_wait 0 S sh\n"
+                                              "morvane-done\n");
+        AdbStubScenario::Rule& rule = answer(QStringLiteral("ps -A; ps; echo morvane-done"), list);
         if (times > 0)
             rule.times(times);
     }

@@ -39,7 +39,7 @@ class KodiDataToolsTest : public QObject {
     {
         box.scriptDevice();
         box.pathExists(relocation, false);
-        box.answer("pm list packages", "package:com.android.shell\npackage:org.xbmc.kodi\n");
+        box.answer("pm list packages && echo morvane-done", "package:com.android.shell\npackage:org.xbmc.kodi\nmorvane-done\n");
     }
 
     // The shown entries as "kind: text", without the dialogs.
@@ -305,7 +305,7 @@ private slots:
     {
         KodiStandIn box;
         box.scriptDevice();
-        box.answer("pm list packages", "package:com.android.shell\n");
+        box.answer("pm list packages && echo morvane-done", "package:com.android.shell\nmorvane-done\n");
         box.open();
         box.bed.window().on_actionPush_remote_triggered();
         QCOMPARE(boxes(box.bed.prompt()), QStringList{"critical: org.xbmc.kodi not installed"});

@@ -307,7 +307,7 @@ private slots:
         device.scriptDevice();
         device.kodiRuns(false);
         device.answer("getprop ro.build.version.release", release + "\n");
-        device.answer("pm list packages", "package:org.xbmc.kodi\n");
+        device.answer("pm list packages && echo morvane-done", "package:org.xbmc.kodi\nmorvane-done\n");
         device.answer("appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE allow", "");
         device.pathExists(area, false);
         device.answer("rm -r " + device.word(area), "rm: can't remove '" + area + "': No such file or directory\n");
@@ -321,7 +321,7 @@ private slots:
         device.bed.window().on_actionCreate_kodi_data_triggered();
 
         const QStringList expected = QStringList{"shell test -e " + device.word(area) + " && echo morvane-path-present"}
-                                     + (granted ? QStringList{"shell pm list packages",
+                                     + (granted ? QStringList{"shell pm list packages && echo morvane-done",
                                                               "shell appops set --uid 'org.xbmc.kodi' "
                                                               "MANAGE_EXTERNAL_STORAGE allow"}
                                                 : QStringList{})

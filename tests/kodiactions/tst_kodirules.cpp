@@ -55,7 +55,7 @@ private slots:
 
     void processListAsksBothLists()
     {
-        QCOMPARE(adbArguments(processListLine(AdbLine("adb -s S"))), (QStringList{"shell", "ps", "-A;", "ps"}));
+        QCOMPARE(adbArguments(processListLine(AdbLine("adb -s S"))), (QStringList{"shell", "ps", "-A;", "ps;", "echo", "morvane-done"}));
     }
 
     void movePlan_data()

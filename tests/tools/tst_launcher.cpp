@@ -45,7 +45,7 @@ class LauncherTest : public QObject
         void script(const QString& current, const QString& dumpsys)
         {
             scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N\n");
-            scenario().addRegex(deviceArgs + "pm list packages$", "package:com.android.tv\npackage:com.spocky.projengmenu\n");
+            scenario().addRegex(deviceArgs + "pm list packages && echo morvane-done$", "package:com.android.tv\npackage:com.spocky.projengmenu\nmorvane-done\n");
             scenario().addRegex(deviceArgs + "settings get secure enabled_accessibility_services$", current);
             scenario().addRegex(deviceArgs + "settings put secure enabled_accessibility_services ", "");
             scenario().addRegex(deviceArgs + "dumpsys accessibility$", dumpsys);
@@ -157,7 +157,7 @@ private slots:
     void serviceNeedsTheLauncherAndAReadableSetting()
     {
         Bed bed;
-        bed.scenario().addRegex(deviceArgs + "pm list packages$", "package:com.android.tv\n").times(1);
+        bed.scenario().addRegex(deviceArgs + "pm list packages && echo morvane-done$", "package:com.android.tv\nmorvane-done\n").times(1);
         bed.script("error: device offline\n", "");
         bed.openWithBox();
         bed.prompt().queueDialog(choose("Enable Accessibility"));
