@@ -131,9 +131,14 @@ private slots:
         bed.window->button("connButton")->click();
 
         // adb waits longer for the handshake than the connect watchdog; the
-        // device list tells the state.
-        QVERIFY(bed.window->prompt().shown.isEmpty());
+        // device list tells the state. A port that accepts and never gives
+        // adb's handshake looks to adb like one where something else
+        // listens, and the box says so.
         QCOMPARE(bed.window->status("Emu"), QString("Offline"));
+        QCOMPARE(bed.window->prompt().texts(),
+                 QStringList{bed.device.serial()
+                             + " does not speak adb: the port is open, but no adb answer came (another program "
+                               "listens there, or the device's adb is stuck)."});
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
     }
 
