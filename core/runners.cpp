@@ -32,6 +32,8 @@ bool waitWhileProcessingEvents(QProcess& process, int timeoutMs = -1)
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
+    // A coarse timer may fire 5 % early: a bound is never shorter than given.
+    bound.setTimerType(Qt::PreciseTimer);
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                      &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&process, &loop] {

@@ -207,10 +207,10 @@ void DeviceConnections::resetServer()
     const AdbRun run = runAdbCommandWithin(AdbLine::forProgram(adb).arg("kill-server"), runnerTimings().serverAnswer);
     const QString problem = adbHostProblem(adb, run);
     if (!problem.isEmpty()) {
+        // Nothing is known to have stopped: the rows keep their states.
         logfile(QStringLiteral("kill-server: ") + problem);
         Prompt::critical(m_context.dialogParent(), QString(), problem);
-        if (!run.started)
-            return; // nothing was stopped
+        return;
     }
 
     // Each status change re-sorts the table, so the cells are gathered first.

@@ -88,6 +88,7 @@ private slots:
         bed.prompt().queueButton(Prompt::Ok);
         bed.button("killServerButton", "kodiPage")->click();
         QCOMPARE(bed.prompt().texts(), (QStringList{"Disconnect all IPs?", silentServerText()}));
+        QCOMPARE(bed.status("Box"), QString("NA")); // nothing is known to have stopped
     }
 
     // adb's own client meets an older server that does not give way: the

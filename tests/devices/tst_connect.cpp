@@ -401,6 +401,53 @@ private slots:
         QCOMPARE(query.value(0).toString() + ":" + query.value(1).toString(), QString("10.0.0.9:5557"));
     }
 
+    // Two actions at once: the second runs inside the first one's wait
+    // for adb and ends first. The row keeps the state of the action that
+    // started last.
+    void laterActionsStateStays_data()
+    {
+        QTest::addColumn<bool>("resetFirst");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Reset ADB, then Connect") << true << "Connected";
+        QTest::newRow("Connect, then Reset ADB") << false << "Disconnected";
+    }
+    void laterActionsStateStays()
+    {
+        QFETCH(bool, resetFirst);
+        QFETCH(QString, status);
+        WindowBed bed;
+        bed.scenario().addDeviceList({"10.0.0.1:5555\tdevice"});
+        AdbStubScenario::Rule& kill = bed.scenario().addExact({"kill-server"}, "");
+        AdbStubScenario::Rule& connectRule =
+            bed.scenario().addExact({"connect", "10.0.0.1:5555"}, "connected to 10.0.0.1:5555\n");
+        (resetFirst ? kill : connectRule).gate(bed.env().gatePath("first"));
+        bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
+        bed.select("Box");
+        bed.prompt().queueButton(Prompt::Ok); // Reset's question
+        QPushButton* connectButton = bed.button("connButton");
+        QPushButton* resetButton = bed.button("killServerButton", "kodiPage");
+        QPushButton* first = resetFirst ? resetButton : connectButton;
+        QPushButton* second = resetFirst ? connectButton : resetButton;
+        bool secondDone = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (bed.callsStartingWith(resetFirst ? "kill-server" : "connect").isEmpty())
+                return;
+            watch.stop();
+            second->click(); // runs to its end inside the first one's wait
+            secondDone = true;
+            bed.env().openGate("first");
+        });
+        watch.start(10);
+
+        first->click();
+
+        QVERIFY(secondDone);
+        QCOMPARE(bed.status("Box"), status);
+        QCOMPARE(bed.logLines().contains("Device: Box"), resetFirst);
+    }
+
     void disconnectSendsThePort()
     {
         WindowBed bed;
