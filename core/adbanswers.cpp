@@ -3,24 +3,40 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-ConnectOutcome connectOutcome(const QString& output)
+const QString unknownStatusText = QStringLiteral("Unknown");
+
+namespace {
+
+QStringList answerLines(const QString& output)
 {
-    if (output.contains(QLatin1String("failed to authenticate")))
-        return ConnectOutcome::Unauthorized;
-    if (output.contains(QLatin1String("offline")))
-        return ConnectOutcome::Offline;
-    if (output.contains(QLatin1String("connected to")))
-        return ConnectOutcome::Connected;
-    return ConnectOutcome::Failed;
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]"));
+    QStringList lines = output.split(lineBreaks, Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
 }
 
-ConnectOutcome listedConnectOutcome(const QString& devicesOutput, const QString& target)
+} // namespace
+
+ConnectOutcome connectOutcome(const QString& output)
 {
-    const QString state = deviceStateInList(devicesOutput, target);
-    if (state == QLatin1String("offline"))
-        return ConnectOutcome::Offline;
-    if (state == QLatin1String("unauthorized"))
-        return ConnectOutcome::Unauthorized;
+    // The address is one word at the end of adb's line; a word of it never
+    // decides.
+    static const QRegularExpression offline(QStringLiteral("(^|: )device offline( \\(.*\\))?$"));
+    static const QRegularExpression connected(QStringLiteral("(^|\\s)connected to \\S+$"));
+    const QStringList lines = answerLines(output);
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("failed to authenticate to ")))
+            return ConnectOutcome::Unauthorized;
+    }
+    for (const QString& line : lines) {
+        if (offline.match(line).hasMatch())
+            return ConnectOutcome::Offline;
+    }
+    for (const QString& line : lines) {
+        if (connected.match(line).hasMatch())
+            return ConnectOutcome::Connected;
+    }
     return ConnectOutcome::Failed;
 }
 
@@ -39,9 +55,10 @@ QString connectStatusText(ConnectOutcome outcome)
     return QStringLiteral("NA");
 }
 
-bool devicesListSerial(const QString& devicesOutput, const QString& serial)
+bool isDeviceListing(const QString& devicesOutput)
 {
-    return devicesOutput.contains(serial);
+    const QStringList lines = answerLines(devicesOutput);
+    return lines.contains(QStringLiteral("List of devices attached"));
 }
 
 QString deviceStateInList(const QString& devicesOutput, const QString& serial)
@@ -53,6 +70,19 @@ QString deviceStateInList(const QString& devicesOutput, const QString& serial)
             return fields.at(1).trimmed();
     }
     return QString();
+}
+
+QString listedStatusText(const QString& state)
+{
+    if (state.isEmpty())
+        return QStringLiteral("Disconnected");
+    if (state == QLatin1String("device"))
+        return connectStatusText(ConnectOutcome::Connected);
+    if (state == QLatin1String("unauthorized"))
+        return connectStatusText(ConnectOutcome::Unauthorized);
+    if (state == QLatin1String("offline"))
+        return connectStatusText(ConnectOutcome::Offline);
+    return connectStatusText(ConnectOutcome::Failed);
 }
 
 bool installSucceeded(const QString& output)

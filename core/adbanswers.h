@@ -7,28 +7,35 @@
 
 enum class ConnectOutcome { Unauthorized, Offline, Connected, Failed };
 
-// The answer of "adb connect": "failed to authenticate" first, then
-// "offline", then "connected to" (also "already connected to"); anything
-// else, an empty answer included, failed.
+// The answer of "adb connect", judged by the form of its lines, never by a
+// word inside the address ("connected to kodi-offline.lan:5555" is a
+// connect): a line "failed to authenticate to S" first, then one that ends
+// in "device offline" as adb's errors do, then "connected to S" (also
+// "already connected to S"); anything else, an empty answer included,
+// failed. What adb says here is its client's view: the state column of
+// "adb devices" tells what the device is (connectVerdict).
 ConnectOutcome connectOutcome(const QString& output);
-
-// What a failed connect turns out to be by the list of "adb devices": adb
-// waits longer for an offline device's handshake than the connect's
-// watchdog lets it, and then answers without naming the state, but the list
-// still tells. Offline or Unauthorized when the list shows the target so,
-// else Failed.
-ConnectOutcome listedConnectOutcome(const QString& devicesOutput, const QString& target);
 
 // The status text of the device table for an outcome.
 QString connectStatusText(ConnectOutcome outcome);
 
-// Whether the output of "adb devices" mentions the serial: a plain substring
-// search over the whole output.
-bool devicesListSerial(const QString& devicesOutput, const QString& serial);
+// adb answered "adb devices" with its list (the header "List of devices
+// attached"), be it empty.
+bool isDeviceListing(const QString& devicesOutput);
 
 // The state that "adb devices" shows for exactly this serial ("device",
 // "offline", "unauthorized", ...); empty when it is not listed.
 QString deviceStateInList(const QString& devicesOutput, const QString& serial);
+
+// The status text of the device table for a state of that column:
+// "Connected", "Unauthorized", "Offline", "Disconnected" when not listed,
+// and "NA" for the states a device action cannot use (recovery,
+// bootloader, "no permissions", ...).
+QString listedStatusText(const QString& state);
+
+// The status text of a row whose state could not be read: adb did not run
+// or its server did not answer.
+extern const QString unknownStatusText;
 
 // "adb install" succeeded: "uccess" present and "Failure" absent.
 bool installSucceeded(const QString& output);

@@ -32,6 +32,8 @@ bool waitWhileProcessingEvents(QProcess& process, int timeoutMs = -1)
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
+    // A coarse timer may fire 5 % early: a bound is never shorter than given.
+    bound.setTimerType(Qt::PreciseTimer);
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                      &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&process, &loop] {
@@ -251,19 +253,27 @@ QString runProgramProcessingEvents(const QString& program, const QStringList& ar
 
 QString runConnectProcess(const QString& program, const QStringList& arguments)
 {
+    return runConnect(program, arguments).output;
+}
+
+AdbRun runConnect(const QString& program, const QStringList& arguments)
+{
     logfile(QStringLiteral("Starting connection process"));
     logfile(QStringLiteral("Executable: ") + program);
     logfile(QStringLiteral("Arguments: ") + arguments.join(QLatin1Char(' ')));
 
+    AdbRun run;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted(timings.start)) {
+        run.errorOutput = process.errorString();
         logfile(QStringLiteral("Failed to start the process."));
         logfile(QStringLiteral("PATH: ") + QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
-        logfile(QStringLiteral("QProcess error: ") + process.errorString());
-        return QString();
+        logfile(QStringLiteral("QProcess error: ") + run.errorOutput);
+        return run;
     }
+    run.started = true;
 
     QEventLoop loop;
     QTimer watchdog;
@@ -271,7 +281,8 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
     watchdog.setTimerType(Qt::PreciseTimer);
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                      &loop, &QEventLoop::quit);
-    QObject::connect(&watchdog, &QTimer::timeout, &loop, [&process, &loop] {
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, [&process, &loop, &run] {
+        run.timedOut = true;
         if (terminateProcessById(process.processId()))
             logfile(QStringLiteral("Connection process terminated."));
         else
@@ -288,10 +299,12 @@ QString runConnectProcess(const QString& program, const QStringList& arguments)
         process.waitForFinished(watchdog.remainingTime());
 
     if (process.state() != QProcess::NotRunning) {
+        run.timedOut = true;
         process.terminate();
         process.waitForFinished(timings.finish);
     }
-    return decodeOutput(process.readAll());
+    run.output = decodeOutput(process.readAll());
+    return run;
 }
 
 namespace {

@@ -72,6 +72,9 @@ QString runProgramProcessingEvents(const QString& program, const QStringList& ar
 
 // adb connect / disconnect with a watchdog (5000 ms) that ends the child.
 QString runConnectProcess(const QString& program, const QStringList& arguments);
+// The same, telling how it ended: output holds both channels merged,
+// errorOutput why adb did not start, timedOut that the watchdog ended it.
+AdbRun runConnect(const QString& program, const QStringList& arguments);
 
 // Blocking runs (no event processing), each wait bounded (30000 ms).
 bool runProgramOk(const QString& program, const QStringList& arguments);
@@ -109,6 +112,11 @@ QString decodeOutput(const QByteArray& bytes);
 constexpr int processStartTimeout = 30000;
 constexpr int processFinishTimeout = 30000;
 constexpr int connectWatchdogTimeout = 5000;
+// How long the program waits for adb's server to answer where nothing must
+// hold the window up: the device list that fills the table (also at start,
+// before the window shows), the list after a connect, Reset ADB's and the
+// quit's kill-server.
+constexpr int serverAnswerTimeout = 4000;
 constexpr int probeTimeout = 5000;
 constexpr int longJobTickInterval = 4000;
 constexpr int jobEndingShownTime = 5000;
@@ -120,6 +128,7 @@ struct RunnerTimings {
     int start = processStartTimeout;        // for a child to start
     int finish = processFinishTimeout;      // for a blocking run's child to end
     int connectWatchdog = connectWatchdogTimeout;
+    int serverAnswer = serverAnswerTimeout; // the device list, kill-server
     int probe = probeTimeout;               // one probe of runCommandWithTimeout
     int longJobTick = longJobTickInterval;  // one step of the long-job progress bar
     int jobEndingShown = jobEndingShownTime; // how long the status bar tells how a job ended

@@ -2,10 +2,13 @@
 
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
+#include "core/adbhostproblem.h"
 #include "core/adbline.h"
+#include "core/devices/connectverdict.h"
 #include "core/devices/deviceaddress.h"
 #include "core/devices/devicehelpers.h"
 #include "core/devices/deviceinfo.h"
+#include "core/devices/devicelist.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -42,28 +45,19 @@ void DeviceConnections::connectSelected()
         Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Invalid IP address"));
         return;
     }
+    const quint64 ticket = takeStateTicket();
     const QString adb = adbExecutablePath();
     const QString target = connectTarget(record);
-    const QString output = runConnectProcess(adb, {QStringLiteral("connect"), target});
-    ConnectOutcome outcome = connectOutcome(output);
-    if (outcome == ConnectOutcome::Failed)
-        outcome = listedConnectOutcome(runAdbCommand(AdbLine::withoutDevice().arg("devices")), target);
-    QTableWidgetItem* current = nameItemOfId(m_table, id);
+    const AdbRun connect = runConnect(adb, {QStringLiteral("connect"), target});
+    const DeviceList list = connect.started ? readDeviceList() : DeviceList();
+    const ConnectVerdict verdict = connectVerdict(adb, target, connect, list);
+    showSerialStatus(target, verdict.status, ticket);
 
-    switch (outcome) {
-    case ConnectOutcome::Unauthorized:
-    case ConnectOutcome::Offline:
-        if (current)
-            setRowStatus(m_table, current, connectStatusText(outcome));
-        logfile(QString());
-        logfile(output);
-        runConnectProcess(adb, {QStringLiteral("disconnect"), target});
-        break;
-    case ConnectOutcome::Connected: {
+    if (verdict.connected()) {
         logfile(QStringLiteral("Connected to ") + target);
-        if (!current)
-            break; // the row went away while adb connected
-        setRowStatus(m_table, current, connectedText);
+        QTableWidgetItem* current = nameItemOfId(m_table, id);
+        if (!current || rowStateTicket(m_table, id) != ticket)
+            return; // the row went away, or a later action set its state
         // The status change re-sorted the table: take the row from the item.
         m_table->clearSelection();
         m_table->setCurrentCell(current->row(), 0);
@@ -72,28 +66,36 @@ void DeviceConnections::connectSelected()
         // The device just connected, whatever row is selected meanwhile.
         DeviceHelpers helpers(m_context);
         logDeviceInfo(helpers, targetDevice(record, adb));
-        break;
+        return;
     }
-    case ConnectOutcome::Failed:
-        if (current)
-            setRowStatus(m_table, current, connectStatusText(outcome));
-        logfile(QStringLiteral("Unable to connect to: ") + target);
-        Prompt::critical(parent, QString(), QStringLiteral("Unable to connect to: ") + target);
-        break;
+    logfile(QString());
+    logfile(connect.output);
+    if (verdict.dropTransport)
+        runConnect(adb, {QStringLiteral("disconnect"), target});
+    if (!verdict.box.isEmpty()) {
+        logfile(verdict.box);
+        Prompt::critical(parent, QString(), verdict.box);
     }
 }
 
-void DeviceConnections::storeAdhocAddress(const QString& text)
+bool DeviceConnections::storeAdhocAddress(const QString& text)
 {
     if (text.isEmpty()) {
         m_context.reloadDeviceTable();
-        return;
+        return true;
     }
+    // A mistyped text ends here, before the row stored earlier is replaced:
+    // nothing is connected, and the field keeps the text to mend.
     const AdhocAddress adhoc = parseAdhocAddress(text);
+    if (!isValidDeviceAddress(adhoc.address)) {
+        logfile(QStringLiteral("Invalid IP address: ") + adhoc.address);
+        Prompt::critical(m_context.dialogParent(), QStringLiteral("Error"), QStringLiteral("Invalid IP address"));
+        return false;
+    }
     if (!adhoc.portValid) {
         logfile(QStringLiteral("Invalid port: ") + adhoc.port);
         Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Invalid port: ") + adhoc.port);
-        return;
+        return false;
     }
     const DeviceDatabase::WriteResult stored = DeviceDatabase::storeAdhocRecord(adhoc.address, adhoc.port);
     if (stored.ok)
@@ -102,6 +104,24 @@ void DeviceConnections::storeAdhocAddress(const QString& text)
     else
         logfile(QStringLiteral("Failed to insert temporary device: ") + stored.error);
     m_context.reloadDeviceTable();
+    return true;
+}
+
+void DeviceConnections::showSerialStatus(const QString& target, const QString& status, quint64 ticket)
+{
+    // Two records may name one device; the state is the device's. Each
+    // status change re-sorts the table, so the cells are gathered first.
+    QList<QTableWidgetItem*> names;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QTableWidgetItem* name = m_table->item(row, 0);
+        if (!name)
+            continue;
+        const DeviceRecord record = DeviceDatabase::queryDeviceRecord(name->text());
+        if (!record.isusb && connectTarget(record) == target)
+            names.append(name);
+    }
+    for (QTableWidgetItem* name : qAsConst(names))
+        showRowStatus(m_table, name, status, ticket);
 }
 
 void DeviceConnections::disconnectSelected()
@@ -123,12 +143,12 @@ void DeviceConnections::disconnectSelected()
         Prompt::critical(parent, QString(), QStringLiteral("Inactive for USB connections"));
         return;
     }
-    const QString id = rowId(name);
     const QString description = name->text();
     if (Prompt::question(parent, QStringLiteral("Disconnect"), QStringLiteral("Disconnect device?"),
                          Prompt::Yes | Prompt::No)
         != Prompt::Yes)
         return;
+    const quint64 ticket = takeStateTicket();
 
     // With the port: adb would take a bare address as port 5555.
     const QString target = connectTarget(DeviceDatabase::queryDeviceRecord(description));
@@ -138,8 +158,7 @@ void DeviceConnections::disconnectSelected()
     }
     logfile(runAdbCommand(AdbLine::withoutDevice().arg("disconnect").token(target)));
     logfile(QStringLiteral("disconnect: ") + target);
-    if (QTableWidgetItem* current = nameItemOfId(m_table, id))
-        setRowStatus(m_table, current, disconnectedText);
+    showSerialStatus(target, disconnectedText, ticket);
 }
 
 void DeviceConnections::deleteSelected()
@@ -157,6 +176,7 @@ void DeviceConnections::deleteSelected()
         != Prompt::Yes)
         return;
 
+    const quint64 ticket = takeStateTicket();
     const DeviceRecord record = DeviceDatabase::queryDeviceRecord(description);
     DeviceDatabase::deleteRecord(description);
     // A network device may still be connected; a USB device has nothing to
@@ -169,6 +189,9 @@ void DeviceConnections::deleteSelected()
     }
     if (QTableWidgetItem* current = nameItemOfId(m_table, id))
         m_table->removeRow(current->row());
+    // Another record of the same device has lost its connection too.
+    if (!target.isEmpty())
+        showSerialStatus(target, disconnectedText, ticket);
     logfile(description + QStringLiteral(" is deleted"));
 }
 
@@ -178,7 +201,17 @@ void DeviceConnections::resetServer()
                          Prompt::Ok | Prompt::Cancel)
         != Prompt::Ok)
         return;
-    runAdbCommand(AdbLine::forProgram(adbExecutablePath()).arg("kill-server"));
+    const quint64 ticket = takeStateTicket();
+    const QString adb = adbExecutablePath();
+    // Bounded: a server that never answers must not keep the reset waiting.
+    const AdbRun run = runAdbCommandWithin(AdbLine::forProgram(adb).arg("kill-server"), runnerTimings().serverAnswer);
+    const QString problem = adbHostProblem(adb, run);
+    if (!problem.isEmpty()) {
+        // Nothing is known to have stopped: the rows keep their states.
+        logfile(QStringLiteral("kill-server: ") + problem);
+        Prompt::critical(m_context.dialogParent(), QString(), problem);
+        return;
+    }
 
     // Each status change re-sorts the table, so the cells are gathered first.
     QList<QTableWidgetItem*> names;
@@ -186,7 +219,8 @@ void DeviceConnections::resetServer()
         if (QTableWidgetItem* name = m_table->item(row, 0))
             names.append(name);
     }
+    // A row that an action started meanwhile (a Connect) set keeps its state.
     for (QTableWidgetItem* name : qAsConst(names))
-        setRowStatus(m_table, name, disconnectedText);
+        showRowStatus(m_table, name, disconnectedText, ticket);
     m_table->viewport()->update();
 }

@@ -18,16 +18,22 @@ public:
     void connectSelected();
     // The ad hoc text ("address" or "address:port") stored as the row
     // "Ad hoc", then the table listed afresh; an empty text only lists it.
-    // A port that is no port number is refused with a box.
-    void storeAdhocAddress(const QString& text);
+    // An address or port that adb cannot take is refused with a box, and
+    // the result is false: nothing is to be connected.
+    bool storeAdhocAddress(const QString& text);
     // After a Yes: adb disconnect of the selected, connected network device.
     void disconnectSelected();
     // After a Yes: the record goes, and a network device is disconnected.
     void deleteSelected();
-    // After an Ok: kill-server, and every row shows "Disconnected".
+    // After an Ok: kill-server, and every row shows "Disconnected"; a box
+    // when adb could not stop its server.
     void resetServer();
 
 private:
+    // The status in every row whose record names this address:port, unless
+    // an action that started after ticket has set it.
+    void showSerialStatus(const QString& target, const QString& status, quint64 ticket);
+
     ActionContext& m_context;
     QTableWidget* m_table;
 };

@@ -2,17 +2,16 @@
 
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
-#include "core/adbline.h"
+#include "core/devices/devicelist.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/runners.h"
 #include "devices/devicedatabase.h"
 #include "devices/devicetablerows.h"
 #include "devices/iptablewidgetitem.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QMainWindow>
-#include <QSet>
 #include <QTableWidget>
 #include <QVector>
 
@@ -50,14 +49,21 @@ void DeviceTable::load(int fontSize)
         m_table->setRowCount(0);
         return;
     }
+    const quint64 ticket = takeStateTicket();
     struct Row {
         QString id;
         QString description;
         QString address;
         bool usb = false;
-        bool connected = false;
+        QString status;
     };
     QVector<Row> rows;
+    bool anyUsb = false;
+    for (const DeviceDatabase::TableRow& entry : stored)
+        anyUsb = anyUsb || entry.isusb;
+    // One list for every USB row, its wait bounded: at start the window
+    // shows only after this, whatever the adb server does.
+    const DeviceList list = anyUsb ? readDeviceList() : DeviceList();
     for (const DeviceDatabase::TableRow& entry : stored) {
         Row row;
         row.id = entry.id;
@@ -65,24 +71,28 @@ void DeviceTable::load(int fontSize)
         row.usb = entry.isusb;
         row.address = row.usb ? QStringLiteral("USB") : (entry.daddr.isEmpty() ? QStringLiteral("N/A") : entry.daddr);
         if (row.usb)
-            row.connected = usbConnected(entry.daddr);
+            row.status = list.read ? listedStatusText(list.state(entry.daddr.trimmed())) : unknownStatusText;
         rows.append(row);
     }
 
-    // usbConnected keeps events flowing while adb runs: a connect may end, or
-    // another reload fill the table, in the meantime. So the old rows stay
-    // until now, a network row keeps the state they show now, and the rows
-    // are put in in one go, with sorting off so that each stays where it was put.
-    QSet<QString> connectedIds;
+    // readDeviceList keeps events flowing while adb runs: a connect may end,
+    // or another reload fill the table, in the meantime. So the old rows
+    // stay until now, a network row keeps the state they show now, and so
+    // does a USB row that an action started meanwhile has shown a state in.
+    // The rows are put in in one go, with sorting off so that each stays
+    // where it was put.
+    QHash<QString, QString> shown;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         QTableWidgetItem* status = m_table->item(row, 2);
         QTableWidgetItem* name = m_table->item(row, 0);
-        if (status && name && status->text() == connectedText)
-            connectedIds.insert(name->data(Qt::UserRole).toString());
+        if (status && name)
+            shown.insert(rowId(name), status->text());
     }
     for (Row& entry : rows) {
         if (!entry.usb)
-            entry.connected = connectedIds.contains(entry.id);
+            entry.status = shown.value(entry.id) == connectedText ? connectedText : disconnectedText;
+        else if (rowStateTicket(m_table, entry.id) > ticket && shown.contains(entry.id))
+            entry.status = shown.value(entry.id);
     }
     m_table->setSortingEnabled(false); // a nested reload may have turned it back on
     m_table->clearContents();
@@ -95,7 +105,9 @@ void DeviceTable::load(int fontSize)
         name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_table->setItem(row, 0, name);
         m_table->setItem(row, 1, new IpTableWidgetItem(entry.address));
-        m_table->setItem(row, 2, new QTableWidgetItem(entry.connected ? connectedText : disconnectedText));
+        m_table->setItem(row, 2, new QTableWidgetItem(entry.status));
+        if (entry.usb)
+            showRowStatus(m_table, name, entry.status, ticket);
     }
 
     m_table->resizeRowsToContents();
@@ -128,11 +140,6 @@ void DeviceTable::load(int fontSize)
         settings.setValue(QStringLiteral("DeviceTableSortColumn"), section);
         settings.setValue(QStringLiteral("DeviceTableSortOrder"), static_cast<int>(header->sortIndicatorOrder()));
     });
-}
-
-bool DeviceTable::usbConnected(const QString& daddr)
-{
-    return devicesListSerial(runAdbCommand(AdbLine::withoutDevice().arg("devices")), daddr);
 }
 
 bool DeviceTable::validateSelection(QString& selectedDescription)

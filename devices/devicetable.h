@@ -17,7 +17,9 @@ public:
 
     // Lists every row of the database afresh, with cells and header at this
     // point size. A network row keeps "Connected" through its Id; a USB row
-    // shows whether adb lists it; every other row reads "Disconnected".
+    // shows the state adb lists it in (one bounded "adb devices" for all of
+    // them), "Unknown" when adb gave no list; every other row reads
+    // "Disconnected".
     void load(int fontSize);
 
     // The selected row's description, when some row and the selected one are
@@ -29,9 +31,6 @@ public:
     static QSettings sortStore();
 
 private:
-    // Whether the serial occurs in adb's list of devices.
-    static bool usbConnected(const QString& daddr);
-
     ActionContext& m_context;
     QTableWidget* m_table;
 };

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QVariantHash>
 
 namespace DeviceTableRows {
 
@@ -44,13 +45,43 @@ QTableWidgetItem* nameItemOf(QTableWidget* table, const QString& description)
     return nullptr;
 }
 
+namespace {
+
+const char* const stateTicketsProperty = "morvaneStateTickets";
+quint64 lastStateTicket = 0;
+
+} // namespace
+
 void setRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString& status)
 {
+    showRowStatus(table, nameItem, status, takeStateTicket());
+}
+
+quint64 takeStateTicket()
+{
+    return ++lastStateTicket;
+}
+
+quint64 rowStateTicket(QTableWidget* table, const QString& id)
+{
+    return table->property(stateTicketsProperty).toHash().value(id).toULongLong();
+}
+
+bool showRowStatus(QTableWidget* table, QTableWidgetItem* nameItem, const QString& status, quint64 ticket)
+{
+    // By Id, so that a reload, which makes new cells, keeps the tickets.
+    const QString id = rowId(nameItem);
+    QVariantHash tickets = table->property(stateTicketsProperty).toHash();
+    if (tickets.value(id).toULongLong() > ticket)
+        return false;
+    tickets.insert(id, ticket);
+    table->setProperty(stateTicketsProperty, tickets);
     const int row = nameItem->row();
     if (QTableWidgetItem* cell = table->item(row, 2))
         cell->setText(status);
     else
         table->setItem(row, 2, new QTableWidgetItem(status));
+    return true;
 }
 
 void setTableFont(QTableWidget* table, int pointSize)

@@ -1,13 +1,12 @@
 #include "devices/recordeditor.h"
 
 #include "core/actioncontext.h"
-#include "core/adbline.h"
 #include "core/appinfo.h"
+#include "core/devices/devicelist.h"
 #include "core/devices/deviceserials.h"
 #include "core/devices/recordfields.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
-#include "core/runners.h"
 #include "devices/devicedatabase.h"
 #include "devices/devicetablerows.h"
 #include "devices/recordeditordialog.h"
@@ -41,8 +40,8 @@ RecordEditor::Outcome RecordEditor::edit(bool isNewRecord, bool kodiView)
 {
     QWidget* parent = m_context.dialogParent();
     DeviceRecord record;
-    const QStringList serials =
-        serialsFromDevicesOutput(runAdbCommand(AdbLine::withoutDevice().arg("devices")));
+    // Bounded: a silent adb server must not keep the editor from opening.
+    const QStringList serials = serialsFromDevicesOutput(readDeviceList().run.output);
 
     QString oldDescription;
     if (isNewRecord) {

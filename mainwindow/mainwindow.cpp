@@ -259,7 +259,8 @@ void MainWindow::on_actionView_Morvane_Log_triggered()
 
 void MainWindow::onApplicationQuit()
 {
-    runAdbCommand(AdbLine::withoutDevice().arg("kill-server"));
+    // Bounded: a server that never answers must not keep the program alive.
+    runAdbCommandWithin(AdbLine::withoutDevice().arg("kill-server"), runnerTimings().serverAnswer);
     const QFileInfoList files = QDir(scriptsDir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden);
     for (const QFileInfo& file : files)
         QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

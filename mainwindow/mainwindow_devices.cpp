@@ -63,8 +63,10 @@ void MainWindow::connButton_clicked()
     if (!deviceTable)
         return;
     if (adhocIpEdit && !adhocIpEdit->text().isEmpty()) {
-        adhocip();
-        // adhocip waits for adb when the table has USB rows; the body may
+        // A refused address ends the action; the field keeps the text.
+        if (!DeviceConnections(*this, deviceTable).storeAdhocAddress(adhocIpEdit->text()))
+            return;
+        // Storing waits for adb when the table has USB rows; the body may
         // have been rebuilt meanwhile, so the field is read afresh.
         if (adhocIpEdit)
             adhocIpEdit->clear();

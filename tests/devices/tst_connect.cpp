@@ -29,6 +29,8 @@ private slots:
     void init() { clearSortState(); }
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
 
+    // adb's connect answer and the state "adb devices" lists the target in
+    // afterwards; the list decides.
     void connectOutcome_data()
     {
         QTest::addColumn<QString>("output");
@@ -38,19 +40,29 @@ private slots:
         QTest::addColumn<bool>("disconnectFollows");
         QTest::addColumn<QString>("listed"); // the target's state in "adb devices" afterwards
         const QString unable = QStringLiteral("Unable to connect to: 192.168.1.50:5556");
-        QTest::newRow("connected") << "connected to 192.168.1.50:5556\n" << false << "Connected" << "" << false << "";
+        const QString notAdb = QStringLiteral("192.168.1.50:5556 does not speak adb: the port is open, but no adb answer "
+                                              "came (another program listens there, or the device's adb is stuck).");
+        QTest::newRow("connected") << "connected to 192.168.1.50:5556\n" << false << "Connected" << "" << false
+                                   << "device";
         QTest::newRow("already connected") << "already connected to 192.168.1.50:5556\n" << false << "Connected" << ""
-                                           << false << "";
+                                           << false << "device";
+        QTest::newRow("connected, but not listed") << "connected to 192.168.1.50:5556\n" << false << "NA" << unable
+                                                   << false << "";
+        // Older adb clients print "connected to S" before the device has
+        // accepted the computer.
+        QTest::newRow("connected, listed unauthorized") << "connected to 192.168.1.50:5556\n" << false << "Unauthorized"
+                                                        << "" << true << "unauthorized";
         QTest::newRow("failed to authenticate") << "failed to authenticate to 192.168.1.50:5556\n" << false
                                                 << "Unauthorized" << "" << true << "";
-        QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << false << "Offline" << "" << true << "";
+        QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << false << "Offline" << "" << true
+                                 << "offline";
         QTest::newRow("refused") << "cannot connect to 192.168.1.50:5556: Connection refused (111)\n" << false << "NA"
                                  << unable << false << "";
         QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << true << "NA" << unable << false << "";
-        QTest::newRow("watchdog, listed offline") << "" << true << "Offline" << "" << true << "offline";
+        QTest::newRow("watchdog, listed offline") << "" << true << "Offline" << notAdb << true << "offline";
         QTest::newRow("no answer, listed unauthorized") << "" << false << "Unauthorized" << "" << true << "unauthorized";
-        QTest::newRow("refused, listed as a device") << "cannot connect to 192.168.1.50:5556\n" << false << "NA" << unable
-                                                     << false << "device";
+        QTest::newRow("refused, listed as a device") << "cannot connect to 192.168.1.50:5556\n" << false << "Connected"
+                                                     << "" << false << "device";
     }
     void connectOutcome()
     {
@@ -94,6 +106,9 @@ private slots:
             QVERIFY(log.contains("Connected to 192.168.1.50:5556"));
             QVERIFY(log.contains("Device: Box"));
             QCOMPARE(w.deviceTable->currentRow(), rowOf(w.deviceTable, "Box"));
+        } else if (!hangs) {
+            // adb's own words stay in the log.
+            QVERIFY2(log.contains(output.trimmed()), qPrintable(log.join('\n')));
         }
         if (disconnectFollows) {
             // An empty line, then adb's answer.
@@ -103,9 +118,27 @@ private slots:
         }
     }
 
+    // "offline" inside a name is no state.
+    void offlineInsideTheNameConnects()
+    {
+        WindowBed bed;
+        bed.scenario().addDeviceList({"kodi-offline.lan:5555\tdevice"});
+        bed.scenario().addExact({"connect", "kodi-offline.lan:5555"}, "connected to kodi-offline.lan:5555\n");
+        bed.open();
+        QVERIFY(bed.addDevice("Kodi", "kodi-offline.lan"));
+        bed.select("Kodi");
+
+        bed.button("connButton")->click();
+
+        QCOMPARE(bed.status("Kodi"), QString("Connected"));
+        QVERIFY(bed.callsStartingWith("disconnect").isEmpty());
+        QVERIFY2(bed.prompt().ofKind("critical").isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
+    }
+
     void connectWritesInfoBlock()
     {
         WindowBed bed;
+        bed.scenario().addDeviceList({"192.168.1.50:5555\tdevice"});
         bed.env().scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
         const QString s = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ");
         bed.env().scenario().addRegex(s + "getprop ro.product.cpu.abi$", "arm64-v8a\n");
@@ -151,6 +184,7 @@ private slots:
     void infoBlockStaysOnTheConnectedDevice()
     {
         WindowBed bed;
+        bed.scenario().addDeviceList({"192.168.1.50:5555\tdevice"});
         bed.scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
         for (const QString& serial : {QStringLiteral("192\\.168\\.1\\.50:5555"), QStringLiteral("192\\.168\\.1\\.60:5555")}) {
             const bool alpha = serial.contains("50");
@@ -254,7 +288,8 @@ private slots:
     void connectUsesTrimmedAddress()
     {
         WindowBed bed;
-        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        bed.scenario().addDeviceList({"192.168.1.50:5556\tdevice"});
+        bed.env().scenario().addExact({"connect", "192.168.1.50:5556"}, "connected to 192.168.1.50:5556\n");
         MainWindow& w = bed.open();
         QVERIFY(bed.addDevice("Box", "  192.168.1.50 ", " 5556 "));
         bed.select("Box");
@@ -279,8 +314,8 @@ private slots:
         QTest::newRow("port 0") << "192.168.1.50:0" << "" << "" << "Invalid port: 0";
         QTest::newRow("port 65536") << "192.168.1.50:65536" << "" << "" << "Invalid port: 65536";
         QTest::newRow("port abc") << "192.168.1.50:abc" << "" << "" << "Invalid port: abc";
-        QTest::newRow("blanks only") << "   " << "" << "5555" << "Invalid IP address";
-        QTest::newRow("junk") << "no such host" << "no such host" << "5555" << "Invalid IP address";
+        QTest::newRow("blanks only") << "   " << "" << "" << "Invalid IP address";
+        QTest::newRow("junk") << "no such host" << "" << "" << "Invalid IP address";
     }
     void adhocInput()
     {
@@ -289,65 +324,135 @@ private slots:
         QFETCH(QString, port);
         QFETCH(QString, box);
         WindowBed bed;
-        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        if (!address.isEmpty()) {
+            bed.scenario().addDeviceList({address + ":" + port + "\tdevice"});
+            bed.scenario().addExact({"connect", address + ":" + port}, "connected to " + address + ":" + port + "\n");
+        }
         MainWindow& w = bed.open();
         QVERIFY(w.adhocIpEdit);
         w.adhocIpEdit->setText(text);
 
         bed.button("connButton")->click();
 
-        QCOMPARE(w.adhocIpEdit->text(), QString());
         QSqlQuery query;
         QVERIFY(query.exec("SELECT daddr, port FROM device WHERE description = 'Ad hoc'"));
         const bool stored = query.next();
-        if (box.startsWith("Invalid port")) {
+        if (!box.isEmpty()) {
+            // Refused before anything is stored or connected; the text
+            // stays for the user to mend.
             QVERIFY(!stored);
-            QCOMPARE(bed.prompt().shown.size(), 2); // the port, then no row to connect
-            QCOMPARE(bed.prompt().shown.at(0).text, box);
-            QCOMPARE(bed.prompt().shown.at(1).text, QString("No device selected in table"));
-            QVERIFY(bed.env().logLines().contains(box));
+            QCOMPARE(bed.prompt().texts(), QStringList{box});
+            QCOMPARE(bed.prompt().shown.first().title, QString(box.startsWith("Invalid IP") ? "Error" : ""));
+            QCOMPARE(w.adhocIpEdit->text(), text);
             QVERIFY(bed.callsStartingWith("connect").isEmpty());
+            if (box.startsWith("Invalid port"))
+                QVERIFY(bed.env().logLines().contains(box));
             return;
         }
         QVERIFY(stored);
+        QCOMPARE(w.adhocIpEdit->text(), QString());
         QCOMPARE(query.value(0).toString(), address);
         QCOMPARE(query.value(1).toString(), port);
         QVERIFY(bed.env().logLines().contains("Temporary device record inserted: Ad hoc IP, " + address + ":" + port));
         QCOMPARE(w.deviceTable->item(w.deviceTable->currentRow(), 0)->text(), QString("Ad hoc"));
-        if (box.isEmpty()) {
-            QVERIFY(bed.prompt().shown.isEmpty());
-            QCOMPARE(bed.callsStartingWith("connect"), (QList<QStringList>{{"connect", address + ":" + port}}));
-            QCOMPARE(bed.status("Ad hoc"), QString("Connected"));
-        } else {
-            QCOMPARE(bed.prompt().shown.size(), 1);
-            QCOMPARE(bed.prompt().shown.first().text, box);
-            QVERIFY(bed.callsStartingWith("connect").isEmpty());
-        }
+        QVERIFY2(bed.prompt().shown.isEmpty(), qPrintable(bed.prompt().texts().join(" | ")));
+        QCOMPARE(bed.callsStartingWith("connect"), (QList<QStringList>{{"connect", address + ":" + port}}));
+        QCOMPARE(bed.status("Ad hoc"), QString("Connected"));
     }
 
-    void invalidAdhocPortConnectsEarlierAdhocRow()
+    // A mistyped address (a pairing port and its code, a web address) ends
+    // the action: the Ad hoc row stored before is neither replaced nor
+    // connected, and the field keeps the text.
+    void mistypedAdhocTextConnectsNothing_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("port too high") << "10.0.0.7:99999" << "" << "Invalid port: 99999";
+        QTest::newRow("pairing port and code") << "127.0.0.1:37123 482913" << "" << "Invalid port: 37123 482913";
+        QTest::newRow("web address") << "http://127.0.0.1:5555" << "Error" << "Invalid IP address";
+    }
+    void mistypedAdhocTextConnectsNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QString, box);
         WindowBed bed;
-        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        bed.scenario().addDeviceList({"10.0.0.9:5557\tdevice"});
+        bed.scenario().addRegex("^connect ", "connected to 10.0.0.9:5557\n");
         MainWindow& w = bed.open();
         QVERIFY(bed.addDevice("Box", "10.0.0.1"));
         QVERIFY(bed.addDevice("Ad hoc", "10.0.0.9", "5557"));
         bed.select("Box");
-        w.adhocIpEdit->setText("10.0.0.7:99999");
+        w.adhocIpEdit->setText(text);
 
         bed.button("connButton")->click();
 
-        QCOMPARE(bed.prompt().texts(), QStringList{"Invalid port: 99999"});
-        QCOMPARE(w.adhocIpEdit->text(), QString());
-        QCOMPARE(bed.callsStartingWith("connect"), (QList<QStringList>{{"connect", "10.0.0.9:5557"}}));
-        QCOMPARE(bed.status("Ad hoc"), QString("Connected"));
+        QCOMPARE(bed.prompt().texts(), QStringList{box});
+        QCOMPARE(bed.prompt().shown.first().title, title);
+        QCOMPARE(w.adhocIpEdit->text(), text);
+        QVERIFY(bed.callsStartingWith("connect").isEmpty());
+        QCOMPARE(bed.status("Ad hoc"), QString("Disconnected"));
         QCOMPARE(bed.status("Box"), QString("Disconnected"));
+        QCOMPARE(bed.selectedDescription(), QString("Box"));
+        QSqlQuery query;
+        QVERIFY(query.exec("SELECT daddr, port FROM device WHERE description = 'Ad hoc'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString() + ":" + query.value(1).toString(), QString("10.0.0.9:5557"));
+    }
+
+    // Two actions at once: the second runs inside the first one's wait
+    // for adb and ends first. The row keeps the state of the action that
+    // started last.
+    void laterActionsStateStays_data()
+    {
+        QTest::addColumn<bool>("resetFirst");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Reset ADB, then Connect") << true << "Connected";
+        QTest::newRow("Connect, then Reset ADB") << false << "Disconnected";
+    }
+    void laterActionsStateStays()
+    {
+        QFETCH(bool, resetFirst);
+        QFETCH(QString, status);
+        WindowBed bed;
+        bed.scenario().addDeviceList({"10.0.0.1:5555\tdevice"});
+        AdbStubScenario::Rule& kill = bed.scenario().addExact({"kill-server"}, "");
+        AdbStubScenario::Rule& connectRule =
+            bed.scenario().addExact({"connect", "10.0.0.1:5555"}, "connected to 10.0.0.1:5555\n");
+        (resetFirst ? kill : connectRule).gate(bed.env().gatePath("first"));
+        bed.open();
+        QVERIFY(bed.addDevice("Box", "10.0.0.1"));
+        bed.select("Box");
+        bed.prompt().queueButton(Prompt::Ok); // Reset's question
+        QPushButton* connectButton = bed.button("connButton");
+        QPushButton* resetButton = bed.button("killServerButton", "kodiPage");
+        QPushButton* first = resetFirst ? resetButton : connectButton;
+        QPushButton* second = resetFirst ? connectButton : resetButton;
+        bool secondDone = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (bed.callsStartingWith(resetFirst ? "kill-server" : "connect").isEmpty())
+                return;
+            watch.stop();
+            second->click(); // runs to its end inside the first one's wait
+            secondDone = true;
+            bed.env().openGate("first");
+        });
+        watch.start(10);
+
+        first->click();
+
+        QVERIFY(secondDone);
+        QCOMPARE(bed.status("Box"), status);
+        QCOMPARE(bed.logLines().contains("Device: Box"), resetFirst);
     }
 
     void disconnectSendsThePort()
     {
         WindowBed bed;
-        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        bed.scenario().addDeviceList({"192.168.1.50:5556\tdevice"});
+        bed.env().scenario().addExact({"connect", "192.168.1.50:5556"}, "connected to 192.168.1.50:5556\n");
         bed.env().scenario().addRegex("^disconnect ", "disconnected %ARGS%\n");
         MainWindow& w = bed.open();
         QVERIFY(bed.addDevice("Box", "192.168.1.50", "5556"));
@@ -414,11 +519,12 @@ private slots:
     void hostilePortStaysOneArgument()
     {
         WindowBed bed;
+        const QString port = QStringLiteral("5556\" kill-server \"x 'y");
+        bed.scenario().addDeviceList({"192.168.1.50:" + port + "\tdevice"});
         bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
         bed.env().scenario().addRegex("^disconnect ", "disconnected\n");
         bed.env().scenario().addRegex("^kill-server", "");
         MainWindow& w = bed.open();
-        const QString port = QStringLiteral("5556\" kill-server \"x 'y");
         QVERIFY(bed.addDevice("Box", "192.168.1.50", port));
         bed.select("Box");
         bed.button("connButton")->click();

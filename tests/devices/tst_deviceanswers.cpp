@@ -1,4 +1,7 @@
 #include "core/adbanswers.h"
+#include "core/adbhostproblem.h"
+#include "core/devices/connectverdict.h"
+#include "core/devices/devicelist.h"
 #include "core/devices/batterystatus.h"
 #include "core/devices/deviceaddress.h"
 #include "core/devices/deviceinfo.h"
@@ -34,6 +37,15 @@ private slots:
         QTest::newRow("failed to connect") << "failed to connect to '192.168.1.5:5555': No route to host" << "NA";
         QTest::newRow("watchdog, no answer") << "" << "NA";
         QTest::newRow("case matters") << "Connected To 1.2.3.4:5555" << "NA";
+        QTest::newRow("offline inside the name") << "connected to kodi-offline.lan:5555\n" << "Connected";
+        QTest::newRow("offline inside the name, already") << "already connected to kodi-offline.lan:5555\n"
+                                                           << "Connected";
+        QTest::newRow("offline inside the name, failed") << "failed to connect to kodi-offline.lan:5555\n" << "NA";
+        QTest::newRow("authenticate inside the name") << "connected to failed-to-authenticate.lan:5555\n"
+                                                       << "Connected";
+        QTest::newRow("version clash") << "adb server version (32) doesn't match this client (41); killing...\n"
+                                          "error: cannot connect to daemon\n"
+                                       << "NA";
     }
     void connectOutcomes()
     {
@@ -142,53 +154,158 @@ private slots:
         QCOMPARE(b < a, secondSortsBefore);
     }
 
-    void usbListing_data()
-    {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<QString>("serial");
-        QTest::addColumn<bool>("listed");
-        const QString listing = QStringLiteral("List of devices attached\nR58M123ABC\tdevice\n192.168.1.5:5555\tdevice\n\n");
-        QTest::newRow("listed") << listing << "R58M123ABC" << true;
-        QTest::newRow("not listed") << listing << "ZX1G22" << false;
-        QTest::newRow("part of a serial") << listing << "58M1" << true;
-        QTest::newRow("word of the header") << listing << "attached" << true;
-        QTest::newRow("empty list") << "List of devices attached\n\n" << "R58M123ABC" << false;
-        QTest::newRow("adb did not run") << "" << "R58M123ABC" << false;
-        QTest::newRow("case matters") << listing << "r58m123abc" << false;
-    }
-    void usbListing()
-    {
-        QFETCH(QString, output);
-        QFETCH(QString, serial);
-        QFETCH(bool, listed);
-        QCOMPARE(devicesListSerial(output, serial), listed);
-    }
-
-    // The state "adb devices" shows for a serial, and what a failed connect
-    // to that serial turns out to be.
-    void deviceState_data()
+    // The state column of "adb devices" decides, for exactly the serial.
+    void listedStatus_data()
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("failedConnect"); // the row's status text
-        const QString listing = QStringLiteral("List of devices attached\n127.0.0.1:5556\toffline\n"
-                                               "10.0.0.2:5555\tunauthorized\r\nR58M\tdevice\n\n");
+        QTest::addColumn<QString>("status");
+        const QString listing = QStringLiteral("List of devices attached\nR58M123ABC\tdevice\n127.0.0.1:5556\toffline\n"
+                                               "10.0.0.2:5555\tunauthorized\r\nZX1G22\trecovery\n"
+                                               "HT7A\tno permissions (user in plugdev group; are your udev rules wrong?)"
+                                               "; see [http://developer.android.com/tools/device.html]\n\n");
+        QTest::newRow("device") << listing << "R58M123ABC" << "device" << "Connected";
         QTest::newRow("offline") << listing << "127.0.0.1:5556" << "offline" << "Offline";
         QTest::newRow("unauthorized, CRLF") << listing << "10.0.0.2:5555" << "unauthorized" << "Unauthorized";
-        QTest::newRow("device") << listing << "R58M" << "device" << "NA";
-        QTest::newRow("other port") << listing << "127.0.0.1:5555" << "" << "NA";
-        QTest::newRow("part of a serial") << listing << "127.0.0.1" << "" << "NA";
-        QTest::newRow("header word") << listing << "List" << "" << "NA";
-        QTest::newRow("no output") << "" << "127.0.0.1:5556" << "" << "NA";
+        QTest::newRow("recovery") << listing << "ZX1G22" << "recovery" << "NA";
+        QTest::newRow("no permissions") << listing << "HT7A"
+                                        << "no permissions (user in plugdev group; are your udev rules wrong?); "
+                                           "see [http://developer.android.com/tools/device.html]"
+                                        << "NA";
+        QTest::newRow("not listed") << listing << "ABCDEF" << "" << "Disconnected";
+        QTest::newRow("part of a serial") << listing << "58M1" << "" << "Disconnected";
+        QTest::newRow("address without its port") << listing << "127.0.0.1" << "" << "Disconnected";
+        QTest::newRow("other port") << listing << "127.0.0.1:5555" << "" << "Disconnected";
+        QTest::newRow("word of the header") << listing << "attached" << "" << "Disconnected";
+        QTest::newRow("case matters") << listing << "r58m123abc" << "" << "Disconnected";
+        QTest::newRow("empty list") << "List of devices attached\n\n" << "R58M123ABC" << "" << "Disconnected";
     }
-    void deviceState()
+    void listedStatus()
     {
         QFETCH(QString, output);
         QFETCH(QString, serial);
         QFETCH(QString, state);
+        QFETCH(QString, status);
         QCOMPARE(deviceStateInList(output, serial), state);
-        QTEST(connectStatusText(listedConnectOutcome(output, serial)), "failedConnect");
+        QCOMPARE(listedStatusText(deviceStateInList(output, serial)), status);
+    }
+
+    void deviceListing_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("empty list") << "List of devices attached\n\n" << true;
+        QTest::newRow("CRLF") << "List of devices attached\r\nR58M\tdevice\r\n" << true;
+        QTest::newRow("server started first") << "* daemon not running; starting now at tcp:5037\n"
+                                                 "* daemon started successfully\nList of devices attached\n"
+                                              << true;
+        QTest::newRow("no daemon") << "adb: failed to check server version: cannot connect to daemon\n" << false;
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("a serial named like the header") << "List of devices attached x\tdevice\n" << false;
+    }
+    void deviceListing()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, listing);
+        QCOMPARE(isDeviceListing(output), listing);
+    }
+
+    // What a connect came to, from adb's connect and the list after it, in
+    // the real adb 29.0.6 client's words. %ADB% stands for the adb file,
+    // %PORT% for adb's server port.
+    void connectVerdicts_data()
+    {
+        QTest::addColumn<bool>("adbThere");
+        QTest::addColumn<QString>("startError"); // adb did not start: why
+        QTest::addColumn<QString>("connectOutput");
+        QTest::addColumn<bool>("connectTimedOut");
+        QTest::addColumn<QString>("listOutput");
+        QTest::addColumn<QString>("listErrors");
+        QTest::addColumn<bool>("listTimedOut");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("box");
+        const QString header = QStringLiteral("List of devices attached\n");
+        const QString t = QStringLiteral("127.0.0.1:5555");
+        const QString unable = QStringLiteral("Unable to connect to: ") + t;
+        const QString notAdb = t + QStringLiteral(" does not speak adb: the port is open, but no adb answer came "
+                                                  "(another program listens there, or the device's adb is stuck).");
+        QTest::newRow("connected") << true << "" << "connected to " + t + "\n" << false << header + t + "\tdevice\n"
+                                   << "" << false << "Connected" << false << "";
+        QTest::newRow("older client, unauthorized") << true << "" << "connected to " + t + "\n" << false
+                                                    << header + t + "\tunauthorized\n" << "" << false << "Unauthorized"
+                                                    << true << "";
+        QTest::newRow("failed to authenticate, listed") << true << "" << "failed to authenticate to " + t + "\n" << false
+                                                        << header + t + "\tunauthorized\n" << "" << false
+                                                        << "Unauthorized" << true << "";
+        QTest::newRow("failed to authenticate, gone") << true << "" << "failed to authenticate to " + t + "\n" << false
+                                                      << header << "" << false << "Unauthorized" << true << "";
+        QTest::newRow("connected but offline") << true << "" << "already connected to " + t + "\n" << false
+                                               << header + t + "\toffline\n" << "" << false << "Offline" << true << "";
+        QTest::newRow("no handshake, watchdog") << true << "" << "" << true << header + t + "\toffline\n" << "" << false
+                                                << "Offline" << true << notAdb;
+        QTest::newRow("no handshake, adb gave up") << true << "" << "failed to connect to " + t + "\n" << false
+                                                   << header + t + "\toffline\n" << "" << false << "Offline" << true
+                                                   << notAdb;
+        QTest::newRow("refused") << true << "" << "failed to connect to '" + t + "': Connection refused\n" << false
+                                 << header << "" << false << "NA" << false << unable;
+        QTest::newRow("refused, yet listed") << true << "" << "failed to connect to '" + t + "': Connection refused\n"
+                                             << false << header + t + "\tdevice\n" << "" << false << "Connected"
+                                             << false << "";
+        QTest::newRow("connected, gone again") << true << "" << "connected to " + t + "\n" << false << header << ""
+                                               << false << "NA" << false << unable;
+        QTest::newRow("adb missing") << false << "execvp: No such file or directory" << "" << false << "" << "" << false
+                                     << "NA" << false << "adb binary missing: %ADB%";
+        QTest::newRow("adb not executable") << true << "execvp: Permission denied" << "" << false << "" << "" << false
+                                            << "NA" << false << "adb could not be started: %ADB%\nPermission denied";
+        const QString clash = QStringLiteral(
+            "adb server version (32) doesn't match this client (41); killing...\nADB server didn't ACK\n"
+            "Full server startup log: /tmp/adb.0.log\nServer had pid: 11037\n--- adb starting (pid 11037) ---\n"
+            "adb F 12-17 04:12:22 11037 11037 main.cpp:144] could not install *smartsocket* listener: Address already "
+            "in use\n\n* failed to start daemon\n");
+        QTest::newRow("server of another version") << true << "" << clash + "error: cannot connect to daemon\n" << false
+                                                   << "" << clash + "adb: failed to check server version: cannot "
+                                                                    "connect to daemon\n"
+                                                   << false << "NA" << false
+                                                   << "An adb server of another version holds adb's port %PORT%, and adb "
+                                                      "could not replace it:\nadb server version (32) doesn't match this "
+                                                      "client (41); killing...";
+        QTest::newRow("server silent") << true << "" << "" << true << "" << "" << true << "NA" << false
+                                       << "The adb server on port %PORT% does not answer.";
+    }
+    void connectVerdicts()
+    {
+        QFETCH(bool, adbThere);
+        QFETCH(QString, startError);
+        QFETCH(QString, connectOutput);
+        QFETCH(bool, connectTimedOut);
+        QFETCH(QString, listOutput);
+        QFETCH(QString, listErrors);
+        QFETCH(bool, listTimedOut);
+        QTemporaryFile file; // an adb file that is there, whatever it holds
+        QVERIFY(file.open());
+        const QString adb = adbThere ? file.fileName() : QStringLiteral("/nonexistent/adb");
+        AdbRun connect;
+        connect.started = startError.isEmpty();
+        connect.errorOutput = startError;
+        connect.output = connectOutput;
+        connect.timedOut = connectTimedOut;
+        DeviceList list;
+        if (connect.started) {
+            list.run.started = true;
+            list.run.output = listOutput;
+            list.run.errorOutput = listErrors;
+            list.run.timedOut = listTimedOut;
+            list.read = !listTimedOut && isDeviceListing(listOutput);
+        }
+
+        const ConnectVerdict verdict = connectVerdict(adb, "127.0.0.1:5555", connect, list);
+
+        QTEST(verdict.status, "status");
+        QTEST(verdict.dropTransport, "drop");
+        QFETCH(QString, box);
+        QCOMPARE(verdict.box, QString(box).replace("%ADB%", adb).replace("%PORT%", adbServerPort()));
     }
 
     void deviceInfoBlock_data()

@@ -2,6 +2,7 @@
 #include "recordingprompt.h"
 #include "endtoendfixture.h"
 #include "emulatedwindowbed.h"
+#include "localhttpserver.h"
 #include "shellprotocolrows.h"
 
 #include "devices/nohscrolltablewidget.h"
@@ -11,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QtTest>
 
 
 using namespace DeviceRows;
+
+Q_DECLARE_METATYPE(EmulatedDevice::State)
 
 // End to end: the program's own adb (adbfiles/ beside it) against the
 // emulated device on loopback, through a private adb server.
@@ -131,10 +135,99 @@ private slots:
         bed.window->button("connButton")->click();
 
         // adb waits longer for the handshake than the connect watchdog; the
-        // device list tells the state.
-        QVERIFY(bed.window->prompt().shown.isEmpty());
+        // device list tells the state. A port that accepts and never gives
+        // adb's handshake looks to adb like one where something else
+        // listens, and the box says so.
         QCOMPARE(bed.window->status("Emu"), QString("Offline"));
+        QCOMPARE(bed.window->prompt().texts(),
+                 QStringList{bed.device.serial()
+                             + " does not speak adb: the port is open, but no adb answer came (another program "
+                               "listens there, or the device's adb is stuck)."});
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+    }
+
+    // A USB row reads the state adb lists its serial in. (The emulated
+    // device is reached over loopback; adb lists it like a cable device.)
+    void usbRowShowsTheListedState_data()
+    {
+        QTest::addColumn<EmulatedDevice::State>("state");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("device") << EmulatedDevice::State::Device << "device" << "Connected";
+        QTest::newRow("unauthorized") << EmulatedDevice::State::Unauthorized << "unauthorized" << "Unauthorized";
+        QTest::newRow("offline") << EmulatedDevice::State::Offline << "offline" << "Offline";
+    }
+    void usbRowShowsTheListedState()
+    {
+        QFETCH(EmulatedDevice::State, state);
+        QFETCH(QString, listed);
+        QFETCH(QString, status);
+        Bed bed;
+        QVERIFY(bed.build());
+        QVERIFY(bed.device.start(state));
+        // adb keeps an offline device listed while its connect waits for
+        // the handshake that never comes.
+        bed.adb->run({"connect", bed.device.serial()}, 1500);
+        QVERIFY(bed.adb->waitForState(bed.device.serial(), listed, 10000));
+        bed.window->open();
+
+        QVERIFY(bed.window->addDevice("Phone", bed.device.serial(), QString(), true));
+
+        QCOMPARE(bed.window->status("Phone"), status);
+        QVERIFY(bed.window->prompt().shown.isEmpty());
+    }
+
+    // Two records of one device: what adb does to the device shows in both.
+    void twoRecordsOfOneDevice()
+    {
+        Bed bed;
+        QVERIFY(openBed(bed));
+        const QString port = QString::number(bed.device.port());
+        QVERIFY(bed.window->addDevice("Ad hoc", "127.0.0.1", port));
+        bed.window->select("Emu");
+
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        QCOMPARE(bed.window->status("Ad hoc"), QString("Connected"));
+
+        bed.window->prompt().queueButton(Prompt::Yes);
+        bed.window->button("disButton")->click();
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+        QCOMPARE(bed.window->status("Emu"), QString("Disconnected"));
+        QCOMPARE(bed.window->status("Ad hoc"), QString("Disconnected"));
+
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Ad hoc"), QString("Connected"));
+        bed.window->select("Ad hoc");
+        bed.window->prompt().queueButton(Prompt::Yes);
+        bed.window->button("delRecordButton")->click();
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString());
+        QCOMPARE(bed.window->status("Emu"), QString("Disconnected"));
+    }
+
+    // A web server where the device's adb was expected: adb gets no
+    // handshake and lists the address offline; the box says that the port
+    // does not speak adb, and adb drops the address again.
+    void webServerOnTheConnectPort()
+    {
+        Bed bed;
+        QVERIFY(bed.build());
+        LocalHttpServer web;
+        QVERIFY(web.start());
+        const QString port = QString::number(QUrl(web.url("/")).port());
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Kodi web", "127.0.0.1", port));
+        bed.window->select("Kodi web");
+
+        bed.window->button("connButton")->click();
+
+        QCOMPARE(bed.window->status("Kodi web"), QString("Offline"));
+        QCOMPARE(bed.window->prompt().texts(),
+                 QStringList{"127.0.0.1:" + port
+                             + " does not speak adb: the port is open, but no adb answer came (another program "
+                               "listens there, or the device's adb is stuck)."});
+        QCOMPARE(bed.adb->deviceState("127.0.0.1:" + port), QString());
+        QVERIFY(web.requests().isEmpty()); // adb's handshake is no request
     }
 
     void disconnectReallyDisconnects()

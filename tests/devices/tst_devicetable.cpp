@@ -49,14 +49,19 @@ private slots:
         QCOMPARE(bed.prompt().texts(), QStringList{"No devices connected"});
     }
 
+    // The state column decides each USB row, for exactly its serial; one
+    // list serves every row.
     void usbStatusFromDevicesOutput()
     {
         WindowBed bed;
-        bed.scenario().addDeviceList({"R58M123ABC\tdevice", "192.168.1.5:5555\tdevice"});
+        bed.scenario().addDeviceList({"R58M123ABC\tdevice", "192.168.1.5:5555\tdevice", "HT7UNAUTH\tunauthorized",
+                                      "HT7OFF\toffline"});
         MainWindow& w = bed.open();
         QVERIFY(bed.insertDevice("Phone", "R58M123ABC", QString(), true));
         QVERIFY(bed.insertDevice("Tablet", "ZX1G22", QString(), true));
         QVERIFY(bed.insertDevice("Part", "58M1", QString(), true));
+        QVERIFY(bed.insertDevice("New phone", "HT7UNAUTH", QString(), true));
+        QVERIFY(bed.insertDevice("Asleep", "HT7OFF", QString(), true));
         QVERIFY(bed.insertDevice("Box", "192.168.1.5"));
         QVERIFY(bed.insertDevice("Nowhere", ""));
         const int callsBefore = bed.calls().size();
@@ -64,13 +69,14 @@ private slots:
         QTableWidget* t = w.deviceTable;
         QCOMPARE(bed.status("Phone"), QString("Connected"));
         QCOMPARE(bed.status("Tablet"), QString("Disconnected"));
-        QCOMPARE(bed.status("Part"), QString("Connected")); // a plain substring search
+        QCOMPARE(bed.status("Part"), QString("Disconnected")); // a part of a serial is no serial
+        QCOMPARE(bed.status("New phone"), QString("Unauthorized"));
+        QCOMPARE(bed.status("Asleep"), QString("Offline"));
         QCOMPARE(bed.status("Box"), QString("Disconnected")); // network rows start disconnected
         QCOMPARE(t->item(rowOf(t, "Phone"), 1)->text(), QString("USB"));
         QCOMPARE(t->item(rowOf(t, "Nowhere"), 1)->text(), QString("N/A"));
         QCOMPARE(t->item(rowOf(t, "Box"), 1)->text(), QString("192.168.1.5"));
-        // One "devices" call for each USB row.
-        QCOMPARE(bed.calls().mid(callsBefore), (QList<QStringList>{{"devices"}, {"devices"}, {"devices"}}));
+        QCOMPARE(bed.calls().mid(callsBefore), (QList<QStringList>{{"devices"}}));
     }
 
     void reloadKeepsConnectedNetworkRows()
@@ -169,7 +175,8 @@ private slots:
     void connectUnderStatusSort()
     {
         WindowBed bed;
-        bed.scenario().addRegex("^connect ", "connected to %ARGS%\n").gate(bed.env().gatePath("connect"));
+        bed.scenario().addDeviceList({"10.0.0.2:5555\tdevice"});
+        bed.scenario().addRegex("^connect ", "connected to 10.0.0.2:5555\n").gate(bed.env().gatePath("connect"));
         setSortState(2, 1); // Status, descending: "Connected" rows go to the end
         MainWindow& w = bed.open();
         for (const char* name : {"a", "b", "c", "d"})
@@ -203,8 +210,12 @@ private slots:
     void connectEndsWhileReloadAsksAboutUsb()
     {
         WindowBed bed;
-        bed.scenario().addDeviceList({"STICK01\tdevice"}).gate(bed.env().gatePath("devices"));
-        bed.scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        // The first two lists (the Stick's row added, the reload) wait at
+        // the gate; the connect's own list answers at once.
+        const QStringList listed{"STICK01\tdevice", "10.0.0.1:5555\tdevice"};
+        bed.scenario().addDeviceList(listed).gate(bed.env().gatePath("devices")).times(2);
+        bed.scenario().addDeviceList(listed);
+        bed.scenario().addExact({"connect", "10.0.0.1:5555"}, "connected to 10.0.0.1:5555\n");
         bed.env().openGate("devices");
         MainWindow& w = bed.open();
         QVERIFY(bed.addDevice("Box", "10.0.0.1"));

@@ -468,7 +468,8 @@ private slots:
     void rebuildWhileConnectWaits()
     {
         WindowBed bed;
-        bed.scenario().addRegex("^connect ", "connected to %ARGS%\n").gate(bed.env().gatePath("connect"));
+        bed.scenario().addDeviceList({"10.0.0.1:5555\tdevice"});
+        bed.scenario().addRegex("^connect ", "connected to 10.0.0.1:5555\n").gate(bed.env().gatePath("connect"));
         MainWindow& w = bed.open();
         QVERIFY(bed.addDevice("Box", "10.0.0.1"));
         bed.select("Box");
