@@ -1,6 +1,7 @@
 #include "core/appinfo.h"
 #include "mainwindow/mainwindow.h"
 #include "recordingprompt.h"
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include <QJsonDocument>
@@ -124,6 +125,58 @@ private slots:
         QCOMPARE(window.readBackup(data), env.home() + stored);
         QCOMPARE(window.readInstall(data), env.home() + "/apks/");
         QCOMPARE(env.readSettings().value("localadb").toString(), env.stubFolder()); // the rest kept
+    }
+
+    // HOME on a small disk that has filled up since the last run: the
+    // settings are read, not rewritten, and a merge that cannot be written
+    // leaves the file as it was and says why in the log. No box: the user
+    // did nothing.
+    void fullDiskAtStartKeepsTheSettings_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("every key") << true;
+        QTest::newRow("a key missing") << false;
+    }
+    void fullDiskAtStartKeepsTheSettings()
+    {
+        QFETCH(bool, complete);
+        TestEnv env;
+        env.installAdbStub();
+        SmallDisk disk(env.dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        RecordingPrompt prompt;
+        {
+            MainWindow first;
+        }
+        QJsonObject settings = env.readSettings();
+        settings.insert("startview", false);
+        settings.insert("lgfont", 3);
+        if (!complete)
+            settings.remove("scrcpy");
+        const QString path = env.dataDir() + "morvane.json";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QJsonDocument(settings).toJson());
+        }
+        const QByteArray before = QJsonDocument(settings).toJson();
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QVERIFY(disk.fill(1)); // one block for the new log
+        QTest::qWait(20);
+
+        MainWindow window;
+
+        QVERIFY(window.isComplete());
+        QVERIFY(prompt.shown.isEmpty());
+        QCOMPARE(window.pageIndex, 1);
+        QCOMPARE(window.largeFontSize, 20);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QFileInfo(path).lastModified(), stamp);
+        const QStringList failed = env.logLines().filter("Failed to write");
+        QCOMPARE(failed, complete ? QStringList() : QStringList{"Failed to write " + path + ": No space left on device"});
     }
 
     void donateButtonSitsInTheStatusBar()

@@ -323,13 +323,19 @@ private slots:
         bed.window().adbshellButton_clicked();
         bed.window().doConsole_clicked();
         bed.window().scpyButton_clicked();
-        QCOMPARE(bed.prompt().texts(),
-                 (QStringList{"Error creating command file!", "Error creating sh file!", "Error saving arguments!"}));
+        // Each box and log line gives the system's reason after the program's words.
+        const QStringList texts = bed.prompt().texts();
+        QCOMPARE(texts.size(), 3);
+        const QStringList boxes{"Error creating command file!", "Error creating sh file!", "Error saving arguments!"};
+        const QStringList logs{"error creating console.sh! ", "error creating cpath! ", "error saving arguments! "};
+        for (int i = 0; i < 3; ++i) {
+            const QStringList lines = texts[i].split('\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], boxes[i]);
+            QVERIFY(!lines[1].isEmpty());
+            QVERIFY2(bed.logLines().contains(logs[i] + lines[1]), qPrintable(logs[i] + lines[1]));
+        }
         QVERIFY(bed.prompt().detached.isEmpty());
-        const QStringList log = bed.logLines();
-        QVERIFY(log.contains("error creating console.sh!"));
-        QVERIFY(log.contains("error creating cpath!"));
-        QVERIFY(log.contains("error saving arguments!"));
     }
 
     // Paths and the serial holding sh's special characters stay one word
