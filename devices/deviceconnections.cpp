@@ -83,25 +83,32 @@ void DeviceConnections::connectSelected()
     }
 }
 
-void DeviceConnections::storeAdhocAddress(const QString& text)
+DeviceConnections::AdhocStore DeviceConnections::storeAdhocAddress(const QString& text)
 {
     if (text.isEmpty()) {
         m_context.reloadDeviceTable();
-        return;
+        return AdhocStore::Stored;
     }
     const AdhocAddress adhoc = parseAdhocAddress(text);
     if (!adhoc.portValid) {
         logfile(QStringLiteral("Invalid port: ") + adhoc.port);
         Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Invalid port: ") + adhoc.port);
-        return;
+        return AdhocStore::Refused;
     }
     const DeviceDatabase::WriteResult stored = DeviceDatabase::storeAdhocRecord(adhoc.address, adhoc.port);
-    if (stored.ok)
-        logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
-                + adhoc.port);
-    else
+    if (!stored.ok) {
+        // The row "Ad hoc" still holds the address stored before, which
+        // the user did not name now.
         logfile(QStringLiteral("Failed to insert temporary device: ") + stored.error);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("The ad hoc address could not be stored, so nothing was connected:\n")
+                             + stored.error);
+        return AdhocStore::NotWritten;
+    }
+    logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
+            + adhoc.port);
     m_context.reloadDeviceTable();
+    return AdhocStore::Stored;
 }
 
 void DeviceConnections::disconnectSelected()
@@ -158,7 +165,13 @@ void DeviceConnections::deleteSelected()
         return;
 
     const DeviceRecord record = DeviceDatabase::queryDeviceRecord(description);
-    DeviceDatabase::deleteRecord(description);
+    const DeviceDatabase::WriteResult deleted = DeviceDatabase::deleteRecord(description);
+    if (!deleted.ok) {
+        // The record is still there: the row stays, and so does a connection.
+        logfile(QStringLiteral("Failed to delete ") + description + QStringLiteral(": ") + deleted.error);
+        Prompt::critical(parent, QString(), description + QStringLiteral(" was not deleted:\n") + deleted.error);
+        return;
+    }
     // A network device may still be connected; a USB device has nothing to
     // disconnect.
     const QString target = record.isusb ? QString() : connectTarget(record);

@@ -16,10 +16,15 @@ public:
     // adb connect to the selected network device; the row shows the
     // outcome, and a new connection writes the device block to the log.
     void connectSelected();
+    enum class AdhocStore {
+        Stored,     // the row "Ad hoc" holds the address now (or the text was empty)
+        Refused,    // the port is no port number
+        NotWritten, // the database refused the write: the row holds what it held
+    };
     // The ad hoc text ("address" or "address:port") stored as the row
     // "Ad hoc", then the table listed afresh; an empty text only lists it.
-    // A port that is no port number is refused with a box.
-    void storeAdhocAddress(const QString& text);
+    // A refused port and a failed write each say so in a box.
+    AdhocStore storeAdhocAddress(const QString& text);
     // After a Yes: adb disconnect of the selected, connected network device.
     void disconnectSelected();
     // After a Yes: the record goes, and a network device is disconnected.

@@ -63,8 +63,12 @@ void MainWindow::connButton_clicked()
     if (!deviceTable)
         return;
     if (adhocIpEdit && !adhocIpEdit->text().isEmpty()) {
-        adhocip();
-        // adhocip waits for adb when the table has USB rows; the body may
+        // The row "Ad hoc" that could not take the typed address still holds
+        // an older one, a device the user did not name now.
+        if (DeviceConnections(*this, deviceTable).storeAdhocAddress(adhocIpEdit->text())
+            == DeviceConnections::AdhocStore::NotWritten)
+            return;
+        // Storing waits for adb when the table has USB rows; the body may
         // have been rebuilt meanwhile, so the field is read afresh.
         if (adhocIpEdit)
             adhocIpEdit->clear();

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -237,6 +239,63 @@ private slots:
             emit shortcut->activated();
         QCOMPARE(prompt.shown.size(), 1);
         QVERIFY(env.recordedCalls().isEmpty());
+    }
+
+    // A morvane.db that SQLite cannot read whole: a box names the file and
+    // the reason, the window opens without the table, and the file keeps
+    // every byte for the user to recover.
+    void damagedDatabaseIsKept_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes of the database kept; -1: not a database at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut in half") << 2 << "database disk image is malformed";
+        QTest::newRow("cut to its first page") << 4096 << "database disk image is malformed";
+        QTest::newRow("not a database") << -1 << "file is not a database";
+    }
+    void damagedDatabaseIsKept()
+    {
+        QFETCH(int, keep);
+        QFETCH(QString, reason);
+        TestEnv env;
+        env.installAdbStub();
+        const QString dbPath = env.dataDir() + "morvane.db";
+        {
+            RecordingPrompt prompt;
+            MainWindow first;
+            QSqlQuery insert;
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(insert.exec(QStringLiteral("INSERT INTO device (description, daddr) VALUES ('TV%1', '10.0.0.%1')")
+                                        .arg(i)));
+        }
+        QSqlDatabase::database().close();
+        QFile file(dbPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray damaged = file.readAll();
+        file.close();
+        QVERIFY(damaged.size() > 8192);
+        if (keep == 2)
+            damaged.truncate(damaged.size() / 2);
+        else if (keep > 0)
+            damaged.truncate(keep);
+        else
+            damaged = QByteArray("my notes, not a database\n").repeated(300);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(damaged), qint64(damaged.size()));
+        file.close();
+
+        RecordingPrompt prompt;
+        {
+            MainWindow window;
+            QVERIFY(!window.isComplete());
+            QCOMPARE(prompt.shown.size(), 1);
+            QCOMPARE(prompt.shown[0].title, QStringLiteral("Cannot open database"));
+            QCOMPARE(prompt.shown[0].text, "Failed to open database:\n" + dbPath + "\nError: " + reason);
+            QVERIFY(env.logLines().contains("Error opening database: " + dbPath + " - " + reason));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+        QCOMPARE(QDir(env.dataDir()).entryList({"morvane.db*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"morvane.db"});
     }
 
     void shortcutsHaveTheirKeys()
