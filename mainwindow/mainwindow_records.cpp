@@ -3,6 +3,7 @@
 
 #include "core/appinfo.h"
 #include "core/eraseguard.h"
+#include "core/instancelock.h"
 #include "core/preferencesettings.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -183,6 +184,7 @@ void MainWindow::on_Erase_Morvane_database_triggered()
     }
 
     DeviceDatabase::closeAllConnections();
+    InstanceLock::release();
 
     if (QFileInfo::exists(folder))
         QDir(folder).removeRecursively();
