@@ -32,8 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextStream>
