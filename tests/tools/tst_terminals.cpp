@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -336,6 +337,31 @@ private slots:
             QVERIFY2(bed.logLines().contains(logs[i] + lines[1]), qPrintable(logs[i] + lines[1]));
         }
         QVERIFY(bed.prompt().detached.isEmpty());
+    }
+
+    // On a full disk the remembered scrcpy arguments keep their old text,
+    // and the box says why the new ones were not saved.
+    void fullDiskKeepsTheRememberedArguments()
+    {
+        Bed bed;
+        SmallDisk disk(bed.env().dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        QVERIFY(writeExecutable(bed.scripts() + "scrcpy.txt", "--max-size 1024\n"));
+        QVERIFY(disk.fill());
+        QString shown;
+        bed.prompt().queueDialog([&shown](QDialog* d) { return acceptWithArguments(d, "--bit-rate 2M", &shown); });
+
+        bed.window().scpyButton_clicked();
+
+        QCOMPARE(shown, QString("--max-size 1024"));
+        QCOMPARE(bed.prompt().texts().last(), QString("Error saving arguments!\nNo space left on device"));
+        QVERIFY(bed.prompt().detached.isEmpty());
+        QFile remembered(bed.scripts() + "scrcpy.txt");
+        QVERIFY(remembered.open(QIODevice::ReadOnly));
+        QCOMPARE(remembered.readAll(), QByteArray("--max-size 1024\n"));
     }
 
     // Paths and the serial holding sh's special characters stay one word
