@@ -1,5 +1,7 @@
 #include "app/applicationlook.h"
 #include "app/resources.h"
+#include "core/appinfo.h"
+#include "core/instancelock.h"
 #include "dialogs/widgetprompt.h"
 #include "mainwindow/mainwindow.h"
 
@@ -18,6 +20,10 @@ int main(int argc, char** argv)
 
     WidgetPrompt prompt;
     Prompt::install(&prompt);
+    if (!InstanceLock::claimForThisCopy(dataDirectory())) {
+        Prompt::install(nullptr);
+        return 1;
+    }
 
     MainWindow window;
     window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
@@ -25,5 +31,6 @@ int main(int argc, char** argv)
     window.show();
     const int result = app.exec();
     Prompt::install(nullptr);
+    InstanceLock::release();
     return result;
 }

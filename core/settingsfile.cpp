@@ -1,6 +1,7 @@
 #include "core/settingsfile.h"
 
 #include "core/programlog.h"
+#include "core/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,15 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cstdio>
-#endif
-
 QString settingsFilePath(const QString& dataDir)
 {
-    return dataDir + QStringLiteral("/morvane.json");
+    return QDir(dataDir).filePath(QStringLiteral("morvane.json"));
 }
 
 QJsonObject settingsDefaults()
@@ -66,29 +61,15 @@ QJsonObject mergeSettings(const QJsonObject& fromFile, const QJsonObject& defaul
     return merged;
 }
 
-bool writeJsonFile(QFile& file, const QJsonObject& object)
+bool writeJsonFile(const QString& path, const QJsonObject& object, QString* error)
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        logfile(QStringLiteral("Failed to write ") + file.fileName());
-        return false;
-    }
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (!written)
-        logfile(QStringLiteral("Failed to write ") + file.fileName());
-    return written;
-}
-
-bool replaceFile(const QString& from, const QString& to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
+    QString reason;
+    if (writeWholeFile(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &reason))
+        return true;
+    logfile(QStringLiteral("Failed to write ") + path + QStringLiteral(": ") + reason);
+    if (error)
+        *error = reason;
+    return false;
 }
 
 QJsonObject createSettingsFile(const QString& dataDir)
@@ -99,7 +80,7 @@ QJsonObject createSettingsFile(const QString& dataDir)
 
     QFile file(path);
     if (!file.exists()) {
-        writeJsonFile(file, defaults);
+        writeJsonFile(path, defaults);
         return defaults;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -125,13 +106,10 @@ QJsonObject createSettingsFile(const QString& dataDir)
     const QJsonObject merged = mergeSettings(document.object(), defaults, &obsolete, &changed);
     for (const QString& key : qAsConst(obsolete))
         logfile(QStringLiteral("Obsolete key found: ") + key);
-    if (changed) {
-        // Write the merged settings beside the file, then rename them over it
-        // in one step: the old file stays whole until the new one is complete.
-        QFile temporary(dataDir + QStringLiteral("/morvane.json.tmp"));
-        if (writeJsonFile(temporary, merged) && !replaceFile(temporary.fileName(), path))
-            logfile(QStringLiteral("Failed to replace morvane.json with morvane.json.tmp"));
-    }
+    // On a full disk this write fails and the file stays as it was: the
+    // merge is made again at the next start.
+    if (changed)
+        writeJsonFile(path, merged);
     return merged;
 }
 
@@ -154,7 +132,7 @@ QJsonObject readSettingsFile(const QString& dataDir, bool* ok, bool* opened)
     return document.object();
 }
 
-bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes)
+bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes, QString* error)
 {
     const QString path = settingsFilePath(dataDir);
     QJsonObject settings;
@@ -163,13 +141,14 @@ bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes)
         settings = readSettingsFile(dataDir, &ok);
         if (!ok) {
             logfile(QStringLiteral("Settings not saved: morvane.json cannot be read or is not a JSON object"));
+            if (error)
+                *error = QStringLiteral("The file cannot be read or is not a JSON object, so it is kept as it is.");
             return false;
         }
     }
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
         settings.insert(it.key(), it.value());
-    QFile file(path);
-    return writeJsonFile(file, settings);
+    return writeJsonFile(path, settings, error);
 }
 
 bool settingBool(const QJsonObject& settings, const QString& key, bool fallback)

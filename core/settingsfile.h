@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QFile;
-
 // The settings file "morvane.json" in the data folder: one JSON object.
 // Nothing is cached: readers parse the file for each value they need, and
 // writers rewrite it whole with their own keys changed.
@@ -23,12 +21,14 @@ QJsonObject mergeSettings(const QJsonObject& fromFile, const QJsonObject& defaul
                           QStringList* obsoleteKeys, bool* changed);
 
 // Creates or brings the file up to date with the defaults, logging what it
-// finds, and returns the settings in memory. A changed file is written to
-// "morvane.json.tmp" first and then renamed over the old one.
+// finds, and returns the settings in memory. The file is written only when
+// it is missing or its keys changed, and then whole or not at all.
 QJsonObject createSettingsFile(const QString& dataDir);
 
-// Opens file for writing (truncating) and writes object as indented JSON.
-bool writeJsonFile(QFile& file, const QJsonObject& object);
+// Writes object as indented JSON, whole or not at all (the old file stays
+// when it fails). A failure is logged as "Failed to write " with the path
+// and the reason, which error also gets.
+bool writeJsonFile(const QString& path, const QJsonObject& object, QString* error = nullptr);
 
 // The file's object. ok is false when the file is missing, unreadable or not
 // a JSON object (the object is then empty); opened tells whether the file
@@ -39,8 +39,9 @@ QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr, bool* o
 // Sets the given keys and rewrites the file whole, keeping every other key.
 // A missing file is created with just these keys. A file that exists but
 // cannot be read or is not a JSON object is left as it is (the other keys
-// would be lost); that is logged and the result is false.
-bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes);
+// would be lost). Either failure is logged, the result is false, and error
+// gets the reason in words a box can show after the file's path.
+bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes, QString* error = nullptr);
 
 // The "backup" key: the folder that holds the Kodi backup sets (empty when
 // the file or the key is missing).
@@ -64,6 +65,3 @@ int windowSizeMode(const QJsonObject& settings);
 int largeFontForIndex(int index);
 int mediumFontForIndex(int index);
 int smallFontForIndex(int index);
-
-// Renames from onto to, replacing to in one step.
-bool replaceFile(const QString& from, const QString& to);

@@ -98,11 +98,17 @@ bool DeviceConnections::storeAdhocAddress(const QString& text)
         return false;
     }
     const DeviceDatabase::WriteResult stored = DeviceDatabase::storeAdhocRecord(adhoc.address, adhoc.port);
-    if (stored.ok)
-        logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
-                + adhoc.port);
-    else
+    if (!stored.ok) {
+        // The row "Ad hoc" still holds the address stored before, which
+        // the user did not name now.
         logfile(QStringLiteral("Failed to insert temporary device: ") + stored.error);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("The ad hoc address could not be stored, so nothing was connected:\n")
+                             + stored.error);
+        return false;
+    }
+    logfile(QStringLiteral("Temporary device record inserted: Ad hoc IP, ") + adhoc.address + QLatin1Char(':')
+            + adhoc.port);
     m_context.reloadDeviceTable();
     return true;
 }
@@ -178,7 +184,13 @@ void DeviceConnections::deleteSelected()
 
     const quint64 ticket = takeStateTicket();
     const DeviceRecord record = DeviceDatabase::queryDeviceRecord(description);
-    DeviceDatabase::deleteRecord(description);
+    const DeviceDatabase::WriteResult deleted = DeviceDatabase::deleteRecord(description);
+    if (!deleted.ok) {
+        // The record is still there: the row stays, and so does a connection.
+        logfile(QStringLiteral("Failed to delete ") + description + QStringLiteral(": ") + deleted.error);
+        Prompt::critical(parent, QString(), description + QStringLiteral(" was not deleted:\n") + deleted.error);
+        return;
+    }
     // A network device may still be connected; a USB device has nothing to
     // disconnect.
     const QString target = record.isusb ? QString() : connectTarget(record);

@@ -18,8 +18,9 @@ public:
     void connectSelected();
     // The ad hoc text ("address" or "address:port") stored as the row
     // "Ad hoc", then the table listed afresh; an empty text only lists it.
-    // An address or port that adb cannot take is refused with a box, and
-    // the result is false: nothing is to be connected.
+    // An address or port that adb cannot take is refused with a box, and so
+    // is a failed write of the row; the result is then false: nothing is to
+    // be connected, and the field keeps the text.
     bool storeAdhocAddress(const QString& text);
     // After a Yes: adb disconnect of the selected, connected network device.
     void disconnectSelected();

@@ -17,6 +17,13 @@ const QString createStatement = QStringLiteral(
     "flag2 TEXT, flag3 TEXT, flag4 TEXT, flag5 TEXT)");
 
 namespace {
+// SQLite's own words ("database is locked") without the driver's step
+// ("Unable to fetch row").
+QString reason(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
 const QString tableQuery = QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='device';");
 
 QString nativeCode(const QSqlError& error)
@@ -26,6 +33,46 @@ QString nativeCode(const QSqlError& error)
     return QString::number(ok ? code : -1);
 }
 } // namespace
+
+bool open(const QString& dbPath, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::contains()
+        ? QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(dbPath);
+    // SQLite's wait for another program's lock blocks the window, so it is
+    // kept short.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+    if (!db.open()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    // SQLite reads a file only when a statement needs it, so a damaged one
+    // would open and then show no devices. The check reads every page and
+    // writes nothing: the user may want to mend or recover the file.
+    QSqlQuery check(db);
+    QStringList findings;
+    if (check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        while (check.next() && findings.size() < 3)
+            findings << check.value(0).toString();
+    }
+    QString problem;
+    if (check.lastError().isValid())
+        problem = reason(check.lastError());
+    else if (findings != QStringList{QStringLiteral("ok")})
+        problem = QStringLiteral("the database is damaged: ") + findings.join(QLatin1Char(' ')).simplified();
+    check.finish();
+    if (problem.isEmpty())
+        return true;
+    db.close();
+    *error = problem;
+    return false;
+}
+
+QString filePath()
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName();
+}
 
 void createTables(const QString& dbPath)
 {
@@ -99,14 +146,6 @@ DeviceRecord queryDeviceRecord(const QString& description)
     return record;
 }
 
-void deleteRecord(const QString& description)
-{
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QStringLiteral("DELETE FROM device WHERE description = ?"));
-    query.addBindValue(description);
-    query.exec();
-}
-
 bool descriptionExists(const QString& description)
 {
     QSqlQuery query(QSqlDatabase::database());
@@ -133,7 +172,7 @@ WriteResult run(QSqlQuery& query, const QString& statement)
     result.statement = statement;
     result.ok = query.exec();
     if (!result.ok)
-        result.error = query.lastError().text();
+        result.error = reason(query.lastError());
     return result;
 }
 
@@ -158,6 +197,15 @@ WriteResult writeEdited(const QString& statement, const DeviceRecord& record, co
 }
 
 } // namespace
+
+WriteResult deleteRecord(const QString& description)
+{
+    const QString statement = QStringLiteral("DELETE FROM device WHERE description = ?");
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(statement);
+    query.addBindValue(description);
+    return run(query, statement);
+}
 
 WriteResult insertRecord(const DeviceRecord& record)
 {
@@ -192,7 +240,7 @@ QVector<TableRow> tableRows(bool* ok, QString* error)
         *ok = ran;
     if (!ran) {
         if (error)
-            *error = query.lastError().text();
+            *error = reason(query.lastError());
         return rows;
     }
     while (query.next()) {
@@ -202,6 +250,14 @@ QVector<TableRow> tableRows(bool* ok, QString* error)
         row.daddr = query.value(2).toString();
         row.isusb = query.value(3).toBool();
         rows.append(row);
+    }
+    // A page that cannot be read stops the rows part way.
+    if (query.lastError().isValid()) {
+        if (ok)
+            *ok = false;
+        if (error)
+            *error = reason(query.lastError());
+        return {};
     }
     return rows;
 }

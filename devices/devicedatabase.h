@@ -11,6 +11,16 @@ namespace DeviceDatabase {
 
 extern const QString createStatement;
 
+// Opens the default connection on the database file (SQLite makes a missing
+// one). Another program's lock is waited for about a second, not longer. A
+// file that SQLite cannot read as a whole (damaged, cut short, or no
+// database at all) is not used: the connection is closed again, nothing is
+// written to the file, and error gets SQLite's reason.
+bool open(const QString& dbPath, QString* error);
+
+// The file of the default connection.
+QString filePath();
+
 // Makes sure the table exists, logging each step.
 void createTables(const QString& dbPath);
 
@@ -18,18 +28,20 @@ void createTables(const QString& dbPath);
 // record when there is none.
 DeviceRecord queryDeviceRecord(const QString& description);
 
-void deleteRecord(const QString& description);
 
 // Whether a row with exactly this description exists.
 bool descriptionExists(const QString& description);
 
 // What a write reports: the statement that ran and, when it failed, the
-// database's error text.
+// database's reason ("database is locked").
 struct WriteResult {
     bool ok = false;
     QString statement;
     QString error;
 };
+
+// Deletes the row with exactly this description.
+WriteResult deleteRecord(const QString& description);
 
 // The eleven columns that the device-record editor edits: description,
 // daddr, port, isusb, ostype, data_root, xbmcpackage, pulldir, disableroot,

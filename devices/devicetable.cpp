@@ -44,9 +44,12 @@ void DeviceTable::load(int fontSize)
     QString error;
     const QVector<DeviceDatabase::TableRow> stored = DeviceDatabase::tableRows(&ok, &error);
     if (!ok) {
+        // The rows shown stay: an empty table would read as devices gone.
         logfile(QStringLiteral("Query failed: ") + error);
-        m_table->clearContents();
-        m_table->setRowCount(0);
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("The devices could not be read from ") + DeviceDatabase::filePath()
+                             + QStringLiteral(":\n") + error);
+        m_table->setSortingEnabled(true);
         return;
     }
     const quint64 ticket = takeStateTicket();

@@ -82,7 +82,9 @@ RecordEditor::Outcome RecordEditor::edit(bool isNewRecord, bool kodiView)
         Prompt::critical(parent, QString(), QStringLiteral("The port must be a number from 1 to 65535, or empty."));
         return Outcome::Done;
     }
-    if (isNewRecord && DeviceDatabase::descriptionExists(edited.description)) {
+    // A rename onto another record's description is refused the same way.
+    const bool takesADescription = isNewRecord || edited.description != oldDescription;
+    if (takesADescription && DeviceDatabase::descriptionExists(edited.description)) {
         Prompt::critical(parent, QString(), QStringLiteral("A device with this description already exists."));
         return Outcome::Done;
     }

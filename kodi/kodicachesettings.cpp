@@ -10,9 +10,9 @@
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
+#include "core/wholefile.h"
 #include "kodi/cachedialog.h"
 
-#include <QFile>
 
 KodiCacheSettings::KodiCacheSettings(ActionContext& context)
     : m_context(context)
@@ -71,13 +71,12 @@ void KodiCacheSettings::edit()
     }
 
     const QString localFile = m_context.scriptsFolder() + QStringLiteral("advancedsettings.xml");
-    QFile file(localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml.toUtf8()) < 0 || !file.flush()) {
-        logfile(QStringLiteral("error creating advancedsettings.xml."));
-        Prompt::critical(parent, QString(), QStringLiteral("Unknown error creating xml file!"));
+    QString reason;
+    if (!writeWholeFile(localFile, xml.toUtf8(), &reason)) {
+        logfile(QStringLiteral("error creating advancedsettings.xml. ") + reason);
+        Prompt::critical(parent, QString(), QStringLiteral("Unknown error creating xml file!\n") + reason);
         return;
     }
-    file.close();
 
     QString pushLine;
     const DeviceFilePush push =

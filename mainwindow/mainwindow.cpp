@@ -32,8 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextStream>
@@ -182,12 +180,8 @@ void MainWindow::writeStartupHeader()
 void MainWindow::openDatabase()
 {
     dbPath = dataDir + QStringLiteral("morvane.db");
-    QSqlDatabase db = QSqlDatabase::contains()
-        ? QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(dbPath);
-    if (!db.open()) {
-        const QString error = db.lastError().text();
+    QString error;
+    if (!DeviceDatabase::open(dbPath, &error)) {
         logfile(QStringLiteral("Error opening database: %1 - %2").arg(dbPath, error));
         Prompt::critical(nullptr, tr("Cannot open database"),
                          QStringLiteral("Failed to open database:\n%1\nError: %2").arg(dbPath, error),
@@ -473,7 +467,9 @@ bool MainWindow::renameColumn(QString oldColumnName, QString newColumnName)
 
 void MainWindow::deleteRecord(QString descrip)
 {
-    DeviceDatabase::deleteRecord(descrip);
+    const DeviceDatabase::WriteResult deleted = DeviceDatabase::deleteRecord(descrip);
+    if (!deleted.ok)
+        logfile(QStringLiteral("Failed to delete ") + descrip + QStringLiteral(": ") + deleted.error);
 }
 
 DeviceRecord MainWindow::queryDeviceRecord(const QString& description)

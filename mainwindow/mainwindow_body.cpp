@@ -146,8 +146,9 @@ void storeSetting(const QString& dataDir, const QString& key, const QJsonValue& 
 {
     if (!QFileInfo::exists(settingsFilePath(dataDir)))
         logfile(QStringLiteral("Failed to read morvane.json for updating"));
-    if (!updateSettingsFile(dataDir, {{key, value}}))
-        logfile(QStringLiteral("Failed to write to morvane.json"));
+    QString reason;
+    if (!updateSettingsFile(dataDir, {{key, value}}, &reason))
+        logfile(QStringLiteral("Failed to write to morvane.json: ") + reason);
 }
 
 // The menu items in their menus' order; the object name of an action is the

@@ -63,7 +63,9 @@ void MainWindow::connButton_clicked()
     if (!deviceTable)
         return;
     if (adhocIpEdit && !adhocIpEdit->text().isEmpty()) {
-        // A refused address ends the action; the field keeps the text.
+        // A refused address, or one the database could not store, ends the
+        // action: the row "Ad hoc" may still hold an address the user did
+        // not name now. The field keeps the text.
         if (!DeviceConnections(*this, deviceTable).storeAdhocAddress(adhocIpEdit->text()))
             return;
         // Storing waits for adb when the table has USB rows; the body may

@@ -3,6 +3,7 @@
 
 #include "core/appinfo.h"
 #include "core/eraseguard.h"
+#include "core/instancelock.h"
 #include "core/preferencesettings.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -84,9 +85,11 @@ void MainWindow::on_actionPreferences_triggered()
 
     // Written over what the file holds now, so keys the dialog does not show
     // ("startapp", "stopapp") stay; an unreadable file is left alone.
-    if (!updateSettingsFile(dataDir, preferenceChanges(chosen, platformCode)))
+    QString reason;
+    if (!updateSettingsFile(dataDir, preferenceChanges(chosen, platformCode), &reason))
         Prompt::critical(this, QString(),
-                         QStringLiteral("Preferences not saved: morvane.json could not be read or written. See log."));
+                         QStringLiteral("Preferences not saved to ") + settingsFilePath(dataDir)
+                             + QStringLiteral(":\n") + reason);
 
     largeFontSize = largeFontForIndex(chosen.lgFont);
     mediumFontSize = mediumFontForIndex(chosen.mdFont);
@@ -181,6 +184,7 @@ void MainWindow::on_Erase_Morvane_database_triggered()
     }
 
     DeviceDatabase::closeAllConnections();
+    InstanceLock::release();
 
     if (QFileInfo::exists(folder))
         QDir(folder).removeRecursively();

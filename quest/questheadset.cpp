@@ -149,8 +149,9 @@ void QuestHeadset::apply(const TargetDevice& device, const QuestChoices& choices
 
 void QuestHeadset::save(const QuestChoices& choices)
 {
-    if (!writeQuestFile(m_context.dataFolder(), choices))
+    QString reason;
+    if (!writeQuestFile(m_context.dataFolder(), choices, &reason))
         Prompt::warning(m_context.dialogParent(), boxTitle,
                         QStringLiteral("Your choices could not be saved to ") + questFilePath(m_context.dataFolder())
-                            + QStringLiteral(".\nSee log."));
+                            + QStringLiteral(":\n") + reason + QStringLiteral("\nThe file is kept as it was."));
 }

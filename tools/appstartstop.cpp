@@ -108,9 +108,10 @@ void runWithSettings(ActionContext& context, const AppCommand& command)
 
     // Stored into the file as it is now, not as it was read: another action
     // may have changed it while the command ran.
-    if (text != shown && !updateSettingsFile(context.dataFolder(), {{command.key, text}})) {
+    QString reason;
+    if (text != shown && !updateSettingsFile(context.dataFolder(), {{command.key, text}}, &reason)) {
         qWarning("Cannot write to morvane.json");
-        Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Cannot save configuration."));
+        Prompt::critical(parent, QStringLiteral("Error"), QStringLiteral("Cannot save configuration.\n") + reason);
     }
 }
 
@@ -119,17 +120,17 @@ void runRemembered(ActionContext& context, const AppCommand& command)
     TargetDevice device;
     if (!context.selectDevice(&device))
         return;
-    QFile file(context.dataFolder() + command.key + QStringLiteral(".json"));
+    const QString path = context.dataFolder() + command.key + QStringLiteral(".json");
     QJsonObject remembered;
-    if (readJsonObject(file.fileName(), &remembered) == JsonRead::Missing)
-        writeJsonFile(file, {{command.key, command.fallback}});
+    if (readJsonObject(path, &remembered) == JsonRead::Missing)
+        writeJsonFile(path, {{command.key, command.fallback}});
 
     bool accepted = false;
     const QString text = askForText(context, command, lastValue(remembered, command), &accepted);
     if (!accepted)
         return;
     runOnDevice(device, command, text);
-    writeJsonFile(file, {{command.key, text}});
+    writeJsonFile(path, {{command.key, text}});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
 #include "core/tools/hostscripts.h"
+#include "core/wholefile.h"
 #include "tools/scpdialog.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,6 @@ void TerminalActions::adbShell()
         writeShellBatch(device);
         return;
     }
-    QFile::remove(m_context.scriptsFolder() + QStringLiteral("console.sh"));
     const QString script = writeScript(QStringLiteral("console.sh"), consoleScript(adbExecutablePath(), device.serial),
                                        QStringLiteral("error creating console.sh!"),
                                        QStringLiteral("Error creating command file!"), true);
@@ -169,18 +169,10 @@ QString TerminalActions::writeScript(const QString& name, const QString& text, c
                                      const QString& failureBox, bool logContent)
 {
     const QString path = m_context.scriptsFolder() + name;
-    QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-    if (written) {
-        QTextStream out(&file);
-        out << text;
-        out.flush();
-        file.close();
-        written = file.error() == QFileDevice::NoError;
-    }
-    if (!written) {
-        logfile(failureLog);
-        Prompt::critical(m_context.dialogParent(), QString(), failureBox);
+    QString reason;
+    if (!writeWholeFile(path, text.toLocal8Bit(), &reason, true)) {
+        logfile(failureLog + QLatin1Char(' ') + reason);
+        Prompt::critical(m_context.dialogParent(), QString(), failureBox + QLatin1Char('\n') + reason);
         return QString();
     }
     if (logContent) {

@@ -1,6 +1,5 @@
 #include "core/quest/questfile.h"
 
-#include "core/programlog.h"
 #include "core/settingsfile.h"
 
 #include <QDir>
@@ -33,15 +32,7 @@ QuestFileState readQuestFile(const QString& dataDir, QuestChoices* choices)
     return QuestFileState::Read;
 }
 
-bool writeQuestFile(const QString& dataDir, const QuestChoices& choices)
+bool writeQuestFile(const QString& dataDir, const QuestChoices& choices, QString* error)
 {
-    const QString path = questFilePath(dataDir);
-    QFile temporary(path + QStringLiteral(".tmp"));
-    if (!writeJsonFile(temporary, questChoicesToJson(choices)))
-        return false;
-    if (replaceFile(temporary.fileName(), path))
-        return true;
-    logfile(QStringLiteral("Failed to replace quest.json with quest.json.tmp"));
-    temporary.remove();
-    return false;
+    return writeJsonFile(questFilePath(dataDir), questChoicesToJson(choices), error);
 }

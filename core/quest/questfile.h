@@ -19,7 +19,7 @@ enum class QuestFileState {
 // created with the defaults.
 QuestFileState readQuestFile(const QString& dataDir, QuestChoices* choices);
 
-// Replaces the file with exactly these choices: written beside it as
-// "quest.json.tmp", then renamed over it, so the old file stays whole until the
-// new one is complete. False (and logged) when that fails.
-bool writeQuestFile(const QString& dataDir, const QuestChoices& choices);
+// Replaces the file with exactly these choices, whole or not at all: a failed
+// write keeps the old file. False (logged, and the reason in error) when
+// that fails.
+bool writeQuestFile(const QString& dataDir, const QuestChoices& choices, QString* error = nullptr);

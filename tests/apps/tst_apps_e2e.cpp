@@ -185,7 +185,8 @@ private slots:
         QVERIFY(bed.device.isRunningPackage("com.example.app"));
         QCOMPARE(fileBytes(path), QByteArray("[1, 2]\n"));
         QCOMPARE(bed.prompt().shown.last().title, QString("Error"));
-        QCOMPARE(bed.prompt().shown.last().text, QString("Cannot save configuration."));
+        QCOMPARE(bed.prompt().shown.last().text,
+                 QString("Cannot save configuration.\nThe file cannot be read or is not a JSON object, so it is kept as it is."));
     }
 };
 

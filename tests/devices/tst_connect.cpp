@@ -1,4 +1,6 @@
 #include "devicetestrows.h"
+#include "readonlyfile.h"
+#include "secondconnection.h"
 #include "recordingprompt.h"
 #include "testenv.h"
 #include "runnertimings.h"
@@ -590,6 +592,81 @@ private slots:
         bed.button("delRecordButton")->click(); // unscripted: No
         QCOMPARE(w.deviceTable->rowCount(), 1);
         QVERIFY(bed.callsStartingWith("disconnect").isEmpty());
+    }
+
+    // Another program holds the database, or the file is read-only: the
+    // delete fails after a short wait, the row and the connection stay, and
+    // a box says why.
+    void deleteThatTheDatabaseRefuses_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locked by another program") << false << "database is locked";
+        QTest::newRow("read-only file") << true << "attempt to write a readonly database";
+    }
+    void deleteThatTheDatabaseRefuses()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        WindowBed bed;
+        bed.env().scenario().addRegex("^disconnect ", "disconnected %ARGS%\n");
+        bed.open();
+        QVERIFY(bed.addDevice("Box", "192.168.1.50", "5556"));
+        const QString dbPath = bed.env().dataDir() + "morvane.db";
+        SecondConnection other(dbPath);
+        QScopedPointer<ReadOnlyFile> frozen;
+        if (readOnly) {
+            bed.close();
+            frozen.reset(new ReadOnlyFile(dbPath));
+            if (!frozen->isReadOnly())
+                QSKIP(qPrintable("no read-only bind mount here: " + frozen->error()));
+            bed.open();
+        } else {
+            QVERIFY(other.holdWriteLock());
+        }
+        MainWindow& w = bed.window();
+        bed.setStatus("Box", "Connected");
+        bed.select("Box");
+        bed.prompt().queueButton(Prompt::Yes);
+
+        QElapsedTimer clock;
+        clock.start();
+        bed.button("delRecordButton")->click();
+
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete Box?", "Box was not deleted:\n" + reason}));
+        QCOMPARE(bed.prompt().shown.last().kind, QString("critical"));
+        QVERIFY(rowOf(w.deviceTable, "Box") >= 0);
+        QCOMPARE(bed.status("Box"), QString("Connected"));
+        QVERIFY(bed.callsStartingWith("disconnect").isEmpty());
+        QVERIFY(bed.logLines().contains("Failed to delete Box: " + reason));
+        QVERIFY(!bed.logLines().contains("Box is deleted"));
+        other.release();
+        QCOMPARE(w.queryDeviceRecord("Box").daddr, QString("192.168.1.50"));
+    }
+
+    // The ad hoc address cannot be stored: the row "Ad hoc" holds an older
+    // address, which is not connected; the field keeps the typed text.
+    void adhocThatCannotBeStoredConnectsNothing()
+    {
+        WindowBed bed;
+        bed.env().scenario().addRegex("^connect ", "connected to %ARGS%\n");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("Ad hoc", "10.0.0.9", "5557"));
+        SecondConnection other(bed.env().dataDir() + "morvane.db");
+        QVERIFY(other.holdWriteLock());
+        w.adhocIpEdit->setText("10.0.0.7:5555");
+
+        bed.button("connButton")->click();
+
+        QCOMPARE(bed.prompt().texts(),
+                 QStringList{"The ad hoc address could not be stored, so nothing was connected:\ndatabase is locked"});
+        QVERIFY(bed.callsStartingWith("connect").isEmpty());
+        QCOMPARE(w.adhocIpEdit->text(), QString("10.0.0.7:5555"));
+        QCOMPARE(bed.status("Ad hoc"), QString("Disconnected"));
+        QVERIFY(bed.logLines().contains("Failed to insert temporary device: database is locked"));
+        other.release();
+        QCOMPARE(w.queryDeviceRecord("Ad hoc").daddr, QString("10.0.0.9"));
     }
 
     void clearEmptiesTheAdhocField()

@@ -1,5 +1,6 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
+#include "secondconnection.h"
 #include "testenv.h"
 #include "windowbed.h"
 
@@ -94,6 +95,31 @@ private slots:
         QCOMPARE(bed.status("A"), QString("Connected"));
         QCOMPARE(bed.status("B"), QString("Disconnected"));
         QCOMPARE(bed.status("C"), QString("Disconnected"));
+    }
+
+    // Another program keeps even readers out: the reload says so and the
+    // table keeps the rows it shows, rather than reading as no devices.
+    void reloadThatCannotReadKeepsTheRows()
+    {
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addDevice("A", "10.0.0.1"));
+        QVERIFY(bed.addDevice("B", "10.0.0.2"));
+        bed.setStatus("A", "Connected");
+        SecondConnection other(bed.env().dataDir() + "morvane.db");
+        QVERIFY(other.holdExclusiveLock());
+
+        w.on_actionReload_devices_triggered();
+
+        QCOMPARE(bed.prompt().texts(), QStringList{"The devices could not be read from " + bed.env().dataDir()
+                                                   + "morvane.db:\ndatabase is locked"});
+        QCOMPARE(w.deviceTable->rowCount(), 2);
+        QCOMPARE(bed.status("A"), QString("Connected"));
+        QVERIFY(bed.logLines().contains("Query failed: database is locked"));
+        other.release();
+        w.on_actionReload_devices_triggered();
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        QCOMPARE(w.deviceTable->rowCount(), 2);
     }
 
     void ipColumnOrdering()

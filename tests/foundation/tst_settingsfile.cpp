@@ -1,4 +1,6 @@
+#include "core/programlog.h"
 #include "core/settingsfile.h"
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include <QJsonDocument>
@@ -253,14 +255,91 @@ private slots:
         QVERIFY(env.logLines().first().startsWith("Settings not saved"));
     }
 
-    void replaceFileOverwrites()
+    // HOME on a small file system that is full: nothing the user saved is
+    // lost, and a write that cannot be made says why in the log.
+    void fullDiskKeepsTheFile_data()
     {
-        QTemporaryDir dir;
-        writeFile(dir.filePath("a"), "new");
-        writeFile(dir.filePath("b"), "old");
-        QVERIFY(replaceFile(dir.filePath("a"), dir.filePath("b")));
-        QCOMPARE(readFile(dir.filePath("b")), QByteArray("new"));
-        QVERIFY(!QFile::exists(dir.filePath("a")));
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("writer");
+        QJsonObject lacking = settingsDefaults();
+        lacking.remove("scrcpy");
+        lacking.insert("backup", "/my/backups");
+        QJsonObject extra = settingsDefaults();
+        extra.insert("oldkey", 5);
+        extra.insert("backup", "/my/backups");
+        QTest::newRow("merge at start: a missing key") << QJsonDocument(lacking).toJson() << "start";
+        QTest::newRow("merge at start: an obsolete key") << QJsonDocument(extra).toJson() << "start";
+        QTest::newRow("one key changed") << QJsonDocument(lacking).toJson() << "update";
+    }
+    void fullDiskKeepsTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, writer);
+        TestEnv env;
+        SmallDisk disk(env.dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        const QString path = env.dataDir() + "morvane.json";
+        writeFile(path, file);
+        logfile("an earlier line"); // the log has room left in its last block
+        QVERIFY(disk.fill());
+
+        QString reason;
+        if (writer == "start") {
+            const QJsonObject merged = createSettingsFile(env.dataDir());
+            QCOMPARE(merged.keys(), settingsDefaults().keys()); // the window still starts with them
+        } else {
+            QVERIFY(!updateSettingsFile(env.dataDir(), {{"install", "/apks"}}, &reason));
+            QCOMPARE(reason, QStringLiteral("No space left on device"));
+        }
+
+        QCOMPARE(readFile(path), file);
+        QCOMPARE(QDir(env.dataDir()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{".smalldisk-filler", "morvane.json", "morvane.log"}));
+        QVERIFY2(env.logLines().contains("Failed to write " + path + ": No space left on device"),
+                 qPrintable(env.logText()));
+
+        // With room again, the same writes go through.
+        disk.unfill();
+        if (writer == "start")
+            createSettingsFile(env.dataDir());
+        else
+            QVERIFY(updateSettingsFile(env.dataDir(), {{"install", "/apks"}}));
+        QCOMPARE(env.readSettings().value("backup").toString(), QStringLiteral("/my/backups"));
+        QVERIFY(!env.readSettings().contains("oldkey"));
+    }
+
+    void fullDiskAtTheFirstStartLeavesNoEmptyFile()
+    {
+        TestEnv env;
+        SmallDisk disk(env.dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        logfile("an earlier line");
+        QVERIFY(disk.fill());
+        QCOMPARE(createSettingsFile(env.dataDir()), settingsDefaults());
+        QVERIFY(!QFile::exists(env.dataDir() + "morvane.json"));
+        QVERIFY(env.logLines().contains("Failed to write " + env.dataDir() + "morvane.json: No space left on device"));
+    }
+
+    // A file with every key is only read at start, even on a full disk.
+    void completeFileIsNotRewrittenOnAFullDisk()
+    {
+        TestEnv env;
+        SmallDisk disk(env.dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        const QString path = env.dataDir() + "morvane.json";
+        QJsonObject mine = settingsDefaults();
+        mine.insert("download", "/my/pulls");
+        const QByteArray bytes = QJsonDocument(mine).toJson();
+        writeFile(path, bytes);
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QVERIFY(disk.fill());
+        QTest::qWait(20);
+        QCOMPARE(createSettingsFile(env.dataDir()), mine);
+        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(QFileInfo(path).lastModified(), stamp);
     }
 };
 

@@ -1,15 +1,25 @@
 #include "core/appinfo.h"
+#include "core/instancelock.h"
 #include "mainwindow/mainwindow.h"
 #include "recordingprompt.h"
+#include "smalldisk.h"
 #include "testenv.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QLockFile>
+#include <QProcess>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <functional>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -23,8 +33,146 @@ private:
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
+    // The program itself, started as a user starts it, in this test's HOME.
+    static void startProgram(QProcess& process)
+    {
+        process.setProgram(QCoreApplication::applicationDirPath() + "/morvane");
+        process.start();
+        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+    }
+    static bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms)
+                return false;
+            QTest::qWait(25);
+        }
+        return true;
+    }
+    // The program has opened its window: the log has its header and the
+    // settings are merged.
+    static bool hasStarted(const TestEnv& env)
+    {
+        return env.logLines().contains(QString(24, '-')) && env.readSettings().size() == 15;
+    }
+    static void endProgram(QProcess& process)
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    // Every file of the data folder with its bytes and time.
+    static QStringList snapshot(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            files << path + " " + it.fileInfo().lastModified().toString(Qt::ISODateWithMs) + " "
+                    + QString::fromLatin1(file.readAll().toBase64());
+        }
+        files.sort();
+        return files;
+    }
+    static QString lockFile(const TestEnv& env) { return env.dataDir() + "morvane.lock"; }
+
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
+
+    // A second copy started while one runs says so and stops: no log
+    // rotation, no database, no settings write.
+    void secondCopyTouchesNothing()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        QVERIFY(QDir().mkpath(env.dataDir()));
+        {
+            QFile previous(env.dataDir() + "morvane.log");
+            QVERIFY(previous.open(QIODevice::WriteOnly));
+            previous.write("the previous run\n");
+        }
+        QProcess first;
+        startProgram(first);
+        QVERIFY2(waitUntil([&] { return hasStarted(env); }), qPrintable(first.readAllStandardError()));
+        QVERIFY(QFile::exists(lockFile(env)));
+        QTest::qWait(300);
+        const QStringList before = snapshot(env.dataDir());
+
+        QProcess second;
+        startProgram(second);
+        QByteArray said;
+        QVERIFY(waitUntil([&] {
+            said += second.readAllStandardError();
+            return said.contains("morvane is already running.");
+        }));
+        QTest::qWait(500); // it sits at its box; anything it did would show now
+        QCOMPARE(snapshot(env.dataDir()), before);
+        QFile old(env.dataDir() + "morvane.old.log");
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the previous run\n"));
+        QCOMPARE(first.state(), QProcess::Running);
+        endProgram(second);
+        endProgram(first);
+    }
+
+    // A lock left by a copy that ended without letting go is taken over.
+    void staleLockIsTakenOver()
+    {
+        TestEnv env;
+        env.installAdbStub();
+        QProcess crashed;
+        startProgram(crashed);
+        QVERIFY(waitUntil([&] { return hasStarted(env); }));
+        endProgram(crashed); // killed: its lock file stays
+        QVERIFY(QFile::exists(lockFile(env)));
+        const QString crashedLog = env.logText();
+
+        QProcess next;
+        startProgram(next);
+        QFile old(env.dataDir() + "morvane.old.log");
+        QVERIFY2(waitUntil([&] { return old.exists() && hasStarted(env); }), qPrintable(next.readAllStandardError()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(old.readAll()), crashedLog);
+        QFile lock(lockFile(env));
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readLine().trimmed().toLongLong(), next.processId());
+        QVERIFY(!next.readAllStandardError().contains("already running"));
+        endProgram(next);
+    }
+
+    // The start-up step itself: while a lock is held the box says so, and
+    // once it is let go the copy may start.
+    void claimSaysThatMorvaneRuns()
+    {
+        TestEnv env;
+        RecordingPrompt prompt;
+        QVERIFY(QDir().mkpath(env.dataDir()));
+        {
+            QLockFile other(lockFile(env));
+            QVERIFY(other.tryLock(0));
+            QVERIFY(!InstanceLock::claimForThisCopy(env.dataDir()));
+            QCOMPARE(prompt.texts(), QStringList{"morvane is already running."});
+            QCOMPARE(prompt.shown.first().kind, QString("warning"));
+        }
+        QVERIFY(InstanceLock::claimForThisCopy(env.dataDir()));
+        QCOMPARE(prompt.shown.size(), 1);
+        QVERIFY(QFile::exists(lockFile(env)));
+        InstanceLock::release();
+        QVERIFY(!QFile::exists(lockFile(env)));
+
+        // A lock file that names no process, left long ago.
+        {
+            QFile empty(lockFile(env));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(InstanceLock::claimForThisCopy(env.dataDir()));
+        QCOMPARE(prompt.shown.size(), 1);
+        InstanceLock::release();
+    }
     void platformValues_data()
     {
         QTest::addColumn<int>("code");
@@ -126,6 +274,58 @@ private slots:
         QCOMPARE(env.readSettings().value("localadb").toString(), env.stubFolder()); // the rest kept
     }
 
+    // HOME on a small disk that has filled up since the last run: the
+    // settings are read, not rewritten, and a merge that cannot be written
+    // leaves the file as it was and says why in the log. No box: the user
+    // did nothing.
+    void fullDiskAtStartKeepsTheSettings_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("every key") << true;
+        QTest::newRow("a key missing") << false;
+    }
+    void fullDiskAtStartKeepsTheSettings()
+    {
+        QFETCH(bool, complete);
+        TestEnv env;
+        env.installAdbStub();
+        SmallDisk disk(env.dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        RecordingPrompt prompt;
+        {
+            MainWindow first;
+        }
+        QJsonObject settings = env.readSettings();
+        settings.insert("startview", false);
+        settings.insert("lgfont", 3);
+        if (!complete)
+            settings.remove("scrcpy");
+        const QString path = env.dataDir() + "morvane.json";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QJsonDocument(settings).toJson());
+        }
+        const QByteArray before = QJsonDocument(settings).toJson();
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QVERIFY(disk.fill(1)); // one block for the new log
+        QTest::qWait(20);
+
+        MainWindow window;
+
+        QVERIFY(window.isComplete());
+        QVERIFY(prompt.shown.isEmpty());
+        QCOMPARE(window.pageIndex, 1);
+        QCOMPARE(window.largeFontSize, 20);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QFileInfo(path).lastModified(), stamp);
+        const QStringList failed = env.logLines().filter("Failed to write");
+        QCOMPARE(failed, complete ? QStringList() : QStringList{"Failed to write " + path + ": No space left on device"});
+    }
+
     void donateButtonSitsInTheStatusBar()
     {
         TestEnv env;
@@ -184,6 +384,63 @@ private slots:
             emit shortcut->activated();
         QCOMPARE(prompt.shown.size(), 1);
         QVERIFY(env.recordedCalls().isEmpty());
+    }
+
+    // A morvane.db that SQLite cannot read whole: a box names the file and
+    // the reason, the window opens without the table, and the file keeps
+    // every byte for the user to recover.
+    void damagedDatabaseIsKept_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes of the database kept; -1: not a database at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut in half") << 2 << "database disk image is malformed";
+        QTest::newRow("cut to its first page") << 4096 << "database disk image is malformed";
+        QTest::newRow("not a database") << -1 << "file is not a database";
+    }
+    void damagedDatabaseIsKept()
+    {
+        QFETCH(int, keep);
+        QFETCH(QString, reason);
+        TestEnv env;
+        env.installAdbStub();
+        const QString dbPath = env.dataDir() + "morvane.db";
+        {
+            RecordingPrompt prompt;
+            MainWindow first;
+            QSqlQuery insert;
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(insert.exec(QStringLiteral("INSERT INTO device (description, daddr) VALUES ('TV%1', '10.0.0.%1')")
+                                        .arg(i)));
+        }
+        QSqlDatabase::database().close();
+        QFile file(dbPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray damaged = file.readAll();
+        file.close();
+        QVERIFY(damaged.size() > 8192);
+        if (keep == 2)
+            damaged.truncate(damaged.size() / 2);
+        else if (keep > 0)
+            damaged.truncate(keep);
+        else
+            damaged = QByteArray("my notes, not a database\n").repeated(300);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(damaged), qint64(damaged.size()));
+        file.close();
+
+        RecordingPrompt prompt;
+        {
+            MainWindow window;
+            QVERIFY(!window.isComplete());
+            QCOMPARE(prompt.shown.size(), 1);
+            QCOMPARE(prompt.shown[0].title, QStringLiteral("Cannot open database"));
+            QCOMPARE(prompt.shown[0].text, "Failed to open database:\n" + dbPath + "\nError: " + reason);
+            QVERIFY(env.logLines().contains("Error opening database: " + dbPath + " - " + reason));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+        QCOMPARE(QDir(env.dataDir()).entryList({"morvane.db*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"morvane.db"});
     }
 
     void shortcutsHaveTheirKeys()

@@ -1,3 +1,4 @@
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include "core/quest/questbattery.h"
@@ -174,14 +175,19 @@ private slots:
     void failedWriteKeepsTheOldFile()
     {
         QTemporaryDir dir;
+        SmallDisk disk(dir.path());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
         const QString path = dir.filePath("quest.json");
         QVERIFY(writeFile(path, "{\"power\": 3}"));
-        // The temporary file's name is taken by a folder: the write fails.
-        QVERIFY(QDir(dir.path()).mkdir("quest.json.tmp"));
+        QVERIFY(disk.fill());
         QuestChoices choices;
         choices.power = 1;
-        QVERIFY(!writeQuestFile(dir.path(), choices));
+        QString reason;
+        QVERIFY(!writeQuestFile(dir.path(), choices, &reason));
+        QCOMPARE(reason, QStringLiteral("No space left on device"));
         QCOMPARE(readFile(path), QByteArray("{\"power\": 3}"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{".smalldisk-filler", "quest.json"}));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -302,19 +303,28 @@ private slots:
         QVERIFY(bed.logLines().contains("Quest choices not saved: quest.json is kept as it is"));
     }
 
+    // The data folder on a full disk: OK sends the choices, and the box says
+    // that they were not saved and why; the file keeps the earlier ones.
     void aFailedSaveIsShown()
     {
         WindowBed bed;
+        SmallDisk disk(bed.env().dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
         openQuest(bed);
         QVERIFY(writeQuestFile(bed, R"({"power": 3})"));
-        QVERIFY(QDir().mkpath(bed.env().dataDir() + "quest.json.tmp"));
+        QVERIFY(disk.fill());
         Seen seen;
-        answerDialog(bed, "saveButton", &seen);
+        answerDialog(bed, "okButton", &seen, [](oculusDialog* dialog) { dialog->setPowerIndex(1); });
 
         bed.window().actionOculus_VR->trigger();
 
-        QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "warning"}));
-        QVERIFY(bed.prompt().shown.last().text.startsWith("Your choices could not be saved to "));
+        QCOMPARE(seen.power, 3);
+        QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "information", "warning"}));
+        QCOMPARE(bed.deviceCalls(serial).value(2), (QStringList{"shell", "svc", "power", "stayon", "false"}));
+        QCOMPARE(bed.prompt().shown.last().text,
+                 "Your choices could not be saved to " + bed.env().dataDir()
+                     + "quest.json:\nNo space left on device\nThe file is kept as it was.");
         QCOMPARE(questFile(bed), QByteArray(R"({"power": 3})"));
     }
 

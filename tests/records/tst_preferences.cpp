@@ -5,6 +5,7 @@
 #include "core/appinfo.h"
 #include "dialogs/preferencesdialog.h"
 #include "recordingprompt.h"
+#include "smalldisk.h"
 #include "testenv.h"
 #include "windowbed.h"
 
@@ -104,6 +105,7 @@ private slots:
     void dropdownOnLinux();
     void cancelWritesNothing();
     void unreadableFileKept();
+    void fullDiskKeepsTheSettings();
     void folderChoosers();
     void externalAdb_data();
     void externalAdb();
@@ -370,9 +372,39 @@ void PreferencesTest::unreadableFileKept()
     QCOMPARE(fileBytes(bed.env().dataDir() + "morvane.json"), broken);
     const auto boxes = bed.prompt().ofKind("critical");
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().text, QStringLiteral("Preferences not saved: morvane.json could not be read or written. See log."));
+    QCOMPARE(boxes.first().text, "Preferences not saved to " + bed.env().dataDir()
+                                     + "morvane.json:\nThe file cannot be read or is not a JSON object, so it is kept "
+                                       "as it is.");
     QVERIFY(bed.env().logLines().contains(
         QStringLiteral("Settings not saved: morvane.json cannot be read or is not a JSON object")));
+}
+
+// OK with a longer folder on a full disk: the box says the settings were
+// not saved and why, and the file keeps every byte.
+void PreferencesTest::fullDiskKeepsTheSettings()
+{
+    WindowBed bed;
+    bed.env().writeSettings(storedSettings(bed.env().home()));
+    SmallDisk disk(bed.env().dataDir());
+    if (!disk.isMounted())
+        QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+    MainWindow& window = bed.open();
+    const QString path = bed.env().dataDir() + "morvane.json";
+    const QByteArray before = fileBytes(path);
+    QVERIFY(disk.fill());
+    bed.prompt().queueDialog([&bed](QDialog* d) {
+        child<QLineEdit>(d, "dfilepath")->setText(bed.env().home() + "/a/much/longer/folder/for/the/pulled/files");
+        return int(QDialog::Accepted);
+    });
+
+    window.on_actionPreferences_triggered();
+
+    const auto boxes = bed.prompt().ofKind("critical");
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, "Preferences not saved to " + path + ":\nNo space left on device");
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(bed.env().dataDir()).entryList({"morvane.json*"}, QDir::Files | QDir::Hidden),
+             QStringList{"morvane.json"});
 }
 
 void PreferencesTest::folderChoosers()

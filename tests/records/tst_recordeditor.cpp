@@ -4,6 +4,7 @@
 
 #include "devices/nohscrolltablewidget.h"
 #include "recordingprompt.h"
+#include "secondconnection.h"
 #include "testenv.h"
 #include "windowbed.h"
 
@@ -102,6 +103,7 @@ private slots:
     void editKeepsIdAndRewrites();
     void editUsbRecordShowsEmptyPort();
     void renameOntoExisting();
+    void updateThatTheDatabaseRefuses();
     void narrowFormKeepsHiddenValues();
     void cancelSavesNothing();
     void shortcutsReachTheEditor();
@@ -468,25 +470,57 @@ void RecordEditorTest::renameOntoExisting()
     QVERIFY(selectRow(world->window(), QStringLiteral("Beta")));
     world->prompt().queueDialog([](QDialog* d) {
         setText(d, "description", QStringLiteral("Alpha"));
+        setText(d, "daddr", QStringLiteral("10.0.0.3"));
         return int(QDialog::Accepted);
     });
     world->button("editButton")->click();
 
+    // The same plain words as New gets, and nothing written.
     const auto critical = world->prompt().ofKind("critical");
     QCOMPARE(critical.size(), 1);
-    QVERIFY2(critical.first().text.startsWith(QStringLiteral("Failed to update database: ")),
-             qPrintable(critical.first().text));
-    QVERIFY(critical.first().text.contains(QStringLiteral("UNIQUE")));
-    const QStringList log = world->env().logLines();
-    const int at = log.indexOf(QRegularExpression(QStringLiteral("Query error: .*UNIQUE.*")));
-    QVERIFY2(at >= 0, qPrintable(log.join("\n")));
-    QVERIFY(log.value(at + 1).startsWith(QStringLiteral("SQL statement: UPDATE device SET description = ?")));
-    QCOMPARE(log.value(at + 2),
-             QStringLiteral("Bound values: description=Alpha, daddr=10.0.0.2, port=5555, isusb=false, ostype=0, "
-                            "data_root=/sdcard/, xbmcpackage=org.xbmc.kodi, pulldir=, disableroot=0, "
-                            "filepath=/files/.kodi, scrcpy="));
+    QCOMPARE(critical.first().text, QStringLiteral("A device with this description already exists."));
+    QVERIFY(world->env().logLines().filter(QStringLiteral("Query error: ")).isEmpty());
     QCOMPARE(storedRow(QStringLiteral("Beta")).value("daddr").toString(), QStringLiteral("10.0.0.2"));
+    QCOMPARE(storedRow(QStringLiteral("Alpha")).value("daddr").toString(), QString());
     QCOMPARE(rowCount(), 2);
+
+    // Keeping its own description is no rename.
+    world->prompt().queueDialog([](QDialog* d) {
+        setText(d, "daddr", QStringLiteral("10.0.0.4"));
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(selectRow(world->window(), QStringLiteral("Beta")));
+    world->button("editButton")->click();
+    QCOMPARE(world->prompt().ofKind("critical").size(), 1);
+    QCOMPARE(storedRow(QStringLiteral("Beta")).value("daddr").toString(), QStringLiteral("10.0.0.4"));
+}
+
+// Another program holds the database: Save says that the update failed and
+// why, and the table and the row stay as they were.
+void RecordEditorTest::updateThatTheDatabaseRefuses()
+{
+    auto world = makeWorld();
+    addRecord(*world, QStringLiteral("Beta"), [](QDialog* d) { setText(d, "daddr", QStringLiteral("10.0.0.2")); });
+    SecondConnection other(world->env().dataDir() + "morvane.db");
+    QVERIFY(other.holdWriteLock());
+    QVERIFY(selectRow(world->window(), QStringLiteral("Beta")));
+    world->prompt().queueDialog([](QDialog* d) {
+        setText(d, "description", QStringLiteral("Gamma"));
+        return int(QDialog::Accepted);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    world->button("editButton")->click();
+
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    const auto critical = world->prompt().ofKind("critical");
+    QCOMPARE(critical.size(), 1);
+    QCOMPARE(critical.first().text, QStringLiteral("Failed to update database: database is locked"));
+    QVERIFY(world->env().logLines().contains(QStringLiteral("Query error: database is locked")));
+    QVERIFY(selectRow(world->window(), QStringLiteral("Beta")));
+    QVERIFY(!selectRow(world->window(), QStringLiteral("Gamma")));
+    other.release();
+    QCOMPARE(storedRow(QStringLiteral("Beta")).value("daddr").toString(), QStringLiteral("10.0.0.2"));
 }
 
 void RecordEditorTest::narrowFormKeepsHiddenValues()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -323,13 +324,44 @@ private slots:
         bed.window().adbshellButton_clicked();
         bed.window().doConsole_clicked();
         bed.window().scpyButton_clicked();
-        QCOMPARE(bed.prompt().texts(),
-                 (QStringList{"Error creating command file!", "Error creating sh file!", "Error saving arguments!"}));
+        // Each box and log line gives the system's reason after the program's words.
+        const QStringList texts = bed.prompt().texts();
+        QCOMPARE(texts.size(), 3);
+        const QStringList boxes{"Error creating command file!", "Error creating sh file!", "Error saving arguments!"};
+        const QStringList logs{"error creating console.sh! ", "error creating cpath! ", "error saving arguments! "};
+        for (int i = 0; i < 3; ++i) {
+            const QStringList lines = texts[i].split('\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], boxes[i]);
+            QVERIFY(!lines[1].isEmpty());
+            QVERIFY2(bed.logLines().contains(logs[i] + lines[1]), qPrintable(logs[i] + lines[1]));
+        }
         QVERIFY(bed.prompt().detached.isEmpty());
-        const QStringList log = bed.logLines();
-        QVERIFY(log.contains("error creating console.sh!"));
-        QVERIFY(log.contains("error creating cpath!"));
-        QVERIFY(log.contains("error saving arguments!"));
+    }
+
+    // On a full disk the remembered scrcpy arguments keep their old text,
+    // and the box says why the new ones were not saved.
+    void fullDiskKeepsTheRememberedArguments()
+    {
+        Bed bed;
+        SmallDisk disk(bed.env().dataDir());
+        if (!disk.isMounted())
+            QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk.error()));
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        QVERIFY(writeExecutable(bed.scripts() + "scrcpy.txt", "--max-size 1024\n"));
+        QVERIFY(disk.fill());
+        QString shown;
+        bed.prompt().queueDialog([&shown](QDialog* d) { return acceptWithArguments(d, "--bit-rate 2M", &shown); });
+
+        bed.window().scpyButton_clicked();
+
+        QCOMPARE(shown, QString("--max-size 1024"));
+        QCOMPARE(bed.prompt().texts().last(), QString("Error saving arguments!\nNo space left on device"));
+        QVERIFY(bed.prompt().detached.isEmpty());
+        QFile remembered(bed.scripts() + "scrcpy.txt");
+        QVERIFY(remembered.open(QIODevice::ReadOnly));
+        QCOMPARE(remembered.readAll(), QByteArray("--max-size 1024\n"));
     }
 
     // Paths and the serial holding sh's special characters stay one word

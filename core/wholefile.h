@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A PC file that the program reads again is written whole or not at all:
+// the bytes go into a new file beside it, which takes its place only once
+// every byte is on the disk. A failed write leaves the old file byte for
+// byte, and error gets the system's reason ("No space left on device").
+// asText writes line ends as the host's text files have them (CR LF on
+// Windows).
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr, bool asText = false);
