@@ -174,6 +174,14 @@ class FileManagerEndToEndTest : public QObject {
         void select(int number, const QStringList& texts) { Panes::select(dialog, number, texts); }
     };
 
+    // The box of an action that found the device gone, when shown is one
+    // (any reason after its first line); else what it should have been.
+    static QString unreachable(const QString& shown)
+    {
+        const QString head = QStringLiteral("The device cannot be reached.\n");
+        return shown.startsWith(head) && shown.size() > head.size() ? shown : head + QStringLiteral("(a reason)");
+    }
+
     // "+ /sdcard/fm/X" lines for device paths, as the tree names them.
     static QString onDevice(const QString& sign, const QString& path)
     {
@@ -308,7 +316,8 @@ private slots:
         QVERIFY(QFile::remove(bed.emulated->device.hostPath(Work + HostileFile)));
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_delButton_clicked();
-        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", Work + HostileFile + ":deletion failed",
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?",
+                                                    Work + HostileFile + ":deletion failed\nNo such file or directory",
                                                     "Delete(s) failed. See log."}));
     }
 
@@ -417,13 +426,7 @@ private slots:
             bed.dialog->assignWindow1();
         };
         selectOddRow();
-        bed.prompt().queueDialog([](QDialog* dialog) {
-            for (QAbstractButton* button : qobject_cast<QMessageBox*>(dialog)->buttons()) {
-                if (button->text() == QLatin1String("Copy"))
-                    button->click();
-            }
-            return 0;
-        });
+        bed.prompt().queueButton(Prompt::actionButton(1)); // "Copy"
         QScopedPointer<QMimeData> dragged(
             bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
         dropOnto(bed.pane(2), dragged.data(), Qt::CopyAction);
@@ -478,7 +481,8 @@ private slots:
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_pullButton_clicked();
 
-        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", gone ? "Error(s). See log" : "Pull(s) complete. See log."}));
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", gone ? "Error(s). See log\nNo such file or directory"
+                                                                        : "Pull(s) complete. See log."}));
         QStringList pulled{"/a.txt", "/z.txt"};
         if (!gone)
             pulled << "/" + middle;
@@ -605,8 +609,11 @@ private slots:
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(desktop.filePath("keep.txt")), QUrl::fromLocalFile(desktop.filePath("new.txt"))});
             dropOnto(Panes::pane(dialog, 1), &data, Qt::CopyAction);
-            QCOMPARE(bed.prompt->texts(),
-                     QStringList{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"});
+            QStringList texts{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"};
+            // The panes cannot be listed again on a device that has gone.
+            if (condition == "stopped")
+                texts.prepend(unreachable(bed.prompt->texts().value(0)));
+            QCOMPARE(bed.prompt->texts(), texts);
         } else {
             Panes::select(dialog, 1, {keep});
             bed.prompt->queueDialog([&big](QDialog* editor) {
@@ -617,7 +624,9 @@ private slots:
             dialog->on_editButton_clicked();
             const QStringList texts = bed.prompt->texts();
             QCOMPARE(texts.mid(0, 2), (QStringList{"editorDialog", "Save " + keep + "?"}));
-            QCOMPARE(texts.size(), 3);
+            QCOMPARE(texts.size(), condition == "stopped" ? 4 : 3);
+            if (condition == "stopped")
+                QCOMPARE(texts.at(3), unreachable(texts.at(3)));
             const QString keptIn = QStringLiteral("\nThe edited text is kept in ");
             QVERIFY2(texts.at(2).contains(keptIn), qPrintable(texts.at(2)));
             QCOMPARE(readHostFile(texts.at(2).section(keptIn, 1)), big);
