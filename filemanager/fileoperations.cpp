@@ -120,19 +120,19 @@ void FileOperations::transfer(const QStringList& entries, const QString& target,
     bool reachable = true;
     for (const QString& entry : entries) {
         const QString destination = target + entryName(entry);
-        bool replace = false;
-        Step step = askToReplace(destination, &replace);
-        if (step == Step::Unreachable) {
-            reachable = false;
-            break;
-        }
-        if (step == Step::Skipped)
-            continue;
         QString reason;
+        bool replace = false;
+        Step step = Step::Failed;
         if (destination == entry) {
-            step = Step::Failed;
             reason = QStringLiteral("It is already in ") + target;
         } else {
+            step = askToReplace(destination, &replace);
+            if (step == Step::Unreachable) {
+                reachable = false;
+                break;
+            }
+            if (step == Step::Skipped)
+                continue;
             step = move ? moveEntry(entry, destination, replace, &reason) : copyEntry(entry, destination, replace, &reason);
         }
         if (step == Step::Done) {
@@ -513,11 +513,11 @@ void FileOperations::edit(const QString& entry, const QString& localFolder)
         return;
     if (folder.yes()) {
         Prompt::critical(parent, QString(), QStringLiteral("Can't edit directory ") + entry);
-        return;
+    } else {
+        DeviceFileEdit edit(m_device, parent, localFolder);
+        edit.setPullFailedText(QStringLiteral("Exit failed "));
+        edit.edit(entry);
     }
-    DeviceFileEdit edit(m_device, parent, localFolder);
-    edit.setPullFailedText(QStringLiteral("Exit failed "));
-    edit.edit(entry);
     m_host.refreshPanes();
 }
 

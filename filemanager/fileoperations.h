@@ -76,7 +76,7 @@ private:
     // Stops the action when the check got no answer; true when it did.
     bool answered(const DeviceCheck& check, const QString& what);
 
-    // One path of a pull; false when the device cannot be reached any more.
+    // One path of a pull into local, put in place only when it is whole.
     Step pullEntry(const QString& path, const QString& local, bool isFolder, QString* reason);
     // Copies path into a fresh staging folder of the device's temporary
     // folder; returns the error text (the folder is gone again then), else

@@ -9,13 +9,11 @@
 #include "filemanager/usbfiledialog.h"
 #include "core/runners.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QDirIterator>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
