@@ -1,14 +1,15 @@
 // The file manager window: the panes, their listings, navigation, the
-// progress display and the drops. The file operations are in
-// usbfiledialog_operations.cpp.
+// progress display and the drops. The file operations are FileOperations'.
 #include "filemanager/usbfiledialog.h"
 
 #include "ui_usbfiledialog.h"
 
 #include "core/adbline.h"
+#include "core/deviceproof.h"
 #include "core/files/devicelisting.h"
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
+#include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "dialogs/deviceentries.h"
@@ -91,7 +92,7 @@ void usbfileDialog::setPath2(const QString& dir)
     listFolder(false, dir);
 }
 
-void usbfileDialog::listFolder(bool paneOne, const QString& dir)
+bool usbfileDialog::listFolder(bool paneOne, const QString& dir)
 {
     const int listing = ++listings[paneOne ? 0 : 1];
     // The folder form also lists a link to a folder ("/sdcard/"), not the link.
@@ -103,7 +104,17 @@ void usbfileDialog::listFolder(bool paneOne, const QString& dir)
     const QByteArray links = find("-type l -maxdepth 1");
     const QByteArray files = find("-type f -maxdepth 1");
     if (listing != listings[paneOne ? 0 : 1])
-        return;
+        return true;
+    // A device that answers ends each listing with a line break of its own;
+    // silence or adb's error means it was not reached, not an empty folder.
+    for (const QByteArray* output : {&folders, &links, &files}) {
+        const QString text = QString::fromUtf8(*output);
+        if (output->isEmpty() || isAdbDeviceError(text)) {
+            logfile(QStringLiteral("Listing ") + listed + QStringLiteral(" failed: ") + failureReason(text));
+            tellUnreachable(failureReason(text));
+            return false;
+        }
+    }
 
     folder(paneOne) = listed;
     CustomListWidget* list = pane(paneOne);
@@ -118,17 +129,24 @@ void usbfileDialog::listFolder(bool paneOne, const QString& dir)
     up->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     list->insertItem(0, up);
     list->setUpdatesEnabled(true);
+    return true;
+}
+
+void usbfileDialog::tellUnreachable(const QString& reason)
+{
+    Prompt::critical(this, QString(), FileOperations::unreachableText(reason));
 }
 
 void usbfileDialog::refreshPanes()
 {
-    setPath1(current_directory1);
-    setPath2(current_directory2);
+    // One box is enough when the device has gone.
+    if (listFolder(true, current_directory1))
+        listFolder(false, current_directory2);
 }
 
-bool usbfileDialog::is_directory(const QString& path)
+DeviceCheck usbfileDialog::is_directory(const QString& path)
 {
-    return deviceFolderExists(m_device.line(), path);
+    return checkFolderExists(m_device.line(), path);
 }
 
 QString usbfileDialog::kodiDirsFolder(int index)
@@ -145,7 +163,14 @@ QString usbfileDialog::kodiDirsFolder(int index)
     default:
         return QStringLiteral("/sdcard/");
     }
-    if (kodiPath.isEmpty() || !is_directory(kodiPath))
+    if (kodiPath.isEmpty())
+        return QStringLiteral("/sdcard/");
+    const DeviceCheck kodi = is_directory(kodiPath);
+    if (!kodi.answered()) {
+        tellUnreachable(kodi.reason);
+        return QString();
+    }
+    if (kodi.no())
         return QStringLiteral("/sdcard/");
     if (index == 4)
         return kodiPath + QStringLiteral("/userdata");
@@ -161,7 +186,14 @@ void usbfileDialog::on_goButton_clicked()
     QString target = ui->customdir->text();
     if (target.isEmpty())
         target = kodiDirsFolder(ui->kodiDirs->currentIndex());
-    if (!is_directory(target)) {
+    if (target.isEmpty())
+        return;
+    const DeviceCheck found = is_directory(target);
+    if (!found.answered()) {
+        tellUnreachable(found.reason);
+        return;
+    }
+    if (found.no()) {
         Prompt::critical(this, QString(), target + QStringLiteral(" :Directory not found."));
         return;
     }
@@ -203,7 +235,10 @@ void usbfileDialog::openEntry(bool paneOne, const QModelIndex& index)
         listFolder(paneOne, parentFolder(folder(paneOne)));
         return;
     }
-    if (is_directory(path))
+    const DeviceCheck isFolder = is_directory(path);
+    if (!isFolder.answered())
+        tellUnreachable(isFolder.reason);
+    else if (isFolder.yes())
         listFolder(paneOne, path);
     else
         on_pullButton_clicked();
@@ -274,4 +309,87 @@ void usbfileDialog::onExternalFilesDropped(const QStringList& filePaths, const Q
     folder(hasfocus) = targetDir;
     if (!filePaths.isEmpty())
         userpush(filePaths);
+}
+
+QStringList usbfileDialog::activeSelection() const
+{
+    QStringList entries;
+    const QList<QListWidgetItem*> selected = pane(hasfocus)->selectedItems();
+    for (const QListWidgetItem* item : selected)
+        entries.append(deviceEntryPath(item));
+    return entries;
+}
+
+void usbfileDialog::copy_or_move(int mode)
+{
+    const QStringList entries = activeSelection();
+    if (entries.isEmpty() || entries.contains(QStringLiteral("..")))
+        return;
+    folder(hasfocus) = folderOfEntry(entries.first());
+    operations().copyOrMove(entries, folder(!hasfocus), mode == 1);
+}
+
+void usbfileDialog::do_xcopy()
+{
+    // The active pane is the target; the entries come from the other one.
+    QStringList entries;
+    const QList<QListWidgetItem*> selected = pane(!hasfocus)->selectedItems();
+    for (const QListWidgetItem* item : selected) {
+        if (item->text() != QLatin1String(".."))
+            entries.append(deviceEntryPath(item));
+    }
+    if (entries.isEmpty()) {
+        qDebug() << "No valid files selected, exiting do_xcopy";
+        return;
+    }
+    operations().chooseAndTransfer(entries, folder(hasfocus));
+}
+
+void usbfileDialog::on_delButton_clicked()
+{
+    const QStringList entries = activeSelection();
+    if (entries.isEmpty() || entries.contains(QStringLiteral("..")))
+        return;
+    folder(hasfocus) = folderOfEntry(entries.first());
+    operations().remove(entries);
+}
+
+void usbfileDialog::on_renameButton_clicked()
+{
+    const QStringList entries = activeSelection();
+    if (entries.contains(QStringLiteral("..")))
+        return;
+    if (entries.size() != 1) {
+        Prompt::critical(this, QString(), QStringLiteral("Must select 1 item only"));
+        return;
+    }
+    operations().rename(entries.first(), folder(hasfocus));
+}
+
+void usbfileDialog::on_mkdirButton_clicked()
+{
+    operations().makeFolder(folder(hasfocus));
+}
+
+void usbfileDialog::on_pullButton_clicked()
+{
+    operations().pull(activeSelection(), pullDir);
+}
+
+void usbfileDialog::on_editButton_clicked()
+{
+    const QStringList entries = activeSelection();
+    if (entries.size() != 1 || entries.first() == QLatin1String(".."))
+        return;
+    operations().edit(entries.first(), scriptsFolder);
+}
+
+void usbfileDialog::new_text()
+{
+    operations().newText(folder(hasfocus), scriptsFolder);
+}
+
+void usbfileDialog::userpush(const QStringList& filenames)
+{
+    operations().push(filenames, folder(hasfocus));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/deviceproof.h"
 #include "core/targetdevice.h"
+#include "filemanager/fileoperations.h"
 
 #include <QDialog>
 #include <QModelIndex>
@@ -19,7 +21,7 @@ class usbfileDialog;
 // menu act on the active pane (its selection and its folder) and the other
 // pane's folder, or on the PC's pull folder. The window stays open beside
 // the main window and keeps its device whatever is selected there later.
-class usbfileDialog : public QDialog {
+class usbfileDialog : public QDialog, private FileOperationsHost {
     Q_OBJECT
 
 public:
@@ -29,6 +31,7 @@ public:
     ~usbfileDialog() override;
 
     void setDevice(const TargetDevice& device) { m_device = device; }
+    const TargetDevice& device() const { return m_device; }
     void setKodiPath(const QString& path) { kodiPath = path; }
     void setPullDir(const QString& dir) { pullDir = dir; }
     // The local folder of the working copies of edited files.
@@ -43,7 +46,8 @@ public:
     // given, receives adb's exit code (see runAdbCommand).
     QString run_with_progress(const AdbLine& line, int* exitCode = nullptr);
 
-    // The operations of the panes' context menu.
+    // The operations of the panes' context menu, on the active pane's
+    // selection and folder (see FileOperations).
     void on_copyButton_clicked() { copy_or_move(0); }
     void on_moveButton_clicked() { copy_or_move(1); }
     void on_delButton_clicked();
@@ -60,9 +64,9 @@ public:
     // Copies or moves the other pane's selection into the active pane's
     // folder, as the user chooses: what follows a drop between the panes.
     void do_xcopy();
-    void edit_file(const QString& path);
-    // The device shell says path is a folder.
-    bool is_directory(const QString& path);
+    // Whether path is a folder on the device; Unreachable when adb could
+    // not ask it.
+    DeviceCheck is_directory(const QString& path);
 
 public slots:
     void on_usblistWidget1_doubleClicked(const QModelIndex& index);
@@ -83,23 +87,27 @@ private slots:
     void onExternalFilesDropped(const QStringList& filePaths, const QString& targetDir);
 
 private:
-    void listFolder(bool paneOne, const QString& dir);
+    // FileOperationsHost
+    QWidget* dialogParent() override { return this; }
+    QString runLong(const AdbLine& line, int* exitCode) override { return run_with_progress(line, exitCode); }
+    void refreshPanes() override;
+
+    // False, after saying so, when the device could not be reached; the
+    // pane then stays as it was.
+    bool listFolder(bool paneOne, const QString& dir);
     void openEntry(bool paneOne, const QModelIndex& index);
+    // The folder of a kodiDirs entry; empty, after saying so, when the
+    // device could not be reached.
     QString kodiDirsFolder(int index);
-    void refreshPanes();
+    // Says that the device could not be reached, once for the listings of
+    // one refresh.
+    void tellUnreachable(const QString& reason);
 
     CustomListWidget* pane(bool paneOne) const;
     QString& folder(bool paneOne) { return paneOne ? current_directory1 : current_directory2; }
     // The texts of the active pane's selection, in the order the pane gives them.
     QStringList activeSelection() const;
-    void transfer(const QStringList& entries, const QString& target, bool move);
-    void pullEntries(const QStringList& entries);
-    // Where adb pulls a device entry whose copy on the PC is local.
-    QString pullDestination(const QString& local, bool isFolder) const;
-    // Copies path into a fresh staging folder of the device's temporary
-    // folder; returns the error text (the folder is gone again then), else
-    // empty with *staging naming the folder.
-    QString stageCopy(const QString& path, QString* staging);
+    FileOperations operations() { return FileOperations(m_device, *this); }
 
     Ui::usbfileDialog* ui;
     TargetDevice m_device;

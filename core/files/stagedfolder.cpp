@@ -16,6 +16,17 @@ QString freshName(const QString& parent, const QString& kind)
     }
 }
 
+void removeAside(const QString& aside)
+{
+    if (aside.isEmpty())
+        return;
+    const QFileInfo old(aside);
+    if (old.isDir() && !old.isSymLink())
+        QDir(aside).removeRecursively();
+    else
+        QFile::remove(aside);
+}
+
 } // namespace
 
 StagedFolder::StagedFolder(const QString& target)
@@ -71,12 +82,29 @@ bool StagedFolder::commit(QString* error)
         return false;
     }
     m_path.clear();
-    if (!aside.isEmpty()) {
-        QFileInfo old(aside);
-        if (old.isDir() && !old.isSymLink())
-            QDir(aside).removeRecursively();
-        else
-            QFile::remove(aside);
+    removeAside(aside);
+    return true;
+}
+
+bool replaceWithFile(const QString& fresh, const QString& target, QString* error)
+{
+    const QString parent = QFileInfo(target).absolutePath();
+    QString aside;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        aside = freshName(parent, QStringLiteral("old"));
+        if (!QDir().rename(target, aside)) {
+            if (error)
+                *error = QStringLiteral("Cannot move aside ") + target;
+            return false;
+        }
     }
+    if (!QDir().rename(fresh, target)) {
+        if (!aside.isEmpty())
+            QDir().rename(aside, target);
+        if (error)
+            *error = QStringLiteral("Cannot rename ") + fresh + QStringLiteral(" to ") + target;
+        return false;
+    }
+    removeAside(aside);
     return true;
 }

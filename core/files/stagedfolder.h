@@ -40,3 +40,9 @@ private:
     QString m_path;
     QString m_error;
 };
+
+// Puts the file fresh in the place of target (a file, a folder or nothing
+// yet), on the same file system: the old target is moved aside first and
+// put back when the rename fails, so that it is replaced whole or not at
+// all. error says why it was not.
+bool replaceWithFile(const QString& fresh, const QString& target, QString* error);

@@ -5,7 +5,6 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -299,15 +298,51 @@ private slots:
         usbfileDialog* dialog = fileManager();
         QVERIFY(dialog);
         dialog->assignWindow2();
-        QString defaultButton = QStringLiteral("(no box)");
-        prompt().queueDialog([&defaultButton](QDialog* shown) {
-            auto* box = qobject_cast<QMessageBox*>(shown);
-            defaultButton = box && box->defaultButton() ? box->defaultButton()->text() : QStringLiteral("(none)");
-            return int(QDialog::Rejected);
-        });
         dialog->do_xcopy();
-        QCOMPARE(defaultButton, QStringLiteral("Cancel"));
+        const QList<RecordingPrompt::Shown> asked = prompt().ofKind("message");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().items, (QStringList{"Move", "Copy"}));
+        QCOMPARE(asked.first().defaultButton, int(Prompt::Cancel));
         QVERIFY(!device().exists(Work + "dest/a.txt"));
+    }
+
+    // Copy and Move onto an entry of the same name ask before they replace
+    // it, a folder onto a folder too; the unscripted No keeps both.
+    void replaceAsksFirst_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("copy a file") << false << false;
+        QTest::newRow("move a file") << true << false;
+        QTest::newRow("copy a folder") << false << true;
+        QTest::newRow("move a folder") << true << true;
+    }
+    void replaceAsksFirst()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, folder);
+        usbfileDialog* dialog = fileManager();
+        QVERIFY(dialog);
+        const QString name = folder ? QStringLiteral("sub") : QStringLiteral("a.txt");
+        QVERIFY(device().writeFile(Work + "sub/in.txt", "in\n") && device().writeFile(Work + "dest/sub/old.txt", "old\n"));
+        QVERIFY(device().writeFile(Work + "dest/a.txt", "old a\n"));
+        dialog->setPath1(Work);
+        Panes::select(dialog, 1, {Work + name});
+        prompt().queueButton(Prompt::Yes); // op + " item(s)?"
+        dialog->copy_or_move(move ? 1 : 0);
+        const QString text = name + QStringLiteral(" already exists in ") + Work + QStringLiteral("dest/. Replace it?");
+        QList<RecordingPrompt::Shown> asked;
+        for (const RecordingPrompt::Shown& shown : prompt().shown) {
+            if (shown.text == text)
+                asked << shown;
+        }
+        QVERIFY2(asked.size() == 1, qPrintable("shown: " + prompt().texts().join(" | ")));
+        QCOMPARE(asked.first().defaultButton, int(Prompt::No));
+        QCOMPARE(device().readFile(Work + "dest/a.txt"), QByteArray("old a\n"));
+        QCOMPARE(device().readFile(Work + "dest/sub/old.txt"), QByteArray("old\n"));
+        QVERIFY(!device().exists(Work + "dest/sub/sub") && !device().exists(Work + "dest/sub/in.txt"));
+        QVERIFY(device().exists(Work + name));
+        QCOMPARE(prompt().ofKind("critical").size(), 0);
     }
 };
 

@@ -16,7 +16,6 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +31,10 @@
 
 const QString Serial = QStringLiteral("192.168.1.50:5555");
 const QString Busybox = QStringLiteral("/data/local/tmp/morvane/busybox");
+// What ends a check of a path, as a pattern.
+const QString CheckEnd = QStringLiteral(" && echo morvane-yes \\|\\| echo morvane-no$");
+// What ends a command whose success the device proves.
+const QString Done = QStringLiteral(" && echo morvane-done");
 // What ends every find whose paths the program reads.
 const QString PrintedEnd = QStringLiteral(" -print0 2>/dev/null; echo");
 
@@ -117,10 +120,13 @@ struct FileManagerBed {
                                 printed(paths));
         }
     }
-    void isFolder(const QString& path, bool folder)
+    // How the device answers the checks of a path: a folder there, or
+    // anything at all there.
+    void isFolder(const QString& path, bool folder) { answerCheck("-d", path, folder); }
+    void exists(const QString& path, bool there) { answerCheck("-e", path, there); }
+    void answerCheck(const QString& test, const QString& path, bool yes)
     {
-        scenario().addRegex(on("shell test -d " + word(path) + " && echo morvane-path-present$"),
-                            folder ? "morvane-path-present\n" : "");
+        scenario().addRegex(on("shell test " + test + " " + word(path) + CheckEnd), yes ? "morvane-yes\n" : "morvane-no\n");
     }
 
     // Scripts what no test needs to script (after the test's own rules,
@@ -165,7 +171,7 @@ struct FileManagerBed {
     {
         scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1" + esc(PrintedEnd) + "$"),
                             printed({}));
-        scenario().addRegex(on("shell test -[de] '[^']*' && echo morvane-path-present$"), "");
+        scenario().addRegex(on("shell test -[de] '[^']*'" + CheckEnd), "morvane-no\n");
         MainWindow& main = window.open();
         return window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")) ? &main : nullptr;
     }

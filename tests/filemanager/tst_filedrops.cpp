@@ -50,10 +50,10 @@ private slots:
                                    + "' to '/sdcard/Music/b.txt': remote write failed: No space left on device"));
         // The pane it was dropped on became the active one.
         bed.prompt().queueText("sub", true);
-        bed.scenario().addRegex(on("shell mkdir -p "), "");
+        bed.scenario().addRegex(on("shell mkdir -p "), "morvane-done\n");
         bed.window.rescript();
         bed.dialog->on_mkdirButton_clicked();
-        QVERIFY(joined(bed.calls()).contains("shell mkdir -p '/sdcard/Music/sub'"));
+        QVERIFY(joined(bed.calls()).contains("shell mkdir -p '/sdcard/Music/sub'" + Done));
     }
 
     void dropOfEntriesBetweenPanes_data()
@@ -65,31 +65,32 @@ private slots:
         QTest::newRow("Cancel") << "Cancel" << "";
     }
 
+    // Move or Copy of what a drop brought, each entry proven by its marker.
+
     void dropOfEntriesBetweenPanes()
     {
         QFETCH(QString, button);
         QFETCH(QString, command);
         FileManagerBed bed;
         bed.folder("/sdcard/", {"Music"}, {"a.txt", "b.txt"});
-        bed.scenario().addRegex(on("shell (cp -R|mv) '/sdcard/[ab]\\.txt' '/sdcard/Music/'$"), "");
+        bed.scenario().addRegex(on("shell " + esc(Busybox) + " stat -c %d "), "64768\n64768\nmorvane-done\n");
+        bed.scenario().addRegex(on("shell (cp -R '/sdcard/[ab]\\.txt' '[^']+'" + esc(Done) + "|if .*; fi)$"), "morvane-done\n");
         QVERIFY(bed.openPanes());
         bed.dialog->setPath2("/sdcard/Music/");
         bed.select(1, {"..", "/sdcard/a.txt", "/sdcard/b.txt"});
-        QString boxText;
-        bed.prompt().queueDialog([&boxText, button](QDialog* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            boxText = box->text();
-            for (QAbstractButton* choice : box->buttons()) {
-                if (choice->text() == button)
-                    choice->click();
-            }
-            return box->result();
-        });
+        const QStringList buttons{"Move", "Copy"};
+        bed.prompt().queueButton(button == "Cancel" ? int(Prompt::Cancel) : Prompt::actionButton(buttons.indexOf(button)));
         QScopedPointer<QMimeData> data(bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
         const int mark = bed.mark();
         const DropResult drop = dropOnto(bed.pane(2), data.data());
 
-        QCOMPARE(boxText, QStringLiteral("Choose operation for 2 item(s):"));
+        const QList<RecordingPrompt::Shown> asked = bed.prompt().ofKind("message");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().text, QStringLiteral("Choose operation for 2 item(s):"));
+        QCOMPARE(asked.first().items, buttons);
+        QCOMPARE(asked.first().buttons, int(Prompt::Cancel));
+        // Either operation can replace an entry of the same name: Enter cancels.
+        QCOMPARE(asked.first().defaultButton, int(Prompt::Cancel));
         QVERIFY(drop.accepted);
         QCOMPARE(drop.action, Qt::CopyAction); // the source pane keeps its items
         const QStringList calls = joined(bed.callsSince(mark));
@@ -97,10 +98,14 @@ private slots:
             QVERIFY(calls.isEmpty());
             return;
         }
-        QCOMPARE(calls.mid(0, 2), (QStringList{"shell " + command + " '/sdcard/a.txt' '/sdcard/Music/'",
-                                               "shell " + command + " '/sdcard/b.txt' '/sdcard/Music/'"}));
-        QCOMPARE(calls.size(), 2 + 6);
-        QVERIFY(bed.prompt().ofKind("critical").isEmpty());
+        // Each one goes to its own name in pane 2's folder.
+        for (const QString name : {"a.txt", "b.txt"}) {
+            const QString placed = "elif mv " + QString(command == "mv" ? "'/sdcard/" + name + "'" : "\\S+") + " '/sdcard/Music/"
+                + name + "' ; then echo morvane-done ; fi$";
+            QVERIFY2(indexOfMatch(calls, placed) > 0, qPrintable(calls.join('\n')));
+        }
+        QCOMPARE(indexOfMatch(calls, "^shell cp -R ") >= 0, command == "cp -R");
+        QVERIFY2(bed.prompt().ofKind("critical").isEmpty(), qPrintable(bed.prompt().texts().join('\n')));
     }
 
     void dropOntoItsOwnPaneOrFromAnotherWindowChangesNothing()
@@ -130,12 +135,12 @@ private slots:
         QVERIFY(bed.callsSince(mark).isEmpty());
         QVERIFY(bed.prompt().shown.isEmpty());
         // Both panes keep their folders: a new folder in pane 2 goes where it shows.
-        bed.scenario().addRegex(on("shell mkdir -p "), "");
+        bed.scenario().addRegex(on("shell mkdir -p "), "morvane-done\n");
         bed.window.rescript();
         bed.prompt().queueText("x", true);
         bed.select(2, {});
         bed.dialog->on_mkdirButton_clicked();
-        QCOMPARE(joined(bed.callsSince(mark)).first(), QStringLiteral("shell mkdir -p '/sdcard/Music/x'"));
+        QCOMPARE(joined(bed.callsSince(mark)).first(), "shell mkdir -p '/sdcard/Music/x'" + Done);
         QCOMPARE(bed.folderOf(1), QStringLiteral("/sdcard/"));
     }
 };

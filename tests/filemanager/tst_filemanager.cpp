@@ -2,6 +2,8 @@
 #include "testenv.h"
 #include "filemanagerbed.h"
 
+#include <QElapsedTimer>
+
 // The file manager window against the adb stand-in: opening, navigation,
 // the context menu and the progress bar.
 class FileManagerTest : public QObject {
@@ -92,13 +94,13 @@ private slots:
     void windowKeepsItsDevice()
     {
         FileManagerBed bed;
-        bed.scenario().addRegex(on("shell mkdir -p "), "");
+        bed.scenario().addRegex(on("shell mkdir -p "), "morvane-done\n");
         QVERIFY(bed.open());
         // Another row of the table is selected while the window is open.
         QVERIFY(bed.window.addConnectedDevice("Other", "10.0.0.9"));
         bed.prompt().queueText("new", true);
         bed.trigger(2, "Mkdir");
-        QCOMPARE(bed.calls().at(10), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'"}));
+        QCOMPARE(bed.calls().at(10), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'", "&&", "echo", "morvane-done"}));
         QVERIFY(bed.window.deviceCalls("10.0.0.9:5555").isEmpty());
     }
 
@@ -296,18 +298,18 @@ private slots:
         QCOMPARE(texts, enabled);
         // The menu made pane 2 the active one: Mkdir names its folder.
         bed.dialog->setPath2("/sdcard/Music/");
-        bed.scenario().addRegex(on("shell mkdir -p "), "");
+        bed.scenario().addRegex(on("shell mkdir -p "), "morvane-done\n");
         bed.window.rescript();
         bed.prompt().queueText("x", true);
         bed.dialog->on_mkdirButton_clicked();
-        QVERIFY(joined(bed.calls()).contains("shell mkdir -p '/sdcard/Music/x'"));
+        QVERIFY(joined(bed.calls()).contains("shell mkdir -p '/sdcard/Music/x'" + Done));
     }
 
     void progressBarMovesWhileACommandRuns()
     {
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"big.iso"});
-        bed.scenario().addRegex(on("shell cp -R "), "").gate(bed.window.env().gatePath("copy"));
+        bed.scenario().addRegex(on("shell cp -R "), "morvane-done\n").gate(bed.window.env().gatePath("copy"));
         QVERIFY(bed.openPanes());
         bed.dialog->setPath2("/sdcard/Music/");
         bed.select(1, {"/sdcard/big.iso"});
@@ -316,7 +318,15 @@ private slots:
         QList<int> values;
         bool visible = false;
         int timers = 0;
-        QTimer::singleShot(0, [&] {
+        // The copy's wait comes after the check of the target's name.
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!bar->isVisible() && waited.elapsed() < 10000)
+                return;
+            poll.stop();
             // Inside the copy's wait: the window still handles events.
             visible = bar->isVisible();
             for (QTimer* timer : bed.dialog->findChildren<QTimer*>())
@@ -329,6 +339,7 @@ private slots:
             values << bar->value();
             bed.window.env().openGate("copy");
         });
+        poll.start();
         bed.dialog->copy_or_move(0);
         QVERIFY(visible);
         QCOMPARE(timers, 1);

@@ -7,13 +7,13 @@
 #include "editor/editordialog.h"
 #include "filemanager/customlistwidget.h"
 #include "filemanager/usbfiledialog.h"
+#include "core/runners.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCryptographicHash>
+#include <QLineEdit>
 #include <QDirIterator>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -174,6 +174,76 @@ class FileManagerEndToEndTest : public QObject {
         void select(int number, const QStringList& texts) { Panes::select(dialog, number, texts); }
     };
 
+    // A device of its own, for start options (the shared one goes first:
+    // the process has one adb environment), with busybox, started and
+    // connected; setUp builds its files and options before the start.
+    static std::unique_ptr<EmulatedKodiBed> ownBed(bool v1, const std::function<bool(EmulatedDevice&)>& setUp,
+                                                   EmulatedDevice::State state = EmulatedDevice::State::Device)
+    {
+        sharedBed().reset();
+        auto bed = std::make_unique<EmulatedKodiBed>();
+        if (!bed->build(v1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2)
+            || !setUp(bed->device) || !bed->device.seedBusybox())
+            return nullptr;
+        if (state == EmulatedDevice::State::Device)
+            return bed->start() ? std::move(bed) : nullptr;
+        // A device that does not let adb in: the window gets it by its record.
+        if (!bed->device.start(state))
+            return nullptr;
+        bed->prompt = std::make_unique<RecordingPrompt>();
+        bed->window = std::make_unique<MainWindow>();
+        bed->adb->run({QStringLiteral("connect"), bed->device.serial()}, 30000);
+        if (!bed->adb->waitForState(bed->device.serial(), QStringLiteral("unauthorized"), 30000))
+            return nullptr;
+        return bed;
+    }
+
+    // A file manager on the bed's device, its panes on these folders.
+    static QPointer<usbfileDialog> openOn(EmulatedKodiBed& bed, const QString& one, const QString& two)
+    {
+        bed.window->fmButton_clicked();
+        QPointer<usbfileDialog> dialog = bed.window->fileManagerDialog;
+        if (dialog) {
+            dialog->setPath1(one);
+            dialog->setPath2(two);
+        }
+        return dialog;
+    }
+
+    // A folder of count files of size bytes each, named p000.jpg on.
+    static bool writeFolder(EmulatedDevice& device, const QString& folder, int count, int size)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!device.writeFile(folder + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), QByteArray(size, 'p')))
+                return false;
+        }
+        return true;
+    }
+
+    // The names in a device folder, hidden ones too.
+    static QStringList namesIn(const EmulatedDevice& device, const QString& folder)
+    {
+        return QDir(device.hostPath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // The box of an action that found the device gone, when shown is one
+    // (any reason after its first line); else what it should have been.
+    static QString unreachable(const QString& shown)
+    {
+        const QString head = QStringLiteral("The device cannot be reached.\n");
+        return shown.startsWith(head) && shown.size() > head.size() ? shown : head + QStringLiteral("(a reason)");
+    }
+
+    static int indexOfMatch(const QStringList& lines, const QString& pattern, int from = 0)
+    {
+        const QRegularExpression regex(pattern);
+        for (int i = from; i < lines.size(); ++i) {
+            if (regex.match(lines.at(i)).hasMatch())
+                return i;
+        }
+        return -1;
+    }
+
     // "+ /sdcard/fm/X" lines for device paths, as the tree names them.
     static QString onDevice(const QString& sign, const QString& path)
     {
@@ -308,7 +378,8 @@ private slots:
         QVERIFY(QFile::remove(bed.emulated->device.hostPath(Work + HostileFile)));
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_delButton_clicked();
-        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", Work + HostileFile + ":deletion failed",
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?",
+                                                    Work + HostileFile + ":deletion failed\nNo such file or directory",
                                                     "Delete(s) failed. See log."}));
     }
 
@@ -417,13 +488,7 @@ private slots:
             bed.dialog->assignWindow1();
         };
         selectOddRow();
-        bed.prompt().queueDialog([](QDialog* dialog) {
-            for (QAbstractButton* button : qobject_cast<QMessageBox*>(dialog)->buttons()) {
-                if (button->text() == QLatin1String("Copy"))
-                    button->click();
-            }
-            return 0;
-        });
+        bed.prompt().queueButton(Prompt::actionButton(1)); // "Copy"
         QScopedPointer<QMimeData> dragged(
             bed.pane(1)->model()->mimeData(bed.pane(1)->selectionModel()->selectedIndexes()));
         dropOnto(bed.pane(2), dragged.data(), Qt::CopyAction);
@@ -478,7 +543,8 @@ private slots:
         bed.prompt().queueButton(Prompt::Yes);
         bed.dialog->on_pullButton_clicked();
 
-        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", gone ? "Error(s). See log" : "Pull(s) complete. See log."}));
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", gone ? "Error(s). See log\nNo such file or directory"
+                                                                        : "Pull(s) complete. See log."}));
         QStringList pulled{"/a.txt", "/z.txt"};
         if (!gone)
             pulled << "/" + middle;
@@ -605,8 +671,11 @@ private slots:
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(desktop.filePath("keep.txt")), QUrl::fromLocalFile(desktop.filePath("new.txt"))});
             dropOnto(Panes::pane(dialog, 1), &data, Qt::CopyAction);
-            QCOMPARE(bed.prompt->texts(),
-                     QStringList{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"});
+            QStringList texts{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"};
+            // The panes cannot be listed again on a device that has gone.
+            if (condition == "stopped")
+                texts.prepend(unreachable(bed.prompt->texts().value(0)));
+            QCOMPARE(bed.prompt->texts(), texts);
         } else {
             Panes::select(dialog, 1, {keep});
             bed.prompt->queueDialog([&big](QDialog* editor) {
@@ -617,7 +686,9 @@ private slots:
             dialog->on_editButton_clicked();
             const QStringList texts = bed.prompt->texts();
             QCOMPARE(texts.mid(0, 2), (QStringList{"editorDialog", "Save " + keep + "?"}));
-            QCOMPARE(texts.size(), 3);
+            QCOMPARE(texts.size(), condition == "stopped" ? 4 : 3);
+            if (condition == "stopped")
+                QCOMPARE(texts.at(3), unreachable(texts.at(3)));
             const QString keptIn = QStringLiteral("\nThe edited text is kept in ");
             QVERIFY2(texts.at(2).contains(keptIn), qPrintable(texts.at(2)));
             QCOMPARE(readHostFile(texts.at(2).section(keptIn, 1)), big);
@@ -638,6 +709,262 @@ private slots:
                  qPrintable(names.join(' ')));
         if (names.size() == 2)
             QCOMPARE(bed.device.readFile(keep + ".bak"), old);
+        delete dialog;
+    }
+
+    // The device stops in the middle of a copy, a move or a delete of a
+    // folder of some hundreds of files: the entry is told as failed, with
+    // the reason, and nothing is told as done; a copy leaves nothing under
+    // the real name in the target and a move keeps its source whole. Then,
+    // with the device gone, Go, the listing and the checks say that it
+    // cannot be reached, not that a folder is missing.
+    void deviceStopsMidWork_data()
+    {
+        QTest::addColumn<bool>("v1");
+        QTest::addColumn<QString>("op");
+        for (const char* op : {"Copy", "Move", "Delete"}) {
+            if (wanted(true))
+                QTest::addRow("%s, shell v1", op) << true << op;
+            if (wanted(false))
+                QTest::addRow("%s, shell_v2", op) << false << op;
+        }
+    }
+    void deviceStopsMidWork()
+    {
+        QFETCH(bool, v1);
+        QFETCH(QString, op);
+        const QString big = Work + QStringLiteral("big");
+        const QString target = EmulatedDevice::removableVolume() + QStringLiteral("/fm/");
+        const int count = 400;
+        auto bed = ownBed(v1, [&](EmulatedDevice& device) {
+            // A volume of its own file system, where a move copies and then removes.
+            device.setStopDuringCommand(op == "Delete" ? QStringLiteral("rm -r") : QStringLiteral("cp -R"));
+            return writeFolder(device, big, count, 8192) && device.makeDir(target)
+                && device.setVolumeFree(EmulatedDevice::removableVolume(), 64 * 1024 * 1024);
+        });
+        QVERIFY(bed);
+        QPointer<usbfileDialog> dialog = openOn(*bed, Work, target);
+        QVERIFY(dialog);
+        const QStringList before = Panes::items(dialog, 1);
+        Panes::select(dialog, 1, {big});
+        bed->prompt->queueButton(Prompt::Yes);
+        if (op == "Delete")
+            dialog->on_delButton_clicked();
+        else
+            dialog->copy_or_move(op == "Move" ? 1 : 0);
+        bed->device.stop();
+
+        const QStringList texts = bed->prompt->texts();
+        QCOMPARE(texts.size(), 3);
+        const QString failed = op == "Delete" ? big + ":deletion failed\n" : big + " " + op + " failed\n";
+        QVERIFY2(texts.at(1).startsWith(failed) && texts.at(1).size() > failed.size(), qPrintable(texts.at(1)));
+        QCOMPARE(texts.at(2), op == "Delete" ? QStringLiteral("Delete(s) failed. See log.") : op + "(s) failed. See log.");
+        const QString log = bed->env->logText();
+        QVERIFY2(!log.contains("succeeded"), qPrintable(log));
+        QVERIFY2(log.contains(op == "Delete" ? "Deletion failed: " : op + " failed: "), qPrintable(log));
+        if (op != "Delete") {
+            QVERIFY(!namesIn(bed->device, target).contains("big"));
+            for (const QString& name : namesIn(bed->device, target))
+                QVERIFY2(name.startsWith(".morvane-copy-"), qPrintable(name));
+            QCOMPARE(namesIn(bed->device, big).size(), count);
+        }
+        // The panes keep what they showed: nothing could be listed.
+        QCOMPARE(Panes::items(dialog, 1), before);
+
+        bed->prompt->clear();
+        auto* typed = dialog->findChild<QLineEdit*>("customdir");
+        typed->setText(Work);
+        dialog->on_goButton_clicked();
+        dialog->setPath1(Work);
+        Panes::select(dialog, 1, {Work + "big"});
+        bed->prompt->queueText("other", true);
+        dialog->on_renameButton_clicked();
+        QCOMPARE(Panes::items(dialog, 1), before);
+        const QStringList gone = bed->prompt->texts();
+        QCOMPARE(gone.size(), 4); // three boxes and the name prompt
+        for (const QString& text : {gone.at(0), gone.at(1), gone.at(3)})
+            QCOMPARE(text, unreachable(text));
+        QVERIFY2(!gone.join('\n').contains("Directory not found"), qPrintable(gone.join('\n')));
+        delete dialog;
+    }
+
+    // A device that does not let adb in gets the same words from the
+    // listing, Go and the checks, with adb's reason.
+    void unauthorizedDeviceIsNoEmptyFolder_data() { protocols(); }
+    void unauthorizedDeviceIsNoEmptyFolder()
+    {
+        QFETCH(bool, v1);
+        auto bed = ownBed(v1, [](EmulatedDevice&) { return true; }, EmulatedDevice::State::Unauthorized);
+        QVERIFY(bed);
+        DeviceRecord record;
+        record.description = QStringLiteral("Emu");
+        record.daddr = QStringLiteral("127.0.0.1");
+        record.port = QString::number(bed->device.port());
+        auto* dialog = new usbfileDialog(false, 12, bed->window.get());
+        dialog->setDevice(targetDevice(record, adbExecutablePath()));
+        dialog->setPath1(Work);
+        QCOMPARE(Panes::items(dialog, 1), QStringList{});
+        dialog->findChild<QLineEdit*>("customdir")->setText(Work);
+        dialog->on_goButton_clicked();
+        dialog->assignWindow1();
+        bed->prompt->queueText("note.txt", true);
+        dialog->new_text();
+        const QString expected = QStringLiteral("The device cannot be reached.\ndevice unauthorized.");
+        QCOMPARE(bed->prompt->ofKind("critical").size(), 3);
+        for (const RecordingPrompt::Shown& shown : bed->prompt->ofKind("critical"))
+            QCOMPARE(shown.text, expected);
+        QVERIFY(bed->prompt->ofKind("dialog").isEmpty()); // no editor for a file that cannot be written
+        delete dialog;
+    }
+
+    // Names that exist: rename never replaces or nests; Copy and Move with
+    // Yes replace the entry whole (a folder too), never into it.
+    void namesThatExist_data() { protocols(); }
+    void namesThatExist()
+    {
+        QFETCH(bool, v1);
+        Bed bed;
+        QVERIFY(bed.open(v1));
+        EmulatedDevice& device = bed.emulated->device;
+        QVERIFY(device.writeFile(Work + "A.txt", "A\n") && device.writeFile(Work + "B.txt", "B\n"));
+        QVERIFY(device.writeFile(Work + "Folder1/one.txt", "1\n") && device.writeFile(Work + "Folder2/two.txt", "2\n"));
+        QVERIFY(device.writeFile(Work + "dest/A.txt", "old A\n") && device.writeFile(Work + "dest/Folder1/old.txt", "old\n"));
+        bed.dialog->setPath1(Work);
+        bed.dialog->setPath2(Work + "dest/");
+        bed.before = bed.deviceTree();
+        for (const auto& rename : {qMakePair(QStringLiteral("A.txt"), QStringLiteral("B.txt")),
+                                   qMakePair(QStringLiteral("Folder1"), QStringLiteral("Folder2"))}) {
+            bed.select(1, {Work + rename.first});
+            bed.prompt().queueText(rename.second, true);
+            bed.dialog->on_renameButton_clicked();
+        }
+        QVERIFY2(bed.deviceChanges().isEmpty(), qPrintable(bed.deviceChanges().join('\n')));
+        QCOMPARE(bed.prompt().ofKind("critical").size(), 2);
+        QCOMPARE(bed.prompt().ofKind("critical").at(0).text, Work + "B.txt already exists.");
+        QCOMPARE(bed.prompt().ofKind("critical").at(1).text, Work + "Folder2 already exists.");
+
+        // Copy with Yes to both questions: the file and the folder are the
+        // device's new ones, the old folder's own file gone with it.
+        bed.prompt().clear();
+        bed.select(1, {Work + "A.txt", Work + "Folder1"});
+        for (int i = 0; i < 3; ++i)
+            bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->copy_or_move(0);
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Copy item(s)?", "A.txt already exists in " + Work + "dest/. Replace it?",
+                                                    "Folder1 already exists in " + Work + "dest/. Replace it?"}));
+        QCOMPARE(device.readFile(Work + "dest/A.txt"), QByteArray("A\n"));
+        QCOMPARE(namesIn(device, Work + "dest/Folder1"), QStringList{"one.txt"});
+        QCOMPARE(namesIn(device, Work + "dest"), (QStringList{"A.txt", "Folder1"}));
+
+        // Move with No: nothing moves, both stay.
+        bed.prompt().clear();
+        bed.select(1, {Work + "A.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->copy_or_move(1);
+        QCOMPARE(bed.prompt().texts().size(), 2);
+        QVERIFY(device.exists(Work + "A.txt"));
+        QVERIFY(bed.emulated->env->logText().contains(Work + "dest/A.txt not replaced."));
+        // Move with Yes: the old one is gone, the moved one in its place.
+        QVERIFY(device.writeFile(Work + "dest/A.txt", "old A\n"));
+        bed.prompt().clear();
+        bed.select(1, {Work + "A.txt"});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.dialog->copy_or_move(1);
+        QVERIFY(!device.exists(Work + "A.txt"));
+        QCOMPARE(device.readFile(Work + "dest/A.txt"), QByteArray("A\n"));
+        QCOMPARE(namesIn(device, Work + "dest"), (QStringList{"A.txt", "Folder1"}));
+        QVERIFY(bed.prompt().ofKind("critical").isEmpty());
+    }
+
+    // A full volume and a read-only one: each failure box carries the
+    // device's reason on its second line, a copy that ran out of room
+    // leaves nothing of itself, and a move keeps its source.
+    void fullAndReadOnlyVolumes_data() { protocols(); }
+    void fullAndReadOnlyVolumes()
+    {
+        QFETCH(bool, v1);
+        const QString full = EmulatedDevice::removableVolume() + QStringLiteral("/fm/");
+        auto bed = ownBed(v1, [&](EmulatedDevice& device) {
+            return writeFolder(device, Work + "pics", 40, 20000) && device.writeFile(full + "a file", "f\n")
+                && device.writeFile(Work + "keep.txt", "keep\n")
+                && device.setVolumeFree(EmulatedDevice::removableVolume(), 64 * 1024)
+                && device.setVolumeReadOnly(EmulatedDevice::internalStorage());
+        });
+        QVERIFY(bed);
+        QPointer<usbfileDialog> dialog = openOn(*bed, Work, full);
+        QVERIFY(dialog);
+        RecordingPrompt& prompt = *bed->prompt;
+        for (const int mode : {0, 1}) {
+            Panes::select(dialog, 1, {Work + "pics"});
+            prompt.queueButton(Prompt::Yes);
+            dialog->copy_or_move(mode);
+        }
+        QCOMPARE(namesIn(bed->device, full), QStringList{"a file"});
+        QCOMPARE(namesIn(bed->device, Work + "pics").size(), 40);
+
+        Panes::select(dialog, 1, {Work + "keep.txt"});
+        prompt.queueText("kept.txt", true);
+        dialog->on_renameButton_clicked();
+        prompt.queueText("new folder", true);
+        dialog->on_mkdirButton_clicked();
+        dialog->assignWindow2();
+        prompt.queueText("a file", true);
+        dialog->on_mkdirButton_clicked();
+
+        const QString noSpace = QStringLiteral("No space left on device");
+        const QString readOnly = QStringLiteral("Read-only file system");
+        QCOMPARE(prompt.ofKind("critical").size(), 7);
+        QStringList critical;
+        for (const RecordingPrompt::Shown& shown : prompt.ofKind("critical"))
+            critical << shown.text;
+        QCOMPARE(critical, (QStringList{Work + "pics Copy failed\n" + noSpace, "Copy(s) failed. See log.",
+                                        Work + "pics Move failed\n" + noSpace, "Move(s) failed. See log.",
+                                        Work + "keep.txt Rename failed\n" + readOnly,
+                                        Work + "new folder Mkdir failed\n" + readOnly,
+                                        full + "a file Mkdir failed\nFile exists"}));
+        QCOMPARE(bed->device.readFile(Work + "keep.txt"), QByteArray("keep\n"));
+        QVERIFY(bed->env->logText().contains(noSpace));
+        delete dialog;
+    }
+
+    // A pull of a folder onto the PC's copy of it, cut off by the device:
+    // the PC's copy stays byte for byte, nothing else is left beside it,
+    // and the log holds the pull and adb's answer.
+    void pullCutOffKeepsThePcCopy_data() { protocols(); }
+    void pullCutOffKeepsThePcCopy()
+    {
+        QFETCH(bool, v1);
+        auto bed = ownBed(v1, [&](EmulatedDevice& device) {
+            device.setStopDuringPull(300 * 1024);
+            return writeFolder(device, Work + "album", 20, 64 * 1024);
+        });
+        QVERIFY(bed);
+        QTemporaryDir pulls;
+        QVERIFY(writeHostFile(pulls.filePath("album/p000.jpg"), "the PC's own p000\n"));
+        QVERIFY(writeHostFile(pulls.filePath("album/notes.txt"), "only on the PC\n"));
+        const Tree pc = snapshot(pulls.path());
+        QPointer<usbfileDialog> dialog = openOn(*bed, Work, Work);
+        QVERIFY(dialog);
+        dialog->setPullDir(pulls.path());
+        Panes::select(dialog, 1, {Work + "album"});
+        bed->prompt->queueButton(Prompt::Yes);
+        bed->prompt->queueButton(Prompt::Yes);
+        dialog->on_pullButton_clicked();
+
+        const QStringList texts = bed->prompt->texts();
+        QCOMPARE(texts.mid(0, 2), (QStringList{"Pull file(s)?", "File album already exists. Overwrite?"}));
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts.at(2).startsWith("Error(s). See log\n"), qPrintable(texts.at(2)));
+        QCOMPARE(snapshot(pulls.path()), pc);
+        // The log holds the pull, what adb said, and the reason the box gives.
+        const QString reason = texts.at(2).section('\n', 1);
+        QVERIFY(!reason.isEmpty());
+        const QStringList log = bed->env->logLines();
+        const int pulled = indexOfMatch(log, " pull \"" + QRegularExpression::escape(Work + "album") + "\" ");
+        QVERIFY2(pulled >= 0, qPrintable(log.join('\n')));
+        QVERIFY2(log.value(pulled + 1).contains("album/p0"), qPrintable(log.join('\n')));
+        QVERIFY2(indexOfMatch(log, QRegularExpression::escape(reason) + "$", pulled) > pulled, qPrintable(log.join('\n')));
         delete dialog;
     }
 

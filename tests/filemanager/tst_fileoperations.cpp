@@ -11,20 +11,33 @@ private slots:
     void copyAndMoveWhereOneFails_data()
     {
         QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("command");
-        QTest::newRow("copy") << "Copy" << "cp -R";
-        QTest::newRow("move") << "Move" << "mv";
+        QTest::newRow("copy") << "Copy";
+        QTest::newRow("move") << "Move";
     }
 
+    // Each entry is judged by the marker its commands print: the first one
+    // is done, the second is refused by the device, whose reason the box
+    // shows on its second line.
     void copyAndMoveWhereOneFails()
     {
         QFETCH(QString, op);
-        QFETCH(QString, command);
+        const bool move = op == "Move";
         FileManagerBed bed;
+        const QString refusal = QStringLiteral("cp: can't create '/sdcard/Music/c.txt': Read-only file system\n");
         bed.folder("/sdcard/", {"Music"}, {"a b.txt", "c.txt"});
-        bed.scenario().addRegex(on("shell " + command + " " + word("/sdcard/a b.txt") + " " + word("/sdcard/Music/") + "$"), "");
-        bed.scenario().addRegex(on("shell " + command + " " + word("/sdcard/c.txt") + " " + word("/sdcard/Music/") + "$"),
-                                "cp: can't create '/sdcard/Music/c.txt': Read-only file system\n");
+        const QString hidden = QStringLiteral("'/sdcard/Music/\\.morvane-copy-\\w+'");
+        // Both on one volume: a move is a rename.
+        bed.scenario().addRegex(on("shell " + esc(Busybox) + " stat -c %d '/sdcard/[^']*' '/sdcard/Music/'" + Done + "$"),
+                                "64768\n64768\nmorvane-done\n");
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/a b.txt") + " " + hidden + Done + "$"),
+                                "morvane-done\n");
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/c.txt") + " " + hidden + Done + "$"), refusal);
+        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/a b.txt' \\]; then echo File exists; elif mv "
+                                   + (move ? word("/sdcard/a b.txt") : hidden) + " "),
+                                "morvane-done\n");
+        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/c.txt' \\]; then echo File exists; elif mv "),
+                                refusal);
+        bed.scenario().addRegex(on("shell rm -rf " + hidden + "$"), "");
         QVERIFY(bed.openPanes());
         bed.dialog->setPath2("/sdcard/Music/");
         bed.select(1, {"/sdcard/a b.txt", "/sdcard/c.txt"});
@@ -32,22 +45,28 @@ private slots:
         const int mark = bed.mark();
         bed.trigger(1, op);
 
-        QCOMPARE(bed.prompt().texts(),
-                 (QStringList{op + " item(s)?", "/sdcard/c.txt " + op + " failed", op + "(s) failed. See log."}));
+        QCOMPARE(bed.prompt().texts(), (QStringList{op + " item(s)?", "/sdcard/c.txt " + op + " failed\nRead-only file system",
+                                                    op + "(s) failed. See log."}));
         const QStringList calls = joined(bed.callsSince(mark));
-        QCOMPARE(calls.size(), 2 + 6);
-        QCOMPARE(calls.at(0), "shell " + command + " '/sdcard/a b.txt' '/sdcard/Music/'");
-        QVERIFY(calls.at(2).contains("find '/sdcard/'"));
-        QVERIFY(calls.at(7).contains("find '/sdcard/Music/'"));
+        // A name of the target is asked about before anything is written.
+        QCOMPARE(calls.at(0), "shell test -e '/sdcard/Music/a b.txt' && echo morvane-yes || echo morvane-no");
+        if (!move) {
+            // A copy cut short is only ever under a hidden name, which goes.
+            const int failedCopy = indexOfMatch(calls, "^shell cp -R '/sdcard/c\\.txt' ");
+            QVERIFY(failedCopy > 0);
+            QCOMPARE(calls.at(failedCopy + 1), "shell rm -rf " + calls.at(failedCopy).section(' ', 4, 4));
+        } else {
+            QCOMPARE(indexOfMatch(calls, "^shell cp "), -1);
+        }
+        // Both panes are listed again.
+        QCOMPARE(indexOfMatch(calls, "find '/sdcard/Music/' -type f"), calls.size() - 1);
         const QStringList log = bed.log();
         const int heading = log.indexOf(op + " files");
         QVERIFY(heading >= 0);
         QCOMPARE(log.at(heading + 1), QStringLiteral("----------"));
-        QVERIFY(log.at(heading + 2).endsWith("shell " + command + " \"'/sdcard/a b.txt'\" \"'/sdcard/Music/'\""));
-        QCOMPARE(log.at(heading + 3), "/sdcard/a b.txt " + op + " succeeded");
-        QVERIFY(log.at(heading + 4).endsWith("\"'/sdcard/c.txt'\" \"'/sdcard/Music/'\""));
-        QCOMPARE(log.at(heading + 5), QStringLiteral("cp: can't create '/sdcard/Music/c.txt': Read-only file system"));
-        QCOMPARE(log.at(heading + 6), op + " failed");
+        QVERIFY(log.contains("/sdcard/a b.txt " + op + " succeeded"));
+        QVERIFY(log.contains(refusal.trimmed()));
+        QCOMPARE(log.last(), op + " failed: Read-only file system");
     }
 
     void selectionWithUpDoesNothing_data()
@@ -78,15 +97,15 @@ private slots:
     {
         FileManagerBed bed;
         bed.folder("/sdcard/", {"old"}, {"c.txt"});
-        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/old") + "$"), "");
-        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/c.txt") + "$"),
+        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/old") + Done + "$"), "morvane-done\n");
+        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/c.txt") + Done + "$"),
                                 "rm: can't remove '/sdcard/c.txt': Permission denied\n");
         QVERIFY(bed.openPanes());
         bed.select(2, {"/sdcard/old", "/sdcard/c.txt"});
         bed.prompt().queueButton(Prompt::Yes);
         const int mark = bed.mark();
         bed.trigger(2, "Delete");
-        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", "/sdcard/c.txt:deletion failed",
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", "/sdcard/c.txt:deletion failed\nPermission denied",
                                                     "Delete(s) failed. See log."}));
         QCOMPARE(bed.callsSince(mark).size(), 2 + 6);
         const QStringList log = bed.log();
@@ -94,7 +113,7 @@ private slots:
         QVERIFY(heading >= 0);
         QCOMPARE(log.mid(heading + 1, 4), (QStringList{"----------", "/sdcard/old:deletion succeeded",
                                                        "rm: can't remove '/sdcard/c.txt': Permission denied",
-                                                       "Deletion failed"}));
+                                                       "Deletion failed: Permission denied"}));
     }
 
     void newText_data()
@@ -120,8 +139,7 @@ private slots:
         QFETCH(bool, pushed);
         FileManagerBed bed;
         bed.folder("/sdcard/", {}, {"a.txt"});
-        if (exists)
-            bed.scenario().addRegex(on("shell test -e " + word("/sdcard/" + name) + " "), "morvane-path-present\n");
+        bed.exists("/sdcard/" + name, exists);
         scriptPushesArrive(bed.scenario());
         QVERIFY(bed.openPanes());
         bed.prompt().queueText(name, true);

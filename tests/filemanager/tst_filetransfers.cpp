@@ -47,15 +47,21 @@ private slots:
         QCOMPARE(readHostFile(bed.pullDir() + "/a b.txt"), content);
         const QStringList calls = joined(bed.callsSince(mark));
         QCOMPARE(indexOfMatch(calls, "^pull ") >= 0, pulled);
+        // Into a fresh folder beside the PC's file, which it replaces only
+        // once the pull is whole.
         if (pulled)
-            QCOMPARE(calls.at(indexOfMatch(calls, "^pull ")), "pull /sdcard/a b.txt " + bed.pullDir() + "/a b.txt");
+            QVERIFY2(indexOfMatch(calls, "^pull /sdcard/a b\\.txt " + esc(bed.pullDir()) + "/\\.morvane-staging-\\w+/a b\\.txt$") >= 0,
+                     qPrintable(calls.join('\n')));
+        QCOMPARE(QDir(bed.pullDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"a b.txt"});
         // Cancel ends the pull there: the panes are not listed again.
         QCOMPARE(indexOfMatch(calls, " find ") >= 0, answer != Prompt::Cancel);
         if (answer == Prompt::No)
             QVERIFY(bed.window.logLines().contains(bed.pullDir() + "/a b.txt not overwritten."));
     }
 
-    void pullOfAFolderOntoItsCopyMerges()
+    // Yes to "Overwrite?" replaces the PC's folder with the device's.
+    void pullOfAFolderOntoItsCopyReplacesIt()
     {
         FileManagerBed bed;
         bed.folder("/sdcard/", {"Music"});
@@ -71,7 +77,9 @@ private slots:
         bed.trigger(1, "Pull");
         QCOMPARE(bed.prompt().texts().last(), QStringLiteral("Pull(s) complete. See log."));
         QCOMPARE(QDir(bed.pullDir() + "/Music").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 (QStringList{"new.mp3", "old.mp3"}));
+                 QStringList{"new.mp3"});
+        QCOMPARE(QDir(bed.pullDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Music"});
     }
 
     void pullThroughStaging_data()
@@ -80,11 +88,13 @@ private slots:
         QTest::addColumn<QString>("stagedPullOutput");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("staged pull works") << "" << pulledAnswer("staged") << "Pull(s) complete. See log." << "";
-        QTest::newRow("staged pull fails") << "" << missingPullAnswer("staged") << "Error(s). See log"
-                                           << "pull failed:/sdcard/locked.txt";
+        QTest::newRow("staged pull works") << "morvane-done\n" << pulledAnswer("staged") << "Pull(s) complete. See log."
+                                           << "";
+        QTest::newRow("staged pull fails") << "morvane-done\n" << missingPullAnswer("staged")
+                                           << "Error(s). See log\nremote object 'staged' does not exist"
+                                           << "pull failed:/sdcard/locked.txt: remote object 'staged' does not exist";
         QTest::newRow("staging copy fails") << "cp: can't open '/sdcard/locked.txt': Permission denied\n" << ""
-                                            << "Error(s). See log"
+                                            << "Error(s). See log\nPermission denied"
                                             << "Error: cp: can't open '/sdcard/locked.txt': Permission denied";
     }
 
@@ -99,17 +109,35 @@ private slots:
         bed.folder("/sdcard/", {}, {"locked.txt"});
         bed.scenario().addRegex(on("pull /sdcard/locked.txt "),
                                 "adb: error: failed to copy '/sdcard/locked.txt': remote Permission denied\n", 1);
-        bed.scenario().addRegex(on("shell mkdir '" + staging + "' && echo made$"), "made\n");
-        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/locked.txt") + " '" + staging + "/'$"), copyOutput);
+        bed.scenario().addRegex(on("shell mkdir '" + staging + "'" + Done + "$"), "morvane-done\n");
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/locked.txt") + " '" + staging + "/'" + Done + "$"),
+                                copyOutput);
         bed.scenario().addRegex(on("shell chmod -R 755 '" + staging + "/locked.txt'$"), "");
-        bed.scenario().addRegex(on("pull " + staging + "/locked.txt "), stagedPullOutput,
-                                stagedPullOutput.startsWith("adb: error") ? 1 : 0);
+        const bool works = stagedPullOutput.contains("pulled");
+        bed.scenario()
+            .addRegex(on("pull " + staging + "/locked.txt "), stagedPullOutput, works ? 0 : 1)
+            .gate(bed.window.env().gatePath("pull"));
         bed.scenario().addRegex(on("shell rm -r '" + staging + "'$"), "");
         QVERIFY(bed.openPanes());
         bed.select(1, {"/sdcard/locked.txt"});
         bed.prompt().queueButton(Prompt::Yes);
+        // The pull that works writes into the PC's staging folder while adb runs.
+        QTimer arrive;
+        arrive.setInterval(10);
+        QObject::connect(&arrive, &QTimer::timeout, [&] {
+            const QStringList staged =
+                QDir(bed.pullDir()).entryList({".morvane-staging-*"}, QDir::Dirs | QDir::Hidden);
+            if (staged.isEmpty() || indexOfMatch(joined(bed.calls()), "^pull /data/") < 0)
+                return;
+            arrive.stop();
+            if (works)
+                writeHostFile(bed.pullDir() + "/" + staged.first() + "/locked.txt", "staged\n");
+            bed.window.env().openGate("pull");
+        });
+        arrive.start();
         const int mark = bed.mark();
         bed.trigger(1, "Pull");
+        bed.window.env().openGate("pull");
 
         QCOMPARE(bed.prompt().texts(), (QStringList{"Pull file(s)?", summary}));
         const QStringList calls = joined(bed.callsSince(mark));
@@ -124,15 +152,19 @@ private slots:
         for (const QString& call : calls)
             QVERIFY2(!call.contains("'/data/local/tmp/morvane'") && !call.contains("'/data/local/tmp/locked.txt'"),
                      qPrintable(call));
-        if (copyOutput.isEmpty()) {
-            QCOMPARE(calls.at(indexOfMatch(calls, "^pull /data/")),
-                     "pull " + folder + "/locked.txt " + bed.pullDir() + "/locked.txt");
+        if (copyOutput.contains("morvane-done")) {
+            QVERIFY(indexOfMatch(calls, "^pull " + esc(folder) + "/locked\\.txt " + esc(bed.pullDir())
+                                            + "/\\.morvane-staging-\\w+/locked\\.txt$")
+                    >= 0);
             QVERIFY(indexOfMatch(calls, "^shell chmod -R 755 ") > made);
         } else {
             QCOMPARE(indexOfMatch(calls, "^pull /data/"), -1);
         }
         if (!logLine.isEmpty())
             QVERIFY2(bed.log().contains(logLine), qPrintable(bed.log().join('\n')));
+        QCOMPARE(readHostFile(bed.pullDir() + "/locked.txt"), works ? QByteArray("staged\n") : QByteArray("<missing>"));
+        QCOMPARE(QDir(bed.pullDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 works ? QStringList{"locked.txt"} : QStringList{});
     }
 
     // What a failed save keeps and says is tried on the emulated device

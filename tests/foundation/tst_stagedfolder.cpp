@@ -92,6 +92,44 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(entries(dir.path()).isEmpty());
     }
+
+    // A file put in the place of a file, a folder or nothing; when the
+    // rename cannot be done, what stood there stays.
+    void aFileReplacesWhatStoodThere_data()
+    {
+        QTest::addColumn<QString>("standing"); // "file", "folder", "nothing"
+        QTest::addColumn<bool>("freshThere");
+        for (const char* standing : {"file", "folder", "nothing"}) {
+            QTest::addRow("over %s", standing) << standing << true;
+            QTest::addRow("over %s, nothing to put there", standing) << standing << false;
+        }
+    }
+    void aFileReplacesWhatStoodThere()
+    {
+        QFETCH(QString, standing);
+        QFETCH(bool, freshThere);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("song.mp3");
+        if (standing == "file")
+            write(target, "old");
+        else if (standing == "folder")
+            write(target + "/inside.txt", "old");
+        const QString fresh = dir.filePath(".fresh");
+        if (freshThere)
+            write(fresh, "new");
+        const auto before = tree(dir.path());
+        QString error;
+        QCOMPARE(replaceWithFile(fresh, target, &error), freshThere);
+        if (freshThere) {
+            const QMap<QString, QByteArray> expected{{"song.mp3", "new"}};
+            QCOMPARE(tree(dir.path()), expected);
+            QCOMPARE(entries(dir.path()), QStringList{"song.mp3"});
+        } else {
+            QVERIFY(!error.isEmpty());
+            QCOMPARE(tree(dir.path()), before);
+            QCOMPARE(entries(dir.path()), standing == "nothing" ? QStringList{} : QStringList{"song.mp3"});
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(StagedFolderTest)
