@@ -143,8 +143,9 @@ QString DeviceTools::removeScreenshot(const TargetDevice& device, const QString&
     const DeviceProof proof = judgeDone(exitCode, removed);
     if (proof.done())
         return QString();
-    logfile(QStringLiteral("Screenshot not removed from the device: ") + onDevice + QStringLiteral(": ") + proof.reason);
-    return QStringLiteral("\nIt could not be removed from the device (") + proof.reason + QStringLiteral("): ") + onDevice;
+    logfile(QStringLiteral("Screenshot removal not confirmed: ") + onDevice + QStringLiteral(": ") + proof.reason);
+    return QStringLiteral("\nIts removal from the device was not confirmed (") + proof.reason + QStringLiteral("): ")
+           + onDevice;
 }
 
 void DeviceTools::reboot()

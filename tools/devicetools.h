@@ -31,7 +31,7 @@ public:
 
 private:
     // Removes the screenshot from the device, proven; empty when it is gone,
-    // else a line for the box that says it stays there and why.
+    // else a line for the box that says it may be left there, and why.
     QString removeScreenshot(const TargetDevice& device, const QString& onDevice);
 
     ActionContext& m_context;
