@@ -223,8 +223,9 @@ void UpdateCheckTest::startCheckWithinBounds()
         return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.startsWith(logged); });
     };
     QVERIFY2(QTest::qWaitFor(loggedLine, 10000), qPrintable(bed.logLines().join("\n")));
+    // Not given up before its limit (coarse timers may fire 5 % early).
     if (served == QLatin1String("hang"))
-        QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1425, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
     QVERIFY2(stalls.longestMs() < 1000, qPrintable(QString::number(stalls.longestMs())));
     QVERIFY(bed.prompt().shown.isEmpty());

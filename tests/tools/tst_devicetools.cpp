@@ -298,7 +298,8 @@ private slots:
         clock.start();
         tools.reboot();
 
-        QVERIFY(clock.elapsed() >= 600);
+        // The wait's timer is a coarse one, which may fire 5 % early.
+        QVERIFY2(clock.elapsed() >= 570, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(bed.calls().last(), (QStringList{"disconnect", "192.168.1.50:5555"}));
         QCOMPARE(bed.status("Box"), QString("Disconnected"));
