@@ -51,6 +51,23 @@ QString keepUnderFreeName(const QString& pulled, const QString& folder, const QS
     return QString();
 }
 
+// Removes the screenshot from the device, proven: empty when it is gone,
+// else a line for the box that says it may be left there, and why.
+QString removeScreenshot(const TargetDevice& device, const QString& onDevice)
+{
+    const AdbLine remove = device.line().shell("rm -f").word(onDevice).thenDone();
+    int exitCode = -1;
+    const QString removed = runAdbCommand(remove, &exitCode);
+    logfile(remove.text());
+    logfile(removed);
+    const DeviceProof proof = judgeDone(exitCode, removed);
+    if (proof.done())
+        return QString();
+    logfile(QStringLiteral("Screenshot removal not confirmed: ") + onDevice + QStringLiteral(": ") + proof.reason);
+    return QStringLiteral("\nIts removal from the device was not confirmed (") + proof.reason + QStringLiteral("): ")
+           + onDevice;
+}
+
 } // namespace
 
 DeviceTools::DeviceTools(ActionContext& context)
@@ -78,19 +95,16 @@ void DeviceTools::screenshot()
     // a free name only once the pull is judged good.
     QTemporaryFile staging(QDir(folder).filePath(QStringLiteral(".morvane-screenshot-XXXXXX")));
     if (!staging.open()) {
-        logfile(QStringLiteral("Cannot write to ") + folder + QStringLiteral(": ") + staging.errorString());
-        Prompt::critical(parent, QString(),
-                         QStringLiteral("Cannot write to ") + folder + QStringLiteral(": ") + staging.errorString());
+        const QString error = QStringLiteral("Cannot write to ") + folder + QStringLiteral(": ") + staging.errorString();
+        logfile(error);
+        Prompt::critical(parent, QString(), error);
         return;
     }
     const QString stagingPath = staging.fileName();
     staging.setAutoRemove(false);
     staging.close();
-    bool kept = false;
-    const auto dropStaging = qScopeGuard([&] {
-        if (!kept)
-            QFile::remove(stagingPath);
-    });
+    // Once named, it is no longer there to remove.
+    const auto dropStaging = qScopeGuard([&stagingPath] { QFile::remove(stagingPath); });
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString onDevice = deviceTmp + stamp + QStringLiteral(".png");
@@ -128,24 +142,8 @@ void DeviceTools::screenshot()
         Prompt::critical(parent, QString(), QStringLiteral("Failed to pull screenshot: ") + error + left);
         return;
     }
-    kept = true;
     Prompt::information(parent, QString(),
                         QStringLiteral("Screenshot ") + name + QStringLiteral(" copied to ") + folder + left);
-}
-
-QString DeviceTools::removeScreenshot(const TargetDevice& device, const QString& onDevice)
-{
-    const AdbLine remove = device.line().shell("rm -f").word(onDevice).thenDone();
-    int exitCode = -1;
-    const QString removed = runAdbCommand(remove, &exitCode);
-    logfile(remove.text());
-    logfile(removed);
-    const DeviceProof proof = judgeDone(exitCode, removed);
-    if (proof.done())
-        return QString();
-    logfile(QStringLiteral("Screenshot removal not confirmed: ") + onDevice + QStringLiteral(": ") + proof.reason);
-    return QStringLiteral("\nIts removal from the device was not confirmed (") + proof.reason + QStringLiteral("): ")
-           + onDevice;
 }
 
 void DeviceTools::reboot()

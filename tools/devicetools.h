@@ -30,10 +30,6 @@ public:
     bool mount_system(const TargetDevice& device, const QString& mode);
 
 private:
-    // Removes the screenshot from the device, proven; empty when it is gone,
-    // else a line for the box that says it may be left there, and why.
-    QString removeScreenshot(const TargetDevice& device, const QString& onDevice);
-
     ActionContext& m_context;
     int m_rebootWaitMs = rebootWaitTimeout;
 };
