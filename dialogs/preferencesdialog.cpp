@@ -1,6 +1,7 @@
 #include "dialogs/preferencesdialog.h"
 
 #include "core/appinfo.h"
+#include "core/net/updatecheck.h"
 #include "core/net/webaddresses.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -186,27 +185,36 @@ void adbprefDialog::on_checkButton_clicked()
         Prompt::information(this, QStringLiteral("Update"), WebAddresses::noVersionAddressText());
         return;
     }
-    QNetworkReply* reply = networkManager->get(QNetworkRequest(QUrl(WebAddresses::versionFile())));
-    connect(reply, &QNetworkReply::finished, this, &adbprefDialog::onRequestCompleted);
+    // One check at a time; it ends within its time limit, and the button
+    // comes back then.
+    auto* button = findChild<QPushButton*>(QStringLiteral("checkButton"));
+    button->setEnabled(false);
+    auto* check = new UpdateCheck(this);
+    connect(check, &UpdateCheck::finished, this, &adbprefDialog::onRequestCompleted);
+    check->start(networkManager, QUrl(WebAddresses::versionFile()));
 }
 
 void adbprefDialog::onRequestCompleted()
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
+    auto* check = qobject_cast<UpdateCheck*>(sender());
+    if (!check)
         return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        Prompt::critical(this, QStringLiteral("Network error"), reply->errorString());
-        return;
-    }
-    const QString latest = QString::fromUtf8(reply->readAll()).trimmed();
-    if (latest == programVersion) {
+    check->deleteLater();
+    findChild<QPushButton*>(QStringLiteral("checkButton"))->setEnabled(true);
+    switch (check->answer()) {
+    case UpdateCheck::Answer::SameVersion:
         Prompt::information(this, QStringLiteral("Update"), QStringLiteral("No morvane update available"));
         return;
+    case UpdateCheck::Answer::OtherVersion:
+        break;
+    case UpdateCheck::Answer::NoVersion:
+        Prompt::critical(this, QStringLiteral("Update"), QStringLiteral("Update check: ") + check->failure());
+        return;
+    default:
+        Prompt::critical(this, QStringLiteral("Network error"), check->failure());
+        return;
     }
-
-    UpdateOfferDialog offer(this, latest, UpdateOfferDialog::Kind::Preferences);
+    UpdateOfferDialog offer(this, check->version(), UpdateOfferDialog::Kind::Preferences);
     Prompt::instance().execDialog(&offer);
 }
 

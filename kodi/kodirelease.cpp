@@ -4,9 +4,11 @@
 #include "core/adbline.h"
 #include "core/devices/devicehelpers.h"
 #include "core/kodi/kodiversion.h"
-#include "core/net/downloadname.h"
 #include "core/net/filedownload.h"
+#include "core/net/versiontext.h"
 #include "core/net/webaddresses.h"
+#include "core/net/weblimits.h"
+#include "core/net/webquery.h"
 #include "core/net/webrequest.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -20,10 +22,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -73,21 +72,6 @@ int chooseDownloadOption(const QString& latest)
     return group->checkedId();
 }
 
-// A box with the given text, an extra push button and the standard buttons;
-// true when the extra button was clicked.
-bool offerAction(QWidget* parent, const QString& title, const QString& text, const QString& action,
-                 QMessageBox::StandardButton standard, bool actionIsDefault)
-{
-    QMessageBox box(QMessageBox::NoIcon, title, text, standard, parent);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* button = box.addButton(action, QMessageBox::ActionRole);
-    button->setObjectName(action.toLower() + QStringLiteral("Button"));
-    if (actionIsDefault)
-        box.setDefaultButton(button);
-    Prompt::instance().execDialog(&box);
-    return box.clickedButton() == button;
-}
-
 void reportDownload(ActionContext& context, const FileDownload& download)
 {
     const QString path = download.targetPath();
@@ -100,12 +84,15 @@ void reportDownload(ActionContext& context, const FileDownload& download)
         return;
     case FileDownload::Outcome::NetworkError:
     case FileDownload::Outcome::Pending:
-        Prompt::critical(nullptr, QStringLiteral("Download Failed"), QStringLiteral("Failed to download Kodi. See log"));
+        Prompt::critical(nullptr, QStringLiteral("Download Failed"),
+                         QStringLiteral("Failed to download Kodi. See log\n") + download.errorString());
         logfile(QStringLiteral("Kodi download failed\n") + download.errorString());
         return;
     }
-    if (offerAction(nullptr, QStringLiteral("Download Success"), QStringLiteral("Kodi downloaded. See log for details"),
-                    QStringLiteral("Install"), QMessageBox::Ok, false)) {
+    if (Prompt::choose(nullptr, Prompt::Icon::NoIcon, QStringLiteral("Download Success"),
+                       QStringLiteral("Kodi downloaded. See log for details"), {QStringLiteral("Install")}, Prompt::Ok,
+                       Prompt::NoButton)
+        == Prompt::actionButton(0)) {
         // The device selected now, which need not be the one of the start.
         TargetDevice device;
         if (context.selectDevice(&device))
@@ -134,24 +121,16 @@ void KodiRelease::checkVersion()
     else
         logfile(QStringLiteral("Failed to retrieve installed Kodi version."));
 
-    QString latest = unknownKodiVersion();
-    QByteArray body;
-    QString error;
-    if (!fetchLatestRelease(&body, &error)) {
-        logfile(QStringLiteral("Failed to fetch latest Kodi version: ") + error);
-    } else {
-        bool isObject = false;
-        latest = latestKodiVersion(body, ReleaseField::TagName, &isObject);
-        if (!isObject)
-            logfile(QStringLiteral("Failed to parse Kodi version JSON"));
-    }
+    QString failure; // why the latest version is unknown, for the box
+    const QString latest =
+        latestVersion(ReleaseField::TagName, QStringLiteral("Failed to fetch latest Kodi version: "), &failure);
 
     const QString title = QStringLiteral("Kodi Version Check");
     if (installed == unknownKodiVersion() || latest == unknownKodiVersion()) {
         const QString text = QStringLiteral("Cannot compare versions.\nInstalled Kodi Version: ") + installed
                              + QStringLiteral("\nLatest Stable Version: ") + latest;
         logfile(text);
-        Prompt::information(parent, title, text);
+        Prompt::information(parent, title, failure.isEmpty() ? text : text + QLatin1Char('\n') + failure);
         return;
     }
     const bool upToDate = isKodiUpToDate(installed, latest);
@@ -165,8 +144,10 @@ void KodiRelease::checkVersion()
         Prompt::information(parent, title, text);
         return;
     }
-    if (offerAction(parent, title, text + QStringLiteral("\n\nWould you like to download ") + shortLatest + QLatin1Char('?'),
-                    QStringLiteral("Download"), QMessageBox::Cancel, true))
+    if (Prompt::choose(parent, Prompt::Icon::NoIcon, title,
+                       text + QStringLiteral("\n\nWould you like to download ") + shortLatest + QLatin1Char('?'),
+                       {QStringLiteral("Download")}, Prompt::Cancel, Prompt::actionButton(0))
+        == Prompt::actionButton(0))
         download();
 }
 
@@ -181,13 +162,9 @@ void KodiRelease::download()
         folder = QDir::homePath();
     QDir().mkpath(folder);
 
-    QString latest = unknownKodiVersion();
-    QByteArray body;
-    QString error;
-    if (fetchLatestRelease(&body, &error))
-        latest = latestKodiVersion(body, ReleaseField::NameElseTagName);
-    else
-        logfile(QStringLiteral("Failed to fetch Kodi version: ") + error);
+    QString failure; // why the latest version is unknown, for the box
+    const QString latest =
+        latestVersion(ReleaseField::NameElseTagName, QStringLiteral("Failed to fetch Kodi version: "), &failure);
 
     const int option = chooseDownloadOption(latest);
     if (option == NoOption)
@@ -197,20 +174,15 @@ void KodiRelease::download()
         return;
     }
     if (latest == unknownKodiVersion()) {
-        Prompt::critical(nullptr, QStringLiteral("Error"), QStringLiteral("Cannot download: Kodi version unknown. See log"));
+        const QString text = QStringLiteral("Cannot download: Kodi version unknown. See log");
+        Prompt::critical(nullptr, QStringLiteral("Error"), failure.isEmpty() ? text : text + QLatin1Char('\n') + failure);
         logfile(QStringLiteral("Download aborted: Unknown Kodi version"));
         return;
     }
     const KodiArchitecture architecture = option == ArmV7a ? KodiArchitecture::ArmV7a : KodiArchitecture::Arm64V8a;
-    // The name is built from the release's title: it may only name a file
-    // inside the folder.
+    // A version holds only letters, digits, dots and dashes, so the name is
+    // a plain one inside the folder.
     const QString name = kodiApkName(latest, architecture);
-    if (plainDownloadName(name).isEmpty()) {
-        logfile(QStringLiteral("Download refused, not a plain file name: ") + name);
-        Prompt::critical(nullptr, QStringLiteral("File Error"),
-                         QStringLiteral("The release names no plain file name, so nothing was downloaded:\n") + name);
-        return;
-    }
 
     // The window outlives the transfer, which is its child.
     ActionContext* context = &m_context;
@@ -219,29 +191,48 @@ void KodiRelease::download()
     transfer->start(context->network(), webRequest(QUrl(kodiApkUrl(WebAddresses::kodiMirror(), latest, architecture))));
 }
 
+QString KodiRelease::latestVersion(ReleaseField field, const QString& fetchFailed, QString* failure)
+{
+    QByteArray body;
+    if (!fetchLatestRelease(&body, failure)) {
+        *failure = fetchFailed + *failure;
+        logfile(*failure);
+        return unknownKodiVersion();
+    }
+    bool isObject = false;
+    const QString latest = latestKodiVersion(body, field, &isObject);
+    if (!isObject)
+        *failure = QStringLiteral("Failed to parse Kodi version JSON");
+    // The version is shown, compared, and names the APK and its address.
+    else if (latest != unknownKodiVersion() && !looksLikeVersion(latest))
+        *failure = QStringLiteral("Latest Kodi release: ") + noValidVersionText();
+    else
+        return latest;
+    logfile(*failure);
+    return unknownKodiVersion();
+}
+
 bool KodiRelease::fetchLatestRelease(QByteArray* body, QString* error)
 {
-    QNetworkReply* reply =
-        m_context.network()->get(webRequest(QUrl(WebAddresses::kodiReleaseApi()), QByteArrayLiteral("morvane/1.0")));
+    WebQuery query(webRequest(QUrl(WebAddresses::kodiReleaseApi()), QByteArrayLiteral("morvane/1.0")),
+                   releaseReplyMaxBytes);
     QEventLoop loop;
-    bool finished = false;
-    bool ok = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
-        finished = true;
-        ok = reply->error() == QNetworkReply::NoError;
-        if (ok)
-            *body = reply->readAll();
-        else
-            *error = reply->errorString();
-        loop.quit();
-    });
-    {
+    QObject::connect(&query, &WebQuery::finished, &loop, &QEventLoop::quit);
+    query.start(m_context.network());
+    if (query.outcome() == WebQuery::Outcome::Pending) {
         const EventWait waiting;
         loop.exec();
     }
-    // The loop also ends when the application quits.
-    if (!finished)
-        reply->abort();
-    reply->deleteLater();
-    return ok;
+    // The loop also ends when the application quits; the query then closes
+    // its connection as it goes.
+    if (query.outcome() == WebQuery::Outcome::Pending) {
+        *error = QStringLiteral("The application is closing");
+        return false;
+    }
+    if (!query.answered()) {
+        *error = query.errorString();
+        return false;
+    }
+    *body = query.body();
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kodi/kodiversion.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,8 +19,11 @@ public:
     void download();
 
 private:
-    // Waits for the latest-release reply while events go on; false, with
-    // the reply's error, when the request failed.
+    // The latest release's version from the chosen field, or "Unknown" with
+    // the reason (logged) in *failure; fetchFailed leads a network failure's line.
+    QString latestVersion(ReleaseField field, const QString& fetchFailed, QString* failure);
+    // Waits for the latest-release reply while events go on, within the
+    // query's bounds; false, with the reason, when there is none.
     bool fetchLatestRelease(QByteArray* body, QString* error);
 
     ActionContext& m_context;

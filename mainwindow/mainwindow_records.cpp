@@ -8,6 +8,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/settingsfile.h"
+#include "core/net/updatecheck.h"
 #include "core/net/webaddresses.h"
 #include "devices/devicedatabase.h"
 #include "devices/nohscrolltablewidget.h"
@@ -25,8 +26,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -124,26 +123,22 @@ void MainWindow::do_versioncheck()
         Prompt::critical(this, QString(), QStringLiteral("Invalid URL for version check"), Prompt::Cancel);
         return;
     }
-    QNetworkReply* reply = network()->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, &MainWindow::onReqCompleted);
+    auto* check = new UpdateCheck(this);
+    connect(check, &UpdateCheck::finished, this, &MainWindow::onReqCompleted);
+    check->start(network(), url);
 }
 
 void MainWindow::onReqCompleted()
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
+    auto* check = qobject_cast<UpdateCheck*>(sender());
+    if (!check)
         return;
-    if (reply->error() != QNetworkReply::NoError) {
-        Prompt::critical(this, QString(), QStringLiteral("Network error: ") + reply->errorString(), Prompt::Cancel);
-        reply->deleteLater();
+    check->deleteLater();
+    // Nobody asked at start: a failure is only logged (by the check), never a box.
+    if (check->answer() != UpdateCheck::Answer::OtherVersion)
         return;
-    }
-    const QString latest = QString::fromUtf8(reply->readAll()).trimmed();
-    if (latest != programVersion) {
-        UpdateOfferDialog offer(this, latest, UpdateOfferDialog::Kind::AtStart);
-        Prompt::instance().execDialog(&offer);
-    }
-    reply->deleteLater();
+    UpdateOfferDialog offer(this, check->version(), UpdateOfferDialog::Kind::AtStart);
+    Prompt::instance().execDialog(&offer);
 }
 
 void MainWindow::on_actionView_Changelog_triggered()

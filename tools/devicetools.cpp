@@ -3,6 +3,7 @@
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
 #include "core/appinfo.h"
+#include "core/deviceproof.h"
 #include "core/devices/devicehelpers.h"
 #include "core/devices/deviceinfo.h"
 #include "core/programlog.h"
@@ -15,14 +16,57 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString deviceTmp = QStringLiteral("/data/local/tmp/");
+
+// Gives the pulled file the screenshot's name in the folder, or the first
+// free one after it ("20240131_235959-2.png"): a file that is there already,
+// from a shot of the same second or of the user's, is never replaced.
+// Empty, with the reason, when the file cannot be moved there.
+QString keepUnderFreeName(const QString& pulled, const QString& folder, const QString& stamp, QString* error)
+{
+    const QDir dir(folder);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = stamp + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + QStringLiteral(".png");
+        // Qt's rename refuses a name that exists, and does so atomically
+        // where the system can.
+        QFile file(pulled);
+        if (file.rename(dir.filePath(name)))
+            return name;
+        if (!QFileInfo::exists(dir.filePath(name))) {
+            *error = QStringLiteral("Cannot write ") + dir.filePath(name) + QStringLiteral(": ") + file.errorString();
+            return QString();
+        }
+    }
+    *error = QStringLiteral("No free name for the screenshot in ") + folder;
+    return QString();
+}
+
+// Removes the screenshot from the device, proven: empty when it is gone,
+// else a line for the box that says it may be left there, and why.
+QString removeScreenshot(const TargetDevice& device, const QString& onDevice)
+{
+    const AdbLine remove = device.line().shell("rm -f").word(onDevice).thenDone();
+    int exitCode = -1;
+    const QString removed = runAdbCommand(remove, &exitCode);
+    logfile(remove.text());
+    logfile(removed);
+    const DeviceProof proof = judgeDone(exitCode, removed);
+    if (proof.done())
+        return QString();
+    logfile(QStringLiteral("Screenshot removal not confirmed: ") + onDevice + QStringLiteral(": ") + proof.reason);
+    return QStringLiteral("\nIts removal from the device was not confirmed (") + proof.reason + QStringLiteral("): ")
+           + onDevice;
+}
 
 } // namespace
 
@@ -36,40 +80,70 @@ void DeviceTools::screenshot()
     TargetDevice device;
     if (!m_context.selectDevice(&device))
         return;
+    QWidget* parent = m_context.dialogParent();
     const QString download = settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("download"));
-    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".png");
-    const QString onDevice = deviceTmp + name;
+    const QString folder = device.record.pulldir.isEmpty() ? download : device.record.pulldir;
+    // As the file manager's pull: only into a folder that is there, and
+    // nothing is taken before that is known.
+    if (!QFileInfo(folder).isDir()) {
+        logfile(QStringLiteral("Pull destination does not exist: ") + folder);
+        Prompt::critical(parent, QString(), QStringLiteral("Pull destination does not exist"));
+        return;
+    }
+    // adb pull replaces whatever has the name it writes, and leaves what it
+    // wrote when it fails: it writes a file of the program's own, which takes
+    // a free name only once the pull is judged good.
+    QTemporaryFile staging(QDir(folder).filePath(QStringLiteral(".morvane-screenshot-XXXXXX")));
+    if (!staging.open()) {
+        const QString error = QStringLiteral("Cannot write to ") + folder + QStringLiteral(": ") + staging.errorString();
+        logfile(error);
+        Prompt::critical(parent, QString(), error);
+        return;
+    }
+    const QString stagingPath = staging.fileName();
+    staging.setAutoRemove(false);
+    staging.close();
+    // Once named, it is no longer there to remove.
+    const auto dropStaging = qScopeGuard([&stagingPath] { QFile::remove(stagingPath); });
 
-    const AdbLine capture = device.line().shell("screencap -p").word(onDevice);
-    const QString captured = runAdbCommand(capture);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString onDevice = deviceTmp + stamp + QStringLiteral(".png");
+    const AdbLine capture = device.line().shell("screencap -p").word(onDevice).thenDone();
+    int exitCode = -1;
+    const QString captured = runAdbCommand(capture, &exitCode);
     logfile(capture.text());
-    if (!captured.isEmpty()) {
+    const DeviceProof shot = judgeDone(exitCode, captured);
+    if (!shot.done()) {
         logfile(captured);
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Screenshot failed: ") + captured);
+        const QString left = removeScreenshot(device, onDevice);
+        Prompt::critical(parent, QString(),
+                         QStringLiteral("Screenshot failed: ") + (shot.output.isEmpty() ? shot.reason : shot.output.trimmed())
+                             + left);
         return;
     }
 
-    const QString folder = device.record.pulldir.isEmpty() ? download : device.record.pulldir;
-    const AdbLine pull = device.line().pull(onDevice, folder);
-    int exitCode = -1;
+    const AdbLine pull = device.line().pull(onDevice, stagingPath);
     const QString pulled = runAdbCommand(pull, &exitCode);
     logfile(pull.text());
     logfile(pulled);
-
-    // A file of that name may be there from a shot of the same second.
-    const QString onPc = folder + QLatin1Char('/') + name;
-    if (!pullSucceeded(exitCode, pulled) || !QFileInfo::exists(onPc)) {
-        logfile(QStringLiteral("Error: Pulled file does not exist at ") + onPc);
-        Prompt::critical(m_context.dialogParent(), QString(),
-                         QStringLiteral("Failed to pull screenshot: File not found at ") + onPc);
+    const bool pulledWhole = pullSucceeded(exitCode, pulled);
+    // Gone from the device whether the pull worked or not.
+    const QString left = removeScreenshot(device, onDevice);
+    if (!pulledWhole) {
+        const QString reason = failureReason(pulled);
+        logfile(QStringLiteral("Error: screenshot not pulled to ") + folder + QStringLiteral(": ") + reason);
+        Prompt::critical(parent, QString(), QStringLiteral("Failed to pull screenshot: ") + reason + left);
         return;
     }
-    const AdbLine remove = device.line().shell("rm").word(onDevice);
-    const QString removed = runAdbCommand(remove);
-    logfile(remove.text());
-    logfile(removed);
-    Prompt::information(m_context.dialogParent(), QString(),
-                        QStringLiteral("Screenshot ") + name + QStringLiteral(" copied to ") + folder);
+    QString error;
+    const QString name = keepUnderFreeName(stagingPath, folder, stamp, &error);
+    if (name.isEmpty()) {
+        logfile(error);
+        Prompt::critical(parent, QString(), QStringLiteral("Failed to pull screenshot: ") + error + left);
+        return;
+    }
+    Prompt::information(parent, QString(),
+                        QStringLiteral("Screenshot ") + name + QStringLiteral(" copied to ") + folder + left);
 }
 
 void DeviceTools::reboot()

@@ -6,6 +6,8 @@
 #include "core/net/filedownload.h"
 #include "core/net/releaseassets.h"
 #include "core/net/webaddresses.h"
+#include "core/net/weblimits.h"
+#include "core/net/webquery.h"
 #include "core/net/webrequest.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -74,14 +75,15 @@ void fetchApk(ActionContext& context, const QUrl& url, const QString& path)
     download->start(context.network(), webRequest(url, userAgent));
 }
 
-void takeRelease(ActionContext& context, QNetworkReply* reply, const QString& folder)
+void takeRelease(ActionContext& context, const WebQuery& query, const QString& folder)
 {
     QWidget* window = context.dialogParent();
-    if (reply->error() != QNetworkReply::NoError) {
-        Prompt::critical(window, QStringLiteral("API Error"), reply->errorString());
+    if (!query.answered()) {
+        logfile(QStringLiteral("Launcher release query failed: ") + query.errorString());
+        Prompt::critical(window, QStringLiteral("API Error"), query.errorString());
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(query.body());
     if (!document.isObject()) {
         Prompt::critical(window, QStringLiteral("Error"), QStringLiteral("Invalid JSON reply"));
         return;
@@ -210,9 +212,11 @@ void LauncherService::setServiceEnabled(bool enable)
 void LauncherService::downloadApk(const QString& folder)
 {
     ActionContext& context = m_context;
-    QNetworkReply* reply = context.network()->get(webRequest(QUrl(WebAddresses::launcherReleaseApi()), userAgent));
-    QObject::connect(reply, &QNetworkReply::finished, context.dialogParent(), [&context, reply, folder] {
-        reply->deleteLater();
-        takeRelease(context, reply, folder);
+    auto* query = new WebQuery(webRequest(QUrl(WebAddresses::launcherReleaseApi()), userAgent), releaseReplyMaxBytes,
+                               context.dialogParent());
+    QObject::connect(query, &WebQuery::finished, context.dialogParent(), [&context, query, folder] {
+        query->deleteLater();
+        takeRelease(context, *query, folder);
     });
+    query->start(context.network());
 }

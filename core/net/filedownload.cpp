@@ -1,5 +1,7 @@
 #include "core/net/filedownload.h"
 
+#include "core/net/weblimits.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,6 +11,15 @@ FileDownload::FileDownload(const QString& targetPath, QObject* parent)
     , m_targetPath(targetPath)
     , m_file(targetPath)
 {
+    m_stall.setSingleShot(true);
+    connect(&m_stall, &QTimer::timeout, this, [this] {
+        QNetworkReply* reply = m_reply;
+        if (!reply)
+            return;
+        reply->disconnect(this);
+        fail(Outcome::NetworkError, stalledText(m_stall.interval()));
+        reply->abort();
+    });
 }
 
 FileDownload::~FileDownload()
@@ -35,12 +46,16 @@ void FileDownload::start(QNetworkAccessManager* network, const QNetworkRequest& 
     m_reply = network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &FileDownload::writeAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &FileDownload::replyFinished);
+    // A server that stops sending would keep the connection open for ever.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { m_stall.start(); });
+    m_stall.start(webLimits().stallMs);
 }
 
 void FileDownload::writeAvailable()
 {
     if (m_outcome != Outcome::Pending || !m_reply)
         return;
+    m_stall.start();
     const QByteArray chunk = m_reply->readAll();
     if (m_file.write(chunk) == chunk.size())
         return;
@@ -82,6 +97,7 @@ void FileDownload::fail(Outcome outcome, const QString& error)
 
 void FileDownload::conclude(Outcome outcome, const QString& error)
 {
+    m_stall.stop();
     m_outcome = outcome;
     m_error = error;
     if (m_reply) {

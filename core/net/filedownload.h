@@ -5,15 +5,16 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QString>
+#include <QTimer>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // Fetches one web address into a file. The body goes into a temporary file
 // beside the target as it arrives, and that file takes the target's place
-// only when the whole transfer succeeded: a failed, refused or cut-off
-// download leaves no partial file, and an older file of the same name stays
-// as it was.
+// only when the whole transfer succeeded: a failed, refused, cut-off or
+// stalled download (no data for the stall limit of webLimits()) leaves no
+// partial file, and an older file of the same name stays as it was.
 //
 //   auto* download = new FileDownload(folder + "/" + name, window);
 //   connect(download, &FileDownload::finished, window, [download] { ... });
@@ -51,6 +52,7 @@ private:
     QString m_targetPath;
     QSaveFile m_file;
     QPointer<QNetworkReply> m_reply;
+    QTimer m_stall;
     Outcome m_outcome = Outcome::Pending;
     QString m_error;
 };

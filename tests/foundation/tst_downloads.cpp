@@ -1,9 +1,13 @@
 #include "core/net/downloadname.h"
 #include "core/net/filedownload.h"
+#include "core/net/versiontext.h"
+#include "core/net/weblimits.h"
+#include "core/net/webquery.h"
 #include "core/net/webrequest.h"
 #include "localhttpserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -69,6 +73,78 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, plain);
         QCOMPARE(plainDownloadName(name), plain);
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("version");
+        QTest::newRow("the program's") << QByteArray("7.2DEZO\n") << true;
+        QTest::newRow("dashes") << QByteArray("21.0-Omega") << true;
+        QTest::newRow("digits only") << QByteArray("8") << true;
+        QTest::newRow("blanks around") << QByteArray(" \t7.3\r\n") << true;
+        QTest::newRow("32 characters") << QByteArray(32, '7') << true;
+        QTest::newRow("33 characters") << QByteArray(33, '7') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("no digit") << QByteArray("Omega") << false;
+        QTest::newRow("two lines") << QByteArray("7.3\n7.4") << false;
+        QTest::newRow("a blank inside") << QByteArray("Kodi 21") << false;
+        QTest::newRow("markup") << QByteArray("<b>7.3</b>") << false;
+        QTest::newRow("a path") << QByteArray("../7.3") << false;
+        QTest::newRow("an underscore") << QByteArray("7_3") << false;
+        QTest::newRow("a letter from afar") << QByteArray("7.3\xc3\xa9") << false;
+        QTest::newRow("junk after a zero byte") << QByteArray("7.3\0<html>", 10) << true;
+    }
+    void versionText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, version);
+        QCOMPARE(looksLikeVersion(versionFileText(body)), version);
+    }
+
+    // A query is read up to its bound and no further, and given up at its
+    // time limit.
+    void queryBounds_data()
+    {
+        QTest::addColumn<int>("size"); // -1: never answers
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("at the bound") << 1024 << int(WebQuery::Outcome::Answered);
+        QTest::newRow("one byte more") << 1025 << int(WebQuery::Outcome::TooLarge);
+        QTest::newRow("20 MB") << 20 * 1024 * 1024 << int(WebQuery::Outcome::TooLarge);
+        QTest::newRow("never answers") << -1 << int(WebQuery::Outcome::TimedOut);
+    }
+    void queryBounds()
+    {
+        QFETCH(int, size);
+        QFETCH(int, outcome);
+        const WebLimits saved = webLimits();
+        setWebLimits({800, 800});
+        LocalHttpServer web;
+        QVERIFY(web.start());
+        LocalHttpServer::Reply reply;
+        reply.hang = size < 0;
+        reply.body = QByteArray(qMax(size, 0), '7');
+        web.answer("/v", reply);
+        QNetworkAccessManager network;
+        WebQuery query(webRequest(QUrl(web.url("/v"))), 1024);
+        QSignalSpy finished(&query, &WebQuery::finished);
+        QElapsedTimer clock;
+        clock.start();
+        query.start(&network);
+        const bool ended = finished.wait(10000);
+        setWebLimits(saved);
+        QVERIFY(ended);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(int(query.outcome()), outcome);
+        QCOMPARE(query.body(), outcome == int(WebQuery::Outcome::Answered) ? reply.body : QByteArray());
+        if (size < 0) {
+            // Coarse timers may fire up to 5 % early.
+            QVERIFY2(clock.elapsed() >= 750, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(query.errorString(), QString("The request timed out: no complete answer within 0.8 seconds"));
+        }
+        // Given up before the whole reply came: the connection is closed.
+        if (size < 0 || size > 1024 * 1024)
+            QTRY_COMPARE(web.openConnections(), 0);
     }
 
     void requestFollowsOnlySafeRedirects()

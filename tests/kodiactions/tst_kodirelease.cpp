@@ -1,15 +1,16 @@
 #include "kodistandin.h"
 
 #include "localhttpserver.h"
+#include "scopedweblimits.h"
+#include "stallmeter.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -89,13 +90,6 @@ class KodiReleaseTest : public QObject {
             return int(QDialog::Accepted);
         });
     }
-    static void queueClick(RecordingPrompt& prompt, const QString& button)
-    {
-        prompt.queueDialog([button](QDialog* dialog) {
-            dialog->findChild<QPushButton*>(button)->click();
-            return dialog->result();
-        });
-    }
     // The box with this title, once the transfer has ended and shown it.
     static RecordingPrompt::Shown waitForBox(RecordingPrompt& prompt, const QString& title)
     {
@@ -121,24 +115,37 @@ private slots:
     {
         QTest::addColumn<QString>("installed");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("release");
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // ending in ": ", the start of the text
         QTest::addColumn<QString>("logged");
-        QTest::newRow("same") << "    versionName=21.0\n" << 200 << true << "information"
+        const QByteArray omega = R"({"tag_name": "v21.0-Omega", "name": "Kodi 21"})";
+        const QString cannotCompare =
+            QStringLiteral("Cannot compare versions.\nInstalled Kodi Version: 21.0\nLatest Stable Version: Unknown\n");
+        QTest::newRow("same") << "    versionName=21.0\n" << 200 << omega << true << "information"
                               << "Installed Kodi Version: 21.0\nLatest Stable Version: 21.0\nYour Kodi version is up to date."
                               << "Installed Kodi version: 21.0";
-        QTest::newRow("newer") << "    versionName=20.2\n" << 200 << true << "dialog"
+        QTest::newRow("newer") << "    versionName=20.2\n" << 200 << omega << true << "message"
                                << "Installed Kodi Version: 20.2\nLatest Stable Version: 21.0\nA newer version of Kodi is "
                                   "available.\n\nWould you like to download 21.0?"
                                << "Installed Kodi version: 20.2";
-        QTest::newRow("HTTP 500") << "    versionName=21.0\n" << 500 << true << "information"
-                                  << "Cannot compare versions.\nInstalled Kodi Version: 21.0\nLatest Stable Version: Unknown"
+        // The user asked: the box says why the latest version is unknown.
+        QTest::newRow("HTTP 500") << "    versionName=21.0\n" << 500 << omega << true << "information"
+                                  << cannotCompare + "Failed to fetch latest Kodi version: "
                                   << "Failed to fetch latest Kodi version: ";
-        QTest::newRow("unreachable") << "    versionName=21.0\n" << 200 << false << "information"
-                                     << "Cannot compare versions.\nInstalled Kodi Version: 21.0\nLatest Stable Version: Unknown"
+        QTest::newRow("unreachable") << "    versionName=21.0\n" << 200 << omega << false << "information"
+                                     << cannotCompare + "Failed to fetch latest Kodi version: "
                                      << "Failed to fetch latest Kodi version: ";
-        QTest::newRow("no Kodi on the device") << "" << 200 << true << "information"
+        QTest::newRow("captive portal page")
+            << "    versionName=21.0\n" << 200 << QByteArray("<!DOCTYPE html><html><body>Sign in</body></html>") << true
+            << "information" << cannotCompare + "Failed to parse Kodi version JSON"
+            << "Failed to parse Kodi version JSON";
+        QTest::newRow("a tag that is no version")
+            << "    versionName=21.0\n" << 200 << QByteArray(R"({"tag_name": "<b>21.0</b> Omega"})") << true
+            << "information" << cannotCompare + "Latest Kodi release: no valid version information"
+            << "Latest Kodi release: no valid version information";
+        QTest::newRow("no Kodi on the device") << "" << 200 << omega << true << "information"
                                                << "Cannot compare versions.\nInstalled Kodi Version: Unknown\nLatest "
                                                   "Stable Version: 21.0-Omega"
                                                << "Failed to retrieve installed Kodi version.";
@@ -147,28 +154,32 @@ private slots:
     {
         QFETCH(QString, installed);
         QFETCH(int, status);
+        QFETCH(QByteArray, release);
         QFETCH(bool, reachable);
         QFETCH(QString, kind);
         QFETCH(QString, text);
         QFETCH(QString, logged);
         Bed bed;
         QVERIFY(bed.open(installed));
-        bed.release(R"({"tag_name": "v21.0-Omega", "name": "Kodi 21"})", status);
+        bed.release(release, status);
         if (!reachable)
             bed.box.bed.env().setVariable("MORVANE_KODI_RELEASE_API_URL", "http://127.0.0.1:9/latest");
-        QString boxText;
-        bed.box.bed.prompt().queueDialog([&boxText](QDialog* dialog) {
-            boxText = static_cast<QMessageBox*>(dialog)->text();
-            dialog->findChild<QPushButton*>("downloadButton")->isDefault() ? dialog->reject() : dialog->accept();
-            return dialog->result();
-        });
 
         bed.box.bed.window().on_actionKodi_version();
 
         const RecordingPrompt::Shown shown = bed.box.bed.prompt().shown.first();
         QCOMPARE(shown.kind, kind);
         QCOMPARE(shown.title, QString("Kodi Version Check"));
-        QCOMPARE(kind == "dialog" ? boxText : shown.text, text);
+        if (text.endsWith(": "))
+            QVERIFY2(shown.text.startsWith(text) && shown.text.size() > text.size(), qPrintable(shown.text));
+        else
+            QCOMPARE(shown.text, text);
+        if (kind == "message") {
+            // Download is the default; unanswered, the box is cancelled.
+            QCOMPARE(shown.items, QStringList{"Download"});
+            QCOMPARE(shown.buttons, int(Prompt::Cancel));
+            QCOMPARE(shown.defaultButton, Prompt::actionButton(0));
+        }
         // Cancel: no download follows.
         QCOMPARE(bed.box.bed.prompt().shown.size(), 1);
         const QStringList log = bed.box.bed.logLines();
@@ -179,12 +190,63 @@ private slots:
             QCOMPARE(bed.web.requests().first().header("User-Agent"), QByteArray("morvane/1.0"));
     }
 
+    // A release query that never answers or pours out megabytes: the window
+    // answers meanwhile, the user hears why the version is unknown, and the
+    // connection is closed. Both the check and the download ask it.
+    void releaseQueryWithinBounds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QString>("reason");
+        for (const char* action : {"check", "download"}) {
+            QTest::addRow("%s, never answers", action) << action << "hang" << "The request timed out";
+            QTest::addRow("%s, 20 MB", action) << action << "20 MB" << "The reply is larger than 1048576 bytes";
+        }
+    }
+    void releaseQueryWithinBounds()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, served);
+        QFETCH(QString, reason);
+        const ScopedWebLimits limits({1500, 1500});
+        Bed bed;
+        QVERIFY(bed.open());
+        LocalHttpServer::Reply reply;
+        if (served == "hang")
+            reply.hang = true;
+        else
+            reply.body = "{\"tag_name\": \"21.0\", \"body\": \"" + QByteArray(20 * 1024 * 1024, 'x') + "\"}";
+        bed.web.answer("/repos/xbmc/xbmc/releases/latest", reply);
+        QString label;
+        if (action == "download")
+            queueOption(bed.box.bed.prompt(), "arm64V8aButton", &label);
+
+        const StallMeter stalls;
+        if (action == "check")
+            bed.box.bed.window().on_actionKodi_version();
+        else
+            bed.box.bed.window().on_actionDownload_Kodi_triggered();
+
+        QVERIFY2(stalls.longestMs() < 1000, qPrintable(QString::number(stalls.longestMs())));
+        const RecordingPrompt::Shown shown = bed.box.bed.prompt().shown.last();
+        const QString fetch = action == "check" ? "Failed to fetch latest Kodi version: " : "Failed to fetch Kodi version: ";
+        QVERIFY2(shown.text.contains("\n" + fetch + reason), qPrintable(shown.text));
+        if (action == "download") {
+            QCOMPARE(label, QString("Kodi Unknown"));
+            QCOMPARE(shown.title, QString("Error"));
+            QVERIFY(shown.text.startsWith("Cannot download: Kodi version unknown. See log\n"));
+        }
+        QVERIFY(bed.box.bed.logLines().join("\n").contains(fetch + reason));
+        QTRY_COMPARE_WITH_TIMEOUT(bed.web.openConnections(), 0, 5000);
+        QCOMPARE(bed.web.requestedPaths().size(), 1);
+    }
+
     void newerVersionOffersTheDownload()
     {
         Bed bed;
         QVERIFY(bed.open("    versionName=20.2\n"));
         bed.release(R"({"tag_name": "21.0-Omega", "name": "21.0-Omega"})");
-        queueClick(bed.box.bed.prompt(), "downloadButton");
+        bed.box.bed.prompt().queueButton(Prompt::actionButton(0)); // Download
         QString label;
         queueOption(bed.box.bed.prompt(), "websiteButton", &label);
 
@@ -205,6 +267,7 @@ private slots:
         QTest::newRow("http redirect followed") << "arm64V8aButton" << "redirect" << "kodi-21.0-Omega-arm64-v8a.apk";
         QTest::newRow("404") << "arm64V8aButton" << "404" << "";
         QTest::newRow("connection drops halfway") << "arm64V8aButton" << "cut" << "";
+        QTest::newRow("mirror stops sending") << "arm64V8aButton" << "stall" << "";
     }
     void download()
     {
@@ -222,15 +285,17 @@ private slots:
         } else if (served == "redirect") {
             bed.web.redirect(path, "/mirror/elsewhere/kodi.apk");
             bed.web.answer("/mirror/elsewhere/kodi.apk", 200, apk);
-        } else if (served == "cut") {
+        } else if (served == "cut" || served == "stall") {
             LocalHttpServer::Reply cut;
             cut.body = apk;
             cut.bodyLimit = 1000;
+            cut.holdOpen = served == "stall";
             bed.web.answer(path, cut);
         }
+        const ScopedWebLimits limits({1500, 1500});
         RecordingPrompt& prompt = bed.box.bed.prompt();
         queueOption(prompt, option);
-        queueClick(prompt, "installButton");
+        prompt.queueButton(Prompt::actionButton(0)); // Install
 
         bed.box.bed.window().on_actionDownload_Kodi_triggered();
 
@@ -243,11 +308,20 @@ private slots:
         QVERIFY(!download.hasRawHeader("User-Agent"));
         QCOMPARE(bed.network.requests.first().rawHeader("User-Agent"), QByteArray("morvane/1.0"));
         if (file.isEmpty()) {
-            QCOMPARE(report.text, QString("Failed to download Kodi. See log"));
+            // The reason follows on its own line.
+            QVERIFY2(report.text.startsWith("Failed to download Kodi. See log\n") && report.text.count('\n') == 1,
+                     qPrintable(report.text));
             QCOMPARE(bed.files(), QStringList());
             QVERIFY(bed.box.bed.logLines().join("\n").contains("Kodi download failed\n"));
+            if (served == "stall") {
+                QVERIFY2(report.text.endsWith("The download timed out: no data for 1.5 seconds"), qPrintable(report.text));
+                QTRY_COMPARE_WITH_TIMEOUT(bed.web.openConnections(), 0, 5000);
+            }
             return;
         }
+        QCOMPARE((QStringList{report.kind, report.text}), (QStringList{"message", "Kodi downloaded. See log for details"}));
+        QCOMPARE(report.items, QStringList{"Install"});
+        QCOMPARE(report.buttons, int(Prompt::Ok));
         QCOMPARE(bed.files(), QStringList{file});
         QFile saved(bed.folder + "/" + file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -259,27 +333,33 @@ private slots:
         QVERIFY(bed.box.bed.deviceCalls(bed.box.serial).contains(QStringList{"install", "-r", bed.folder + "/" + file}));
     }
 
-    void unsafeNameIsRefused_data()
+    // The release's title names the file and the mirror's address: one that
+    // is no version downloads nothing.
+    void titleThatIsNoVersion_data()
     {
         QTest::addColumn<QString>("title");
-        // Every lower-case v goes from the title: "../../evil" becomes "../../eil".
         QTest::newRow("parent folders") << "../../e";
         QTest::newRow("backslashes") << "..\\..\\e";
+        QTest::newRow("markup") << "<b>21.0</b>";
+        QTest::newRow("a line break") << "21.0\n22.0";
     }
-    void unsafeNameIsRefused()
+    void titleThatIsNoVersion()
     {
         QFETCH(QString, title);
         Bed bed;
         QVERIFY(bed.open());
         bed.release(QJsonDocument(QJsonObject{{"name", title}, {"tag_name", "21.0"}}).toJson());
-        queueOption(bed.box.bed.prompt(), "arm64V8aButton");
+        QString label;
+        queueOption(bed.box.bed.prompt(), "arm64V8aButton", &label);
 
         bed.box.bed.window().on_actionDownload_Kodi_triggered();
 
+        QCOMPARE(label, QString("Kodi Unknown"));
         const RecordingPrompt::Shown refusal = bed.box.bed.prompt().shown.last();
         QCOMPARE(refusal.kind, QString("critical"));
-        QCOMPARE(refusal.text, "The release names no plain file name, so nothing was downloaded:\nkodi-" + title
-                                   + "-arm64-v8a.apk");
+        QCOMPARE(refusal.text, QString("Cannot download: Kodi version unknown. See log\n"
+                                       "Latest Kodi release: no valid version information"));
+        QVERIFY(bed.box.bed.logLines().contains("Latest Kodi release: no valid version information"));
         QCOMPARE(bed.web.requestedPaths().size(), 1);
         QCOMPARE(bed.files(), QStringList());
         QCOMPARE(QDir(bed.box.bed.env().home()).entryList({"*.apk"}, QDir::Files), QStringList());
@@ -298,7 +378,8 @@ private slots:
         QCOMPARE(label, QString("Kodi Unknown"));
         const RecordingPrompt::Shown error = bed.box.bed.prompt().shown.last();
         QCOMPARE(error.title, QString("Error"));
-        QCOMPARE(error.text, QString("Cannot download: Kodi version unknown. See log"));
+        QVERIFY2(error.text.startsWith("Cannot download: Kodi version unknown. See log\nFailed to fetch Kodi version: "),
+                 qPrintable(error.text));
         QVERIFY(bed.box.bed.logLines().contains("Download aborted: Unknown Kodi version"));
         QVERIFY(bed.box.bed.logLines().join("\n").contains("Failed to fetch Kodi version: "));
         // The folder is made all the same.

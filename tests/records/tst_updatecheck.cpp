@@ -4,12 +4,15 @@
 #include "core/net/webaddresses.h"
 #include "localhttpserver.h"
 #include "recordingprompt.h"
+#include "scopedweblimits.h"
+#include "stallmeter.h"
 #include "testenv.h"
 #include "windowbed.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QLabel>
 #include <QMenu>
@@ -70,6 +73,18 @@ std::function<int(QDialog*)> readOffer(OfferSeen& seen, const char* close = "noB
     };
 }
 
+// A version address that never answers ("hang") or answers 20 MB of a
+// page ("20 MB").
+void serveVersion(LocalHttpServer& server, const QString& served)
+{
+    LocalHttpServer::Reply reply;
+    if (served == QLatin1String("hang"))
+        reply.hang = true;
+    else
+        reply.body = QByteArray("<p>7.3</p>\n").repeated(20 * 1024 * 1024 / 11);
+    server.answer(QStringLiteral("/version.txt"), reply);
+}
+
 } // namespace
 
 class UpdateCheckTest : public QObject {
@@ -80,6 +95,8 @@ private slots:
     void initTestCase() { qRegisterMetaType<QNetworkReply*>(); }
     void atStart_data();
     void atStart();
+    void startCheckWithinBounds_data();
+    void startCheckWithinBounds();
     void noCheckWhenOff();
     void placeholderAddress_data();
     void placeholderAddress();
@@ -100,9 +117,10 @@ void UpdateCheckTest::atStart_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("unreachable");
-    QTest::addColumn<QString>("offer");    // the offer's label, empty when none
-    QTest::addColumn<QString>("critical"); // the start of the error box, empty when none
+    QTest::addColumn<QString>("offer");  // the offer's label, empty when none
+    QTest::addColumn<QString>("logged"); // the start of the line logged, empty when none
 
+    const QString noVersion = QStringLiteral("Update check: no valid version information (");
     QTest::newRow("same version") << 200 << QByteArray("7.2DEZO") << false << QString() << QString();
     QTest::newRow("same version, line break") << 200 << QByteArray("7.2DEZO\n") << false << QString() << QString();
     QTest::newRow("same version, blanks") << 200 << QByteArray("  7.2DEZO \r\n") << false << QString() << QString();
@@ -110,12 +128,22 @@ void UpdateCheckTest::atStart_data()
                                    << "morvane version 7.1 is ready. Download?" << QString();
     QTest::newRow("newer version") << 200 << QByteArray("7.3") << false << "morvane version 7.3 is ready. Download?"
                                    << QString();
-    QTest::newRow("empty body") << 200 << QByteArray() << false << "morvane version  is ready. Download?"
-                                << QString();
-    QTest::newRow("markup stays text") << 200 << QByteArray("<b>8.0</b>") << false
-                                       << "morvane version <b>8.0</b> is ready. Download?" << QString();
+    QTest::newRow("dashes and letters") << 200 << QByteArray("8.0-rc2") << false
+                                        << "morvane version 8.0-rc2 is ready. Download?" << QString();
     QTest::newRow("text after a zero byte") << 200 << QByteArray("7.2DEZO\0junk", 12) << false << QString()
                                             << QString();
+    // Nobody asked at start: what is not a version is only logged.
+    QTest::newRow("empty body") << 200 << QByteArray() << false << QString() << noVersion;
+    QTest::newRow("markup") << 200 << QByteArray("<b>8.0</b>") << false << QString() << noVersion;
+    QTest::newRow("captive portal page")
+        << 200 << QByteArray("<!DOCTYPE html>\n<html><head><title>Sign in to the hotspot</title></head></html>\n")
+        << false << QString() << noVersion;
+    QTest::newRow("two lines") << 200 << QByteArray("7.3\n7.4\n") << false << QString() << noVersion;
+    QTest::newRow("a word without digits") << 200 << QByteArray("latest") << false << QString() << noVersion;
+    QTest::newRow("too long for a version") << 200 << QByteArray(40, '7') << false << QString() << noVersion;
+    QTest::newRow("larger than a version file") << 200 << QByteArray("7.3" + QByteArray(4000, ' ')) << false
+                                                << QString() << noVersion + "The reply is larger than 1024 bytes)";
+    // Nor is a failure a box at start.
     QTest::newRow("http error") << 404 << QByteArray("gone") << false << QString() << "Network error: ";
     QTest::newRow("server error") << 500 << QByteArray() << false << QString() << "Network error: ";
     QTest::newRow("unreachable") << 0 << QByteArray() << true << QString() << "Network error: ";
@@ -127,7 +155,7 @@ void UpdateCheckTest::atStart()
     QFETCH(QByteArray, body);
     QFETCH(bool, unreachable);
     QFETCH(QString, offer);
-    QFETCH(QString, critical);
+    QFETCH(QString, logged);
 
     WindowBed bed;
     bed.env().writeSettings({{"checkversion", true}});
@@ -153,17 +181,54 @@ void UpdateCheckTest::atStart()
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.buttons, (QStringList{"Yes", "No", "Changelog"}));
     }
-    const auto boxes = bed.prompt().ofKind("critical");
-    if (critical.isEmpty()) {
-        QVERIFY(boxes.isEmpty());
-    } else {
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.first().text.startsWith(critical), qPrintable(boxes.first().text));
-        QVERIFY(boxes.first().text.size() > critical.size());
-        QCOMPARE(boxes.first().title, QString());
-        QCOMPARE(boxes.first().buttons, int(Prompt::Cancel));
-    }
+    QCOMPARE(bed.prompt().shown.size(), offer.isEmpty() ? 0 : 1);
+    const QStringList log = bed.logLines();
+    const int lines = std::count_if(log.begin(), log.end(), [&](const QString& line) {
+        return !logged.isEmpty() && line.startsWith(logged);
+    });
+    QVERIFY2(lines == (logged.isEmpty() ? 0 : 1), qPrintable(log.join("\n")));
     QVERIFY(bed.prompt().openedUrls.isEmpty());
+}
+
+// A version address that hangs or pours out megabytes: the window answers
+// all the while, the check gives up within its bounds, no box is shown, the
+// log says why and no connection stays open.
+void UpdateCheckTest::startCheckWithinBounds_data()
+{
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("never answers") << "hang" << "Network error: The request timed out";
+    QTest::newRow("20 MB") << "20 MB"
+                           << "Update check: no valid version information (The reply is larger than 1024 bytes)";
+}
+
+void UpdateCheckTest::startCheckWithinBounds()
+{
+    QFETCH(QString, served);
+    QFETCH(QString, logged);
+    const ScopedWebLimits limits({1500, 1500});
+    WindowBed bed;
+    bed.env().writeSettings({{"checkversion", true}});
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    serveVersion(server, served);
+    bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
+
+    QElapsedTimer clock;
+    clock.start();
+    bed.open();
+    const StallMeter stalls;
+    const auto loggedLine = [&] {
+        const QStringList log = bed.logLines();
+        return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.startsWith(logged); });
+    };
+    QVERIFY2(QTest::qWaitFor(loggedLine, 10000), qPrintable(bed.logLines().join("\n")));
+    // Not given up before its limit (coarse timers may fire 5 % early).
+    if (served == QLatin1String("hang"))
+        QVERIFY2(clock.elapsed() >= 1425, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
+    QVERIFY2(stalls.longestMs() < 1000, qPrintable(QString::number(stalls.longestMs())));
+    QVERIFY(bed.prompt().shown.isEmpty());
 }
 
 void UpdateCheckTest::noCheckWhenOff()
@@ -321,8 +386,17 @@ void UpdateCheckTest::preferencesCheck_data()
                                   << "No morvane update available";
     QTest::newRow("older version") << 200 << QByteArray("7.1") << "dialog" << QString()
                                    << "morvane version 7.1 is ready. Download?";
-    QTest::newRow("markup stays text") << 200 << QByteArray("<i>x</i>") << "dialog" << QString()
-                                       << "morvane version <i>x</i> is ready. Download?";
+    QTest::newRow("captive portal page") << 200 << QByteArray("<!DOCTYPE html><html><body>Log in</body></html>")
+                                         << "critical" << "Update"
+                                         << "Update check: no valid version information (the reply is not one short "
+                                            "line of a version)";
+    QTest::newRow("empty body") << 200 << QByteArray("\n") << "critical" << "Update"
+                                << "Update check: no valid version information (the reply is not one short line of "
+                                   "a version)";
+    QTest::newRow("20 MB") << -1 << QByteArray("20 MB") << "critical" << "Update"
+                           << "Update check: no valid version information (The reply is larger than 1024 bytes)";
+    QTest::newRow("never answers") << -1 << QByteArray("hang") << "critical" << "Network error"
+                                   << "The request timed out: no complete answer within 1.5 seconds";
     QTest::newRow("http error") << 404 << QByteArray() << "critical" << "Network error" << QString();
 }
 
@@ -334,26 +408,41 @@ void UpdateCheckTest::preferencesCheck()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
+    const ScopedWebLimits limits({1500, 1500});
     WindowBed bed;
     MainWindow& window = bed.open();
     LocalHttpServer server;
     QVERIFY(server.start());
-    server.answer(QStringLiteral("/version.txt"), status, body);
+    if (status < 0)
+        serveVersion(server, QString::fromLatin1(body));
+    else
+        server.answer(QStringLiteral("/version.txt"), status, body);
     bed.env().setVariable("MORVANE_VERSION_URL", server.url(QStringLiteral("/version.txt")).toUtf8());
 
     OfferSeen seen;
     bool answered = false;
+    bool waitingShown = false;
+    double longestStall = 0;
     bed.prompt().queueDialog([&](QDialog* preferences) {
         const int before = bed.prompt().shown.size();
-        preferences->findChild<QPushButton*>(QStringLiteral("checkButton"))->click();
+        auto* check = preferences->findChild<QPushButton*>(QStringLiteral("checkButton"));
+        const StallMeter stalls;
+        check->click();
+        // One check at a time: a second click while it runs starts nothing.
+        waitingShown = !check->isEnabled();
+        check->click();
         answered = QTest::qWaitFor([&] { return bed.prompt().shown.size() > before; }, 10000);
+        longestStall = stalls.longestMs();
         return int(QDialog::Rejected);
     });
     bed.prompt().queueDialog(readOffer(seen));
     window.on_actionPreferences_triggered();
 
     QVERIFY(answered);
+    QVERIFY(waitingShown);
+    QVERIFY2(longestStall < 1000, qPrintable(QString::number(longestStall)));
     QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
     const RecordingPrompt::Shown last = bed.prompt().shown.last();
     QCOMPARE(last.kind, kind);
     if (kind == QLatin1String("dialog")) {

@@ -87,6 +87,16 @@ void LocalHttpServer::redirect(const QString& path, const QString& target, int s
     answer(path, status, QByteArray(), {{"Location", location.toUtf8()}});
 }
 
+int LocalHttpServer::openConnections() const
+{
+    int open = 0;
+    for (const QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    }
+    return open;
+}
+
 QStringList LocalHttpServer::requestedPaths() const
 {
     QStringList paths;
@@ -145,6 +155,11 @@ void LocalHttpServer::serve(QTcpSocket* socket)
         m_requests.append(request);
 
         const Reply reply = replyFor(request.target);
+        if (reply.hang) {
+            emit requestServed(request.target);
+            socket->setProperty("cut", true);
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         bool typed = false;
         for (const auto& h : reply.headers) {

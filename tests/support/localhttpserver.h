@@ -44,6 +44,9 @@ public:
         // with holdOpen, stays open and silent until the server goes).
         int bodyLimit = -1;
         bool holdOpen = false;
+        // The request is kept and never answered: the connection stays open
+        // and silent until the client closes it or the server goes.
+        bool hang = false;
     };
 
     struct Request
@@ -69,6 +72,8 @@ public:
     void redirect(const QString& path, const QString& target, int status = 302);
 
     QList<Request> requests() const { return m_requests; }
+    // Connections the clients have opened and not closed yet.
+    int openConnections() const;
     QStringList requestedPaths() const;
 
 signals:

@@ -1,5 +1,5 @@
 // The test web server itself, through Qt's own HTTP client: answers per path,
-// redirects, recorded headers and bodies that stop halfway.
+// redirects, recorded headers, bodies that stop halfway and no answer at all.
 #include "localhttpserver.h"
 
 #include <QNetworkAccessManager>
@@ -113,6 +113,27 @@ private slots:
         QCOMPARE(stalledDone.size(), 1);
         QCOMPARE(stalled->error(), QNetworkReply::OperationCanceledError);
         stalled->deleteLater();
+    }
+
+    // A server that never answers keeps the request and the connection,
+    // until the client gives up.
+    void hangUntilTheClientCloses()
+    {
+        LocalHttpServer web;
+        QVERIFY(web.start());
+        LocalHttpServer::Reply hang;
+        hang.hang = true;
+        web.answer("/version.txt", hang);
+
+        QNetworkReply* reply = get(web.url("/version.txt"));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QTRY_COMPARE(web.requestedPaths(), QStringList{"/version.txt"});
+        QCOMPARE(web.openConnections(), 1);
+        QVERIFY(!done.wait(300));
+        QCOMPARE(reply->bytesAvailable(), 0);
+        reply->abort();
+        QTRY_COMPARE(web.openConnections(), 0);
+        reply->deleteLater();
     }
 };
 

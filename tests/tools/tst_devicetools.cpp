@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -79,10 +80,10 @@ private slots:
         WindowBed bed;
         const QString root = bed.env().tmp() + "/device";
         bed.scenario().setDeviceRoot(root);
-        bed.scenario().addRegex(serialArgs + "shell screencap -p ", "");
+        bed.scenario().addRegex(serialArgs + "shell screencap -p ", "morvane-done\n");
         bed.scenario().addRegex(serialArgs + "pull ", "/data/local/tmp/shot.png: 1 file pulled, 0 skipped. 2.1 MB/s (14 bytes in 0.001s)\n")
             .effect(AdbStubScenario::Effect::Pull);
-        bed.scenario().addRegex(serialArgs + "shell rm ", "");
+        bed.scenario().addRegex(serialArgs + "shell rm -f ", "morvane-done\n");
         stockScreenshots(root);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
@@ -106,11 +107,82 @@ private slots:
         const QRegularExpression named("^'/data/local/tmp/(\\d{8}_\\d{6}\\.png)'$");
         const QString name = named.match(onDevice).captured(1);
         QVERIFY2(!name.isEmpty(), qPrintable(onDevice));
-        QCOMPARE(calls.at(1), (QStringList{"pull", "/data/local/tmp/" + name, folder}));
-        QCOMPARE(calls.at(2), (QStringList{"shell", "rm", onDevice}));
+        QCOMPARE(calls.at(0).mid(4), (QStringList{"&&", "echo", "morvane-done"}));
+        // Pulled into a file of the program's own beside it, then named.
+        QCOMPARE(calls.at(1).mid(0, 2), (QStringList{"pull", "/data/local/tmp/" + name}));
+        QVERIFY2(calls.at(1).value(2).startsWith(folder + "/.morvane-screenshot-"), qPrintable(calls.at(1).join(' ')));
+        QCOMPARE(calls.at(2), (QStringList{"shell", "rm", "-f", onDevice, "&&", "echo", "morvane-done"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
         QCOMPARE(readFile(folder + "/" + name), "\x89PNG " + name.toLatin1());
         QCOMPARE(bed.prompt().texts(), QStringList{"Screenshot " + name + " copied to " + folder});
         QCOMPARE(bed.prompt().shown.first().kind, QString("information"));
+    }
+
+    // Shots of the same second, or files of the user's under a screenshot's
+    // name, stay as they are: the new one takes the next free name.
+    void screenshotReplacesNoFile()
+    {
+        WindowBed bed;
+        const QString root = bed.env().tmp() + "/device";
+        bed.scenario().setDeviceRoot(root);
+        bed.scenario().addRegex(serialArgs + "shell screencap -p ", "morvane-done\n");
+        bed.scenario().addRegex(serialArgs + "pull ", "/data/local/tmp/shot.png: 1 file pulled, 0 skipped.\n")
+            .effect(AdbStubScenario::Effect::Pull);
+        bed.scenario().addRegex(serialArgs + "shell rm -f ", "morvane-done\n");
+        stockScreenshots(root);
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        const QString folder = bed.env().home() + "/shots";
+        bed.env().writeSettings({{"download", folder}});
+        QMap<QString, QByteArray> theirs;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = -1; second < 30; ++second) {
+            const QString stamp = now.addSecs(second).toString("yyyyMMdd_HHmmss");
+            theirs.insert(stamp + ".png", "the user's own " + stamp.toLatin1());
+            theirs.insert(stamp + "-2.png", "the user's second " + stamp.toLatin1());
+        }
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+            QVERIFY(writeFile(folder + "/" + it.key(), it.value()));
+
+        bed.window().screenCap();
+
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+            QCOMPARE(readFile(folder + "/" + it.key()), it.value());
+        const QString onDevice = bed.deviceCalls("192.168.1.50:5555").value(0).value(3);
+        const QString stamp = onDevice.mid(17, 15);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), theirs.size() + 1);
+        QCOMPARE(readFile(folder + "/" + stamp + "-3.png"), "\x89PNG " + stamp.toLatin1() + ".png");
+        QCOMPARE(bed.prompt().texts(), QStringList{"Screenshot " + stamp + "-3.png copied to " + folder});
+    }
+
+    // A pull folder that is not a folder: nothing is taken, nothing written.
+    void screenshotNeedsAnExistingFolder_data()
+    {
+        QTest::addColumn<QString>("pulldir"); // "FILE": a file of the user's; "": none set
+        QTest::newRow("a file") << "FILE";
+        QTest::newRow("a folder that is not there") << "no such folder";
+        QTest::newRow("none set") << "";
+    }
+    void screenshotNeedsAnExistingFolder()
+    {
+        QFETCH(QString, pulldir);
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell screencap -p ", "morvane-done\n");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        const QString file = bed.env().home() + "/notes.txt";
+        QVERIFY(writeFile(file, "the user's notes"));
+        const QString folder = pulldir == "FILE" ? file : pulldir.isEmpty() ? QString() : bed.env().home() + "/" + pulldir;
+        bed.env().writeSettings({{"download", folder}});
+        const QStringList before = QDir(bed.env().home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        bed.window().screenCap();
+
+        QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
+        QCOMPARE(bed.prompt().texts(), QStringList{"Pull destination does not exist"});
+        QCOMPARE(bed.deviceCalls("192.168.1.50:5555"), QList<QStringList>());
+        QCOMPARE(readFile(file), QByteArray("the user's notes"));
+        QCOMPARE(QDir(bed.env().home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     void screenshotFailures_data()
@@ -118,8 +190,10 @@ private slots:
         QTest::addColumn<QString>("capture"); // what screencap prints
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("calls");
-        QTest::newRow("capture fails") << "Error: no display" << "Screenshot failed: Error: no display\n" << 1;
-        QTest::newRow("pull fails") << "" << "Failed to pull screenshot: File not found at " << 2;
+        QTest::newRow("capture fails") << "Error: no display" << "Screenshot failed: Error: no display" << 2;
+        QTest::newRow("pull fails") << "morvane-done"
+                                    << "Failed to pull screenshot: remote object '/data/local/tmp/shot.png' does not exist"
+                                    << 3;
     }
     void screenshotFailures()
     {
@@ -127,8 +201,9 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, calls);
         WindowBed bed;
-        bed.scenario().addRegex(serialArgs + "shell screencap -p ", capture.isEmpty() ? "" : capture + "\n");
+        bed.scenario().addRegex(serialArgs + "shell screencap -p ", capture + "\n");
         bed.scenario().addRegex(serialArgs + "pull ", "adb: error: remote object '/data/local/tmp/shot.png' does not exist\n", 1);
+        bed.scenario().addRegex(serialArgs + "shell rm -f ", "morvane-done\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const QString download = bed.env().home() + "/shots";
@@ -139,15 +214,11 @@ private slots:
 
         const QList<QStringList> sent = bed.deviceCalls("192.168.1.50:5555");
         QCOMPARE(sent.size(), calls);
+        // Removed from the device either way.
+        QCOMPARE(sent.last().mid(0, 4), (QStringList{"shell", "rm", "-f", sent.first().value(3)}));
         QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
-        QVERIFY2(bed.prompt().texts().first().startsWith(box), qPrintable(bed.prompt().texts().first()));
-        if (calls == 2) {
-            // The screenshot stays on the device, and the log says where it was looked for.
-            const QString name = sent.first().value(3).mid(17).chopped(1);
-            QCOMPARE(bed.prompt().texts().first(), box + download + "/" + name);
-            QVERIFY(bed.logLines().contains("Error: Pulled file does not exist at " + download + "/" + name));
-            QVERIFY(QDir(download).isEmpty());
-        }
+        QCOMPARE(bed.prompt().texts(), QStringList{box});
+        QCOMPARE(QDir(download).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void rebootDisconnectsTheRebootedDevice_data()
@@ -227,7 +298,8 @@ private slots:
         clock.start();
         tools.reboot();
 
-        QVERIFY(clock.elapsed() >= 600);
+        // The wait's timer is a coarse one, which may fire 5 % early.
+        QVERIFY2(clock.elapsed() >= 570, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(bed.calls().last(), (QStringList{"disconnect", "192.168.1.50:5555"}));
         QCOMPARE(bed.status("Box"), QString("Disconnected"));

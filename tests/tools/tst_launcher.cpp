@@ -1,4 +1,5 @@
 #include "localhttpserver.h"
+#include "scopedweblimits.h"
 #include "windowbed.h"
 
 #include <QAbstractButton>
@@ -273,6 +274,12 @@ private slots:
                                             << "critical:Download Failed:";
         QTest::newRow("download stops halfway") << 200 << QByteArray("RELEASE:launcher.apk") << 0
                                                 << "critical:Download Failed:";
+        QTest::newRow("release query never answers") << 200 << QByteArray("HANG") << 200
+                                                     << "critical:API Error:The request timed out";
+        QTest::newRow("release query of 20 MB") << 200 << QByteArray("HUGE") << 200
+                                                << "critical:API Error:The reply is larger than 1048576 bytes";
+        QTest::newRow("download stops sending") << 200 << QByteArray("RELEASE:launcher.apk") << -1
+                                                << "critical:Download Failed:The download timed out";
     }
     void downloadFailures()
     {
@@ -280,18 +287,24 @@ private slots:
         QFETCH(QByteArray, apiBody);
         QFETCH(int, fileStatus);
         QFETCH(QString, box);
+        const ScopedWebLimits limits({1500, 1500});
         Bed bed;
         bed.openWithBox();
         Web web;
         QVERIFY(web.start(bed));
+        LocalHttpServer::Reply api;
+        api.status = apiStatus;
+        api.hang = apiBody == "HANG";
+        api.body = apiBody == "HUGE" ? "{\"assets\": \"" + QByteArray(20 * 1024 * 1024, 'x') + "\"}" : apiBody;
         if (apiBody.startsWith("RELEASE:"))
             web.release(QString::fromUtf8(apiBody.mid(8)));
         else
-            web.server.answer(web.api, apiStatus, apiBody);
+            web.server.answer(web.api, api);
         LocalHttpServer::Reply file;
-        file.status = fileStatus == 0 ? 200 : fileStatus;
+        file.status = fileStatus <= 0 ? 200 : fileStatus;
         file.body = QByteArray(100000, 'x');
-        file.bodyLimit = fileStatus == 0 ? 5000 : -1;
+        file.bodyLimit = fileStatus <= 0 ? 5000 : -1;
+        file.holdOpen = fileStatus < 0;
         web.server.answer("/files/launcher.apk", file);
         bed.prompt().queueDialog(choose("Download APK"));
 
@@ -300,6 +313,9 @@ private slots:
 
         QVERIFY2(bed.lastBox().startsWith(box), qPrintable(bed.lastBox()));
         QCOMPARE(web.server.requestedPaths().contains("/files/launcher.apk"), fileStatus != 200);
+        // What timed out or was cut off keeps no connection open.
+        if (apiBody == "HANG" || apiBody == "HUGE" || fileStatus < 0)
+            QTRY_COMPARE_WITH_TIMEOUT(web.server.openConnections(), 0, 5000);
         QCOMPARE(QDir(web.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(bed.env().home()).entryList({"x.apk"}), QStringList());
     }

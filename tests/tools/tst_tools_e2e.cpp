@@ -17,6 +17,10 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // How the bed's device and its record are made.
@@ -25,6 +29,33 @@ struct Options {
     bool usb = false; // a record that names the device by its serial, as a USB one
     EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2;
     QString wirelessAddress;
+};
+
+// A small tmpfs mounted on a folder of the PC, so that a write there runs
+// out of room; unmounted when it goes. Needs root, as CI runs.
+class SmallFileSystem
+{
+public:
+    ~SmallFileSystem()
+    {
+        if (!m_path.isEmpty())
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool mount(const QString& path, int bytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+            m_error = QStringLiteral("mount tmpfs on %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        m_path = path;
+        return true;
+    }
+    QString error() const { return m_error; }
+
+private:
+    QString m_path;
+    QString m_error;
 };
 
 } // namespace
@@ -113,6 +144,81 @@ private slots:
         QCOMPARE(bed.prompt()->texts(), QStringList{"Screenshot " + shots.first() + " copied to " + folder});
         QVERIFY(!bed.device.exists("/data/local/tmp/" + shots.first()));
         QVERIFY(QDir(bed.device.hostPath("/data/local/tmp")).entryList({"*.png"}).isEmpty());
+    }
+
+    // A pull that fails says adb's reason, leaves nothing on the PC, and the
+    // screenshot goes from the device all the same: a pull the device
+    // refuses, and a small full file system on the PC.
+    void screenshotPullFails_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        for (const auto& [name, protocol] : {std::pair{"shell v2", EmulatedDevice::ShellProtocol::V2},
+                                             std::pair{"shell v1", EmulatedDevice::ShellProtocol::V1}}) {
+            QTest::addRow("%s, pull refused", name) << int(protocol) << "refused" << "Permission denied";
+            QTest::addRow("%s, PC disk full", name) << int(protocol) << "full" << "No space left on device";
+        }
+    }
+    void screenshotPullFails()
+    {
+        QFETCH(int, protocol);
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        Bed bed;
+        Options options;
+        options.pulldir = bed.dir.filePath("shots");
+        options.protocol = EmulatedDevice::ShellProtocol(protocol);
+        const QString folder = options.pulldir;
+        QVERIFY(QDir().mkpath(folder));
+        SmallFileSystem disk;
+        QByteArray filler;
+        if (fault == "full") {
+            QVERIFY2(disk.mount(folder, 256 * 1024), qPrintable(disk.error()));
+            filler = QByteArray(240 * 1024, 'f');
+            QFile fill(folder + "/filler.bin");
+            QVERIFY(fill.open(QIODevice::WriteOnly) && fill.write(filler) == filler.size() && fill.flush());
+        }
+        QVERIFY(openBed(bed, options));
+        if (fault == "refused")
+            QVERIFY(bed.device.denyPull("/data/local/tmp"));
+        QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        for (int i = 0; i < 70000; ++i)
+            png.append(char(i * 7));
+        QVERIFY(bed.device.setScreenImage(png));
+
+        bed.w().screenCap();
+
+        QCOMPARE(bed.prompt()->ofKind("critical").size(), 1);
+        QCOMPARE(bed.prompt()->texts(), QStringList{"Failed to pull screenshot: " + reason});
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left, fault == "full" ? QStringList{"filler.bin"} : QStringList());
+        QVERIFY(QDir(bed.device.hostPath("/data/local/tmp")).entryList({"*.png"}).isEmpty());
+        QVERIFY2(bed.window->logLines().join("\n").contains("Error: screenshot not pulled to " + folder + ": " + reason),
+                 qPrintable(bed.window->logLines().join("\n")));
+    }
+
+    // The removal is judged by its marker: a device that goes while it runs
+    // is not taken for one that removed the shot.
+    void screenshotRemovalUnconfirmed()
+    {
+        Bed bed;
+        Options options;
+        options.pulldir = bed.dir.filePath("shots");
+        QVERIFY(QDir().mkpath(options.pulldir));
+        bed.device.setStopDuringCommand("rm -f", 0);
+        QVERIFY(openBed(bed, options));
+
+        bed.w().screenCap();
+
+        const QStringList shots = QDir(options.pulldir).entryList(QDir::Files);
+        QCOMPARE(shots.size(), 1);
+        const QStringList texts = bed.prompt()->texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith("Screenshot " + shots.first() + " copied to " + options.pulldir
+                                          + "\nIts removal from the device was not confirmed ("),
+                 qPrintable(texts.first()));
+        QVERIFY(texts.first().endsWith("): /data/local/tmp/" + shots.first()));
     }
 
     void rebootDropsAndComesBack()
