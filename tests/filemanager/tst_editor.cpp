@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
 #include "testenv.h"
@@ -129,7 +129,7 @@ private slots:
         editor.setText("ab\n");
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        auto* browser = editor.findChild<QPlainTextEdit*>("editorBrowser");
         browser->setFocus();
         QTextCursor cursor(browser->document());
         cursor.setPosition(1);
@@ -201,7 +201,7 @@ private slots:
         editor.show();
         editor.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        auto* browser = editor.findChild<QPlainTextEdit*>("editorBrowser");
         browser->setFocus();
         QTest::keyClicks(browser, "typed ");
 
@@ -233,7 +233,7 @@ private slots:
         editorDialog editor;
         editor.setText("a\n");
         editor.show();
-        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        auto* browser = editor.findChild<QPlainTextEdit*>("editorBrowser");
         browser->setFocus();
         QTest::keyClicks(browser, "x");
         QTest::keyClick(browser, Qt::Key_Backspace);

@@ -6,7 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class LogViewerTest : public QObject {
@@ -15,7 +15,7 @@ class LogViewerTest : public QObject {
     struct Viewer {
         adblogDialog dialog;
         QString name() const { return dialog.findChild<QLabel*>("logfileName")->text(); }
-        QString text() const { return dialog.findChild<QTextBrowser*>("logBrowser")->toPlainText(); }
+        QString text() const { return dialog.findChild<QPlainTextEdit*>("logBrowser")->toPlainText(); }
         void click(const char* button) { dialog.findChild<QPushButton*>(button)->click(); }
     };
 
