@@ -91,6 +91,14 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         return Outcome::Failed;
     }
 
+    // Megabytes of files and lines take a moment to go as well.
+    const auto dropWorkingCopies = [&] {
+        runInBackground([&] {
+            QFile::remove(workingCopy);
+            QFile::remove(backup);
+            content = EditableText();
+        });
+    };
     editorDialog editor;
     editor.setText(shown);
     shown.clear();
@@ -100,8 +108,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     // the editor opens again with it.
     do {
         if (!editUntilSaved(editor, m_boxParent, devicePath)) {
-            QFile::remove(workingCopy);
-            QFile::remove(backup);
+            dropWorkingCopies();
             return Outcome::NotSaved;
         }
     } while (!writeWorkingCopies(editor.textPieces(), content, workingCopy));
@@ -120,8 +127,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         keepUnsavedText(m_boxParent, text, text, workingCopy);
         return Outcome::Failed;
     }
-    QFile::remove(workingCopy);
-    QFile::remove(backup);
+    dropWorkingCopies();
     return Outcome::Saved;
 }
 
