@@ -202,8 +202,7 @@ private slots:
 
     // A text file of 20 MB and 300,000 lines opens in the editor, is shown,
     // scrolled to its end, edited and saved while the window keeps
-    // answering. The bound is far above noise, since all tests run at once;
-    // the bench's goal is 200 ms.
+    // answering, and the file comes back with the typed line only.
     void largeFileKeepsWindowResponsive()
     {
         const int lines = 300000;
@@ -246,13 +245,9 @@ private slots:
         const double saving = meter->longestMs();
         meter.reset();
 
-        const QString stalls = QString("longest stalls: opening %1 ms, shown, scrolled to the end and edited %2 ms, "
-                                       "saving %3 ms")
-                                   .arg(opening, 0, 'f', 0)
-                                   .arg(editing, 0, 'f', 0)
-                                   .arg(saving, 0, 'f', 0);
-        qInfo("%s", qPrintable(stalls));
-        QVERIFY2(opening < 1000 && editing < 1000 && saving < 1000, qPrintable(stalls));
+        const PhaseStallList stalls{
+            {"opening", opening}, {"shown, scrolled to the end and edited", editing}, {"saving", saving}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
         QVERIFY(endOnView);
         QVERIFY(atEnd);
         QVERIFY(edited);

@@ -143,8 +143,8 @@ private slots:
     }
 
     // A log of 50 MB opens, shows its end, scrolls to it and closes while
-    // the window keeps answering. The bound is far above noise, since all
-    // tests run at once; the bench's goal is 200 ms. Copy takes all of it.
+    // the window keeps answering, in memory of about twice the log's text.
+    // Copy takes all of it.
     void largeLogKeepsWindowResponsive()
     {
         TestEnv env;
@@ -181,16 +181,11 @@ private slots:
         QTest::qWait(100);
         const double closing = meter->longestMs();
 
-        const QString stalls = QString("longest stalls: opening %1 ms, on view and scrolled to the end %2 ms, "
-                                       "closing %3 ms; memory held while open %4 MB")
-                                   .arg(opening, 0, 'f', 0)
-                                   .arg(onView, 0, 'f', 0)
-                                   .arg(closing, 0, 'f', 0)
-                                   .arg(held, 0, 'f', 0);
-        qInfo("%s", qPrintable(stalls));
-        QVERIFY2(opening < 1000 && onView < 1000 && closing < 1000, qPrintable(stalls));
+        const PhaseStallList stalls{{"opening", opening}, {"on view and scrolled to the end", onView}, {"closing", closing}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
         // The text twice (as read for Copy, and shown) and no more.
-        QVERIFY2(held < 300, qPrintable(stalls));
+        qInfo("memory held while open: %.0f MB", held);
+        QVERIFY2(held < 300, qPrintable(QString::number(held) + " MB"));
         QVERIFY(endOnView);
         QVERIFY(shown.startsWith("The first 34.0 MB of this log (50.0 MB) are not shown; its last 16.0 MB follow. "
                                  "Copy takes the whole log.\nCommand: "));

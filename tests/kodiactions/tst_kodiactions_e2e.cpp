@@ -344,8 +344,7 @@ private slots:
     // Kodi's logs are mostly short lines, some of them not ASCII; an add-on
     // may write lines of any length. The last 16 MB of such a log are read,
     // shown, scrolled to their end and closed without holding the window up,
-    // and a second after the scroll the end is on view. The bound is far
-    // above noise, since all tests run at once; the bench's goal is 200 ms.
+    // and a second after the scroll the end is on view.
     void logKeepsWindowResponsive_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -406,12 +405,8 @@ private slots:
             closing = meter.longestMs();
         }
 
-        const QString stalls = QString("longest stalls: loading %1 ms, on view and scrolled to the end %2 ms, closing %3 ms")
-                                   .arg(loading, 0, 'f', 0)
-                                   .arg(onView, 0, 'f', 0)
-                                   .arg(closing, 0, 'f', 0);
-        qInfo("%s", qPrintable(stalls));
-        QVERIFY2(loading < 1000 && onView < 1000 && closing < 1000, qPrintable(stalls));
+        const PhaseStallList stalls{{"loading", loading}, {"on view and scrolled to the end", onView}, {"closing", closing}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
         QVERIFY(atEnd);
         QVERIFY(text);
         QVERIFY(endOnView);
