@@ -32,9 +32,13 @@ void loadProgramLog()
         showCurrentLog = true;
         return;
     }
-    // Reading and decoding tens of megabytes takes a moment.
+    // Reading and decoding tens of megabytes takes a moment, and so does
+    // letting the text read before go.
     QString text;
-    runInBackground([&path, &text] {
+    QString before;
+    before.swap(programLogText);
+    runInBackground([&path, &text, &before] {
+        before = QString();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return;
