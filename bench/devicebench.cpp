@@ -5,6 +5,8 @@
 
 #include "adbserverenv.h"
 #include "kodilogfile.h"
+#include "largetext.h"
+#include "phasestalls.h"
 #include "recordingprompt.h"
 #include "stallmeter.h"
 #include "testenv.h"
@@ -17,6 +19,7 @@
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "devices/nohscrolltablewidget.h"
+#include "editor/devicefileedit.h"
 #include "filemanager/customlistwidget.h"
 #include "filemanager/usbfiledialog.h"
 #include "kodi/klogdialog.h"
@@ -30,6 +33,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -494,7 +498,8 @@ bool DeviceBench::kodiLogViewer()
                 double(logBytes) / 1048576, kodiLogShownBytes / 1048576, kodiLogShownBytes, m_options.logRounds);
     std::fflush(stdout);
 
-    std::vector<double> viewer, plain, loadStalls, viewStalls, closeStalls, ends;
+    std::vector<double> viewer, plain, ends;
+    PhaseStalls stalls{"while loading", "on view until at the end", "closing"};
     QStringList problems;
     QString notice;
     for (int round = 0; round <= m_options.logRounds; ++round) {
@@ -539,17 +544,9 @@ bool DeviceBench::kodiLogViewer()
         if (shownBytes > kodiLogShownBytes + notice.size() + 1 || shownBytes < kodiLogShownBytes - 1000
             || !notice.startsWith(QLatin1String("The first ")))
             problems << QStringLiteral("round %1: the viewer shows %2 bytes").arg(round).arg(shownBytes);
-        double closeStall = 0;
-        {
-            const StallMeter meter;
-            dialog->close();
-            dialog.reset();
-            QCoreApplication::processEvents();
-            closeStall = meter.longestMs();
-        }
-        loadStalls.push_back(loadStall);
-        viewStalls.push_back(viewStall);
-        closeStalls.push_back(closeStall);
+        stalls.add(0, loadStall);
+        stalls.add(1, viewStall);
+        stalls.add(2, closeMeasured(dialog));
 
         clock.start();
         const DirectRun run = runDirect(m_adbPath, tailArguments);
@@ -559,9 +556,7 @@ bool DeviceBench::kodiLogViewer()
         if (round == 0) { // a warm-up for both
             viewer.clear();
             plain.clear();
-            loadStalls.clear();
-            viewStalls.clear();
-            closeStalls.clear();
+            stalls.clear();
             ends.clear();
         }
     }
@@ -598,16 +593,13 @@ bool DeviceBench::kodiLogViewer()
                 smallest(plain), largest(plain));
     std::printf("   shown and scrolled to the end: its last line on view after %.1f ms (median; worst %.1f ms)\n",
                 median(ends), largest(ends));
-    std::printf("   longest stall of the window (10 ms timer), median and worst of the rounds:\n"
-                "   while loading %.0f ms, %.0f ms; on view until at the end %.0f ms, %.0f ms; closing %.0f ms, %.0f ms\n",
-                median(loadStalls), largest(loadStalls), median(viewStalls), largest(viewStalls), median(closeStalls),
-                largest(closeStalls));
+    stalls.print();
     std::printf("   the whole View Kodi Log action (lookups, find, viewer): %.0f ms, longest stall %.0f ms\n", action,
                 actionStall);
     for (const QString& problem : qAsConst(problems))
         std::printf("   NOTE: %s\n", qPrintable(problem));
     std::fflush(stdout);
-    const double viewerStall = std::max({largest(loadStalls), largest(viewStalls), largest(closeStalls)});
+    const double viewerStall = stalls.longest();
     m_summary << QString::asprintf("%-26s", "Kodi log, 16 of 100 MB")
                      + QStringLiteral("viewer %1 ms   plain tail %2 ms   ratio %3   longest stall %4 ms (action %5 ms)")
                            .arg(median(viewer), 0, 'f', 0)
@@ -615,6 +607,145 @@ bool DeviceBench::kodiLogViewer()
                            .arg(ratio(median(viewer), median(plain)), 0, 'f', 2)
                            .arg(viewerStall, 0, 'f', 0)
                            .arg(actionStall, 0, 'f', 0);
+    return problems.isEmpty();
+}
+
+bool DeviceBench::largeFileEdit()
+{
+    const QString folder = QStringLiteral("/sdcard/benchedit/");
+    const QString path = folder + QStringLiteral("large.xml");
+    const int lines = 300000;
+    const QByteArray marker = "    <setting id=\"middle\">the line in the middle</setting>";
+    const QByteArray bytes = largeTextFile(lines, "\r\n", false, lines / 2, marker);
+    const QByteArray edited = QByteArray(bytes).insert(bytes.indexOf(marker), "typed\r\n");
+    // Where the marker line starts in the editor, each CR LF one character there.
+    const int markerAt = QString::fromUtf8(bytes.left(bytes.indexOf(marker))).remove(QLatin1Char('\r')).size();
+    const QString local = m_env.tmp() + QStringLiteral("/benchedit");
+    QDir().mkpath(local);
+    const QString plainCopy = local + QStringLiteral("/plain.xml");
+    std::printf("8. Edit text of a %.1f MB file of %d lines (CR LF, no last line end) in the editor (DeviceFileEdit):\n"
+                "   opened, shown, scrolled to its end, a line typed in the middle, saved; against plain `adb pull` of\n"
+                "   the file and two plain `adb push`es of it (the edit pushes the backup and the text), %d rounds\n"
+                "   each after a warm-up (alternating; medians)\n",
+                double(bytes.size()) / 1048576, lines, m_options.editRounds);
+    std::fflush(stdout);
+
+    const int row = m_window->deviceTable->currentRow();
+    if (row >= 0 && m_window->deviceTable->item(row, 2))
+        m_window->deviceTable->item(row, 2)->setText(QStringLiteral("Connected"));
+    TargetDevice device;
+    if (!m_window->selectDevice(&device))
+        return fail(QStringLiteral("no device selected"));
+
+    std::vector<double> opening, saving, pulls, pushes;
+    PhaseStalls stalls{"opening", "shown, scrolled to the end and typed into", "saving"};
+    QStringList problems;
+    for (int round = 0; round <= m_options.editRounds; ++round) {
+        m_device.remove(folder);
+        if (!m_device.writeFile(path, bytes))
+            return fail(QStringLiteral("cannot write the file into the device root"));
+        m_prompt->clear();
+        QElapsedTimer clock;
+        auto meter = std::make_unique<StallMeter>();
+        double openMs = 0;
+        double openStall = 0;
+        double editStall = 0;
+        bool endOnView = false;
+        m_prompt->queueDialog([&](QDialog* dialog) {
+            openMs = double(clock.nsecsElapsed()) / 1e6;
+            openStall = meter->longestMs();
+            meter = std::make_unique<StallMeter>();
+            dialog->resize(580, 610);
+            dialog->show();
+            auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("editorBrowser"));
+            QCoreApplication::processEvents();
+            QElapsedTimer onView;
+            onView.start();
+            QTextCursor end(text->document());
+            end.movePosition(QTextCursor::End);
+            while (!text->viewport()->rect().contains(text->cursorRect(end)) && onView.elapsed() < 60000) {
+                text->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            endOnView = text->viewport()->rect().contains(text->cursorRect(end));
+            QTextCursor cursor(text->document());
+            cursor.setPosition(markerAt);
+            text->setTextCursor(cursor);
+            for (const char key : QByteArray("typed")) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (key - 'a'), Qt::NoModifier, QString(QLatin1Char(key)));
+                QCoreApplication::sendEvent(text, &press);
+                QCoreApplication::processEvents();
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(text, &enter);
+            QCoreApplication::processEvents();
+            editStall = meter->longestMs();
+            meter = std::make_unique<StallMeter>();
+            clock.start();
+            dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+            return dialog->result();
+        });
+        m_prompt->queueButton(Prompt::Yes);
+        clock.start();
+        const DeviceFileEdit::Outcome outcome = DeviceFileEdit(device, m_window.get(), local).edit(path);
+        const double saveMs = double(clock.nsecsElapsed()) / 1e6;
+        const double saveStall = meter->longestMs();
+        meter.reset();
+        if (outcome != DeviceFileEdit::Outcome::Saved)
+            problems << QStringLiteral("round %1: not saved: %2").arg(round).arg(m_prompt->texts().join(QStringLiteral(" | ")));
+        else if (m_device.readFile(path) != edited)
+            problems << QStringLiteral("round %1: the saved file is not the file with the typed line").arg(round);
+        if (!endOnView)
+            problems << QStringLiteral("round %1: the end of the text was not on view within a minute").arg(round);
+
+        clock.start();
+        const DirectRun pull = runDirect(m_adbPath, {QStringLiteral("-s"), m_serial, QStringLiteral("pull"), path, plainCopy});
+        const double pullMs = double(clock.nsecsElapsed()) / 1e6;
+        clock.start();
+        bool pushed = true;
+        for (const char* name : {"plain.xml.bak", "plain.xml"}) {
+            const DirectRun push = runDirect(m_adbPath, {QStringLiteral("-s"), m_serial, QStringLiteral("push"), plainCopy,
+                                                         folder + QLatin1String(name)});
+            pushed = pushed && push.finished && push.output.contains("1 file pushed");
+        }
+        const double pushMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!pull.finished || !pull.output.contains("1 file pulled") || !pushed)
+            problems << QStringLiteral("round %1: the plain pull or push failed").arg(round);
+        QFile::remove(plainCopy);
+        if (round == 0) // a warm-up for both
+            continue;
+        opening.push_back(openMs);
+        saving.push_back(saveMs);
+        pulls.push_back(pullMs);
+        pushes.push_back(pushMs);
+        stalls.add(0, openStall);
+        stalls.add(1, editStall);
+        stalls.add(2, saveStall);
+    }
+    m_device.remove(folder);
+
+    const double program = median(opening) + median(saving);
+    const double plain = median(pulls) + median(pushes);
+    std::printf("   %-52s %7.0f ms\n", "opening: the pull, the checks, the text in the editor", median(opening));
+    std::printf("   %-52s %7.0f ms\n", "plain adb pull (QProcess)", median(pulls));
+    std::printf("   %-52s %7.0f ms\n", "saving: the working copies written, pushed, removed", median(saving));
+    std::printf("   %-52s %7.0f ms\n", "two plain adb pushes (QProcess)", median(pushes));
+    std::printf("   ratio opening/pull %.2f, saving/pushes %.2f, edit/plain %.2f\n", ratio(median(opening), median(pulls)),
+                ratio(median(saving), median(pushes)), ratio(program, plain));
+    std::printf("   spread: opening %.0f..%.0f ms, saving %.0f..%.0f ms, pull %.0f..%.0f ms, pushes %.0f..%.0f ms\n",
+                smallest(opening), largest(opening), smallest(saving), largest(saving), smallest(pulls), largest(pulls),
+                smallest(pushes), largest(pushes));
+    stalls.print();
+    for (const QString& problem : qAsConst(problems))
+        std::printf("   NOTE: %s\n", qPrintable(problem));
+    std::fflush(stdout);
+    const double longestStall = stalls.longest();
+    m_summary << QString::asprintf("%-26s", "Edit text of 20 MB")
+                     + QStringLiteral("edit %1 ms   plain pull+pushes %2 ms   ratio %3   longest stall %4 ms")
+                           .arg(program, 0, 'f', 0)
+                           .arg(plain, 0, 'f', 0)
+                           .arg(ratio(program, plain), 0, 'f', 2)
+                           .arg(longestStall, 0, 'f', 0);
     return problems.isEmpty();
 }
 

@@ -14,7 +14,7 @@ class RecordingPrompt;
 class TestEnv;
 class Supervisor;
 
-// Figures 2 to 7, against the emulated device on loopback through a private
+// Figures 2 to 8, against the emulated device on loopback through a private
 // adb server, with a real MainWindow holding a record for the device: the
 // program's runners against the same adb argument lists run directly.
 class DeviceBench
@@ -28,6 +28,7 @@ public:
         int listRounds = 5;
         int logRounds = 5;
         int logMegabytes = 100;
+        int editRounds = 3;
     };
 
     DeviceBench(TestEnv& env, Supervisor& supervisor, const Options& options);
@@ -45,6 +46,7 @@ public:
     bool folderListing();    // 5
     bool kodiBackupRestore(); // 6
     bool kodiLogViewer();    // 7
+    bool largeFileEdit();    // 8
 
     QStringList summary() const { return m_summary; }
 

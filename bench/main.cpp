@@ -1,9 +1,11 @@
 // morvane_bench: start-up, per-command overhead, CPU while waiting, a
 // recursive pull, a folder listing in the file manager, Kodi backup and
-// restore, and the Kodi log viewer, each measured side by side with a plain
-// counterpart in one run. Run by hand (bench/run.sh); nothing here is asserted.
+// restore, the Kodi log viewer, the editor on a large file and the
+// program-log viewer, each measured side by side with a plain counterpart
+// in one run. Run by hand (bench/run.sh); nothing here is asserted.
 #include "benchclock.h"
 #include "devicebench.h"
+#include "programlogbench.h"
 #include "startupbench.h"
 #include "startupprobe.h"
 #include "supervisor.h"
@@ -29,7 +31,7 @@ namespace {
 struct Options {
     int rounds = 11;
     int timeLimit = 600;
-    QSet<int> figures{1, 2, 3, 4, 5, 6, 7};
+    QSet<int> figures{1, 2, 3, 4, 5, 6, 7, 8, 9};
     DeviceBench::Options device;
 };
 
@@ -37,14 +39,16 @@ void usage()
 {
     std::printf("usage: morvane_bench [--rounds N] [--calls N] [--files N] [--pull-rounds N]\n"
                 "                     [--entries N] [--list-rounds N] [--log-rounds N]\n"
-                "                     [--only 1,2,3,4,5,6,7] [--time-limit SECONDS]\n"
+                "                     [--edit-rounds N] [--only 1,2,3,4,5,6,7,8,9] [--time-limit SECONDS]\n"
                 "  --rounds       start-up rounds of each window (default 11)\n"
                 "  --calls        adb calls of each kind for the per-command figure (default 200)\n"
                 "  --files        files in the pulled tree and in Kodi's data folder (default 2000)\n"
                 "  --pull-rounds  pulls, backups and restores of each kind (default 5)\n"
                 "  --entries      entries of the listed folder (default 10000)\n"
                 "  --list-rounds  listings of each kind (default 5)\n"
-                "  --log-rounds   openings of the 100 MB Kodi log and plain tails (default 5)\n"
+                "  --log-rounds   openings of the 100 MB Kodi log and plain tails, and of the\n"
+                "                 50 MB program log and plain reads (default 5)\n"
+                "  --edit-rounds  edits of the 20 MB text file and plain transfers (default 3)\n"
                 "  --only         which figures to measure (default all)\n"
                 "  --time-limit   the whole run is ended after this (default 600)\n");
 }
@@ -73,13 +77,15 @@ bool parseOptions(int argc, char** argv, Options* options)
             options->device.listRounds = value.toInt(&ok);
         else if (!std::strcmp(name, "--log-rounds"))
             options->device.logRounds = value.toInt(&ok);
+        else if (!std::strcmp(name, "--edit-rounds"))
+            options->device.editRounds = value.toInt(&ok);
         else if (!std::strcmp(name, "--time-limit"))
             options->timeLimit = value.toInt(&ok);
         else if (!std::strcmp(name, "--only")) {
             options->figures.clear();
             for (const QString& figure : value.split(QLatin1Char(','))) {
                 const int number = figure.toInt(&ok);
-                if (!ok || number < 1 || number > 7)
+                if (!ok || number < 1 || number > 9)
                     return false;
                 options->figures.insert(number);
             }
@@ -90,7 +96,7 @@ bool parseOptions(int argc, char** argv, Options* options)
     }
     return options->rounds > 0 && options->device.calls > 0 && options->device.files > 0
         && options->device.pullRounds > 0 && options->device.listEntries > 0 && options->device.listRounds > 0
-        && options->device.logRounds > 0 && options->timeLimit > 0;
+        && options->device.logRounds > 0 && options->device.editRounds > 0 && options->timeLimit > 0;
 }
 
 int startupChild(qint64 enteredNs, int argc, char** argv)
@@ -174,7 +180,8 @@ int main(int argc, char** argv)
     }
 
     if (options.figures.contains(2) || options.figures.contains(3) || options.figures.contains(4)
-        || options.figures.contains(5) || options.figures.contains(6) || options.figures.contains(7)) {
+        || options.figures.contains(5) || options.figures.contains(6) || options.figures.contains(7)
+        || options.figures.contains(8)) {
         DeviceBench device(env, supervisor, options.device);
         if (!device.open()) {
             std::printf("Device bed: FAILED: %s\n", qPrintable(device.errorString()));
@@ -188,6 +195,7 @@ int main(int argc, char** argv)
                 {5, &DeviceBench::folderListing},
                 {6, &DeviceBench::kodiBackupRestore},
                 {7, &DeviceBench::kodiLogViewer},
+                {8, &DeviceBench::largeFileEdit},
             };
             for (const auto& figure : figures) {
                 if (!options.figures.contains(figure.first))
@@ -202,6 +210,16 @@ int main(int argc, char** argv)
         }
         device.close();
         summary << device.summary();
+    }
+
+    if (options.figures.contains(9)) {
+        ProgramLogBench programLog(env, options.device.logRounds);
+        if (!programLog.run()) {
+            std::printf("   FAILED: %s\n", qPrintable(programLog.errorString()));
+            ok = false;
+        }
+        summary << programLog.summary();
+        std::printf("\n");
     }
 
     std::printf("\nSummary\n");

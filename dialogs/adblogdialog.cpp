@@ -2,9 +2,12 @@
 
 #include "ui_adblogdialog.h"
 
+#include "core/backgroundwork.h"
 #include "core/programlog.h"
+#include "core/programlogtext.h"
 #include "core/prompt.h"
 #include "dialogs/dialogkeys.h"
+#include "dialogs/textdocumentbuilder.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -22,19 +25,27 @@ QString chosenLogName()
 void loadProgramLog()
 {
     const QString name = chosenLogName();
-    QFile file(logDirectory() + name);
-    if (!file.exists()) {
+    const QString path = logDirectory() + name;
+    if (!QFile::exists(path)) {
         Prompt::critical(nullptr, QString(), QStringLiteral("Can't find ") + name + QLatin1Char('\n'),
                          Prompt::Cancel);
         showCurrentLog = true;
         return;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        programLogText.clear();
-        return;
-    }
-    QTextStream in(&file);
-    programLogText = in.readAll();
+    // Reading and decoding tens of megabytes takes a moment, and so does
+    // letting the text read before go.
+    QString text;
+    QString before;
+    before.swap(programLogText);
+    runInBackground([&path, &text, &before] {
+        before = QString();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return;
+        QTextStream in(&file);
+        text = in.readAll();
+    });
+    programLogText = text;
 }
 
 adblogDialog::adblogDialog(QWidget* parent)
@@ -46,8 +57,7 @@ adblogDialog::adblogDialog(QWidget* parent)
     makeEnterButton(ui->quitButton);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     showCurrentLog = true;
-    loadProgramLog();
-    showChosenLog();
+    loadAndShow();
 }
 
 adblogDialog::~adblogDialog()
@@ -55,10 +65,22 @@ adblogDialog::~adblogDialog()
     delete ui;
 }
 
-void adblogDialog::showChosenLog()
+void adblogDialog::loadAndShow()
 {
+    ui->copyButton->setEnabled(false);
+    ui->swapButton->setEnabled(false);
+    loadProgramLog();
     ui->logfileName->setText(chosenLogName());
-    ui->logBrowser->setPlainText(programLogText);
+    // A copy of the log's text stays as it is while another viewer loads.
+    const QString log = programLogText;
+    QString shown;
+    runInBackground([&log, &shown] { shown = programLogShownText(log); });
+    TextDocumentBuilder document;
+    document.append(shown);
+    shown.clear();
+    document.showIn(ui->logBrowser);
+    ui->copyButton->setEnabled(true);
+    ui->swapButton->setEnabled(true);
 }
 
 void adblogDialog::on_copyButton_clicked()
@@ -69,6 +91,5 @@ void adblogDialog::on_copyButton_clicked()
 void adblogDialog::on_swapButton_clicked()
 {
     showCurrentLog = !showCurrentLog;
-    loadProgramLog();
-    showChosenLog();
+    loadAndShow();
 }

@@ -1,6 +1,7 @@
 #include "editor/devicefileedit.h"
 
 #include "core/adbanswers.h"
+#include "core/backgroundwork.h"
 #include "core/files/devicefilepush.h"
 #include "core/files/devicepaths.h"
 #include "core/files/edittext.h"
@@ -13,14 +14,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
-void cannotWrite(const QString& path, QWidget* boxParent)
+// Writes bytes as the whole file at path, or leaves the file as it was:
+// empty when written, else why not.
+QString writeWhole(const QString& path, const QByteArray& bytes)
 {
-    const QString text = QStringLiteral("Could not write ") + path + QStringLiteral(". Edit abandoned.");
-    logfile(text);
-    Prompt::critical(boxParent, QString(), text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+QString cannotWriteText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not write ") + path + QStringLiteral(": ") + reason + QLatin1Char('.');
 }
 
 } // namespace
@@ -47,39 +64,54 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         Prompt::critical(m_boxParent, QString(), m_pullFailedText + pulled);
         return Outcome::Failed;
     }
-    QFile file(workingCopy);
-    if (!file.open(QIODevice::ReadOnly))
+    // Reading, checking and splitting megabytes of text takes a moment: on
+    // a thread of its own, while the window answers.
+    bool opened = false;
+    QString notText;
+    EditableText content;
+    QString shown;
+    runInBackground([&] {
+        QFile file(workingCopy);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        opened = true;
+        const QByteArray bytes = file.readAll();
+        notText = notTextReason(bytes);
+        if (notText.isEmpty()) {
+            content = EditableText(bytes);
+            shown = content.text();
+        }
+    });
+    if (!opened)
         return Outcome::Failed;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const QString notText = notTextReason(bytes);
     if (!notText.isEmpty()) {
         QFile::remove(workingCopy);
         Prompt::critical(m_boxParent, QString(), QStringLiteral("Can't edit ") + name + QStringLiteral(": ")
                                                      + notText + QLatin1Char('.'));
         return Outcome::Failed;
     }
-    const EditableText content(bytes);
 
+    // Megabytes of files and lines take a moment to go as well.
+    const auto dropWorkingCopies = [&] {
+        runInBackground([&] {
+            QFile::remove(workingCopy);
+            QFile::remove(backup);
+            content = EditableText();
+        });
+    };
     editorDialog editor;
-    editor.setText(content.text());
+    editor.setText(shown);
+    shown.clear();
     editor.setLabel(name);
     editor.setModal(true);
-    if (!editUntilSaved(editor, m_boxParent, devicePath)) {
-        QFile::remove(workingCopy);
-        QFile::remove(backup);
-        return Outcome::NotSaved;
-    }
-
-    // The working copy still holds the pulled content: that is the backup.
-    // One left over from an earlier edit is older, so it goes first.
-    QFile::remove(backup);
-    if (!QFile::copy(workingCopy, backup)) {
-        cannotWrite(backup, m_boxParent);
-        return Outcome::Failed;
-    }
-    if (!writeText(workingCopy, content.savedBytes(editor.text()), m_boxParent))
-        return Outcome::Failed;
+    // A working copy that could not be written costs nothing of the text:
+    // the editor opens again with it.
+    do {
+        if (!editUntilSaved(editor, m_boxParent, devicePath)) {
+            dropWorkingCopies();
+            return Outcome::NotSaved;
+        }
+    } while (!writeWorkingCopies(editor.textPieces(), content, workingCopy));
 
     const DeviceFilePush backupPush = pushDeviceFile(m_device.line(), backup, devicePath + QStringLiteral(".bak"));
     logfile(backupPush.output);
@@ -95,8 +127,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         keepUnsavedText(m_boxParent, text, text, workingCopy);
         return Outcome::Failed;
     }
-    QFile::remove(workingCopy);
-    QFile::remove(backup);
+    dropWorkingCopies();
     return Outcome::Saved;
 }
 
@@ -110,18 +141,44 @@ bool DeviceFileEdit::editUntilSaved(editorDialog& editor, QWidget* boxParent, co
     return true;
 }
 
+bool DeviceFileEdit::writeWorkingCopies(const QStringList& editedPieces, const EditableText& content,
+                                        const QString& workingCopy) const
+{
+    const QString backup = workingCopy + QStringLiteral(".bak");
+    QString failedPath;
+    QString reason;
+    runInBackground([&] {
+        // The working copy still holds the pulled content: that is the backup.
+        QFile pulled(workingCopy);
+        failedPath = backup;
+        if (!pulled.open(QIODevice::ReadOnly)) {
+            reason = pulled.errorString();
+            return;
+        }
+        reason = writeWhole(backup, pulled.readAll());
+        if (!reason.isEmpty())
+            return;
+        failedPath = workingCopy;
+        reason = writeWhole(workingCopy, content.savedBytes(editedPieces.join(QString())));
+    });
+    if (reason.isEmpty())
+        return true;
+    const QString text = cannotWriteText(failedPath, reason)
+                         + QStringLiteral("\nThe device's file is as it was, and your text stays in the editor.");
+    logfile(text);
+    Prompt::critical(m_boxParent, QString(), text);
+    return false;
+}
+
 bool DeviceFileEdit::writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent)
 {
-    QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (written) {
-        written = file.write(bytes) == bytes.size();
-        written = file.flush() && written;
-        file.close();
-    }
-    if (!written)
-        cannotWrite(path, boxParent);
-    return written;
+    const QString reason = writeWhole(path, bytes);
+    if (reason.isEmpty())
+        return true;
+    const QString text = cannotWriteText(path, reason) + QStringLiteral(" Edit abandoned.");
+    logfile(text);
+    Prompt::critical(boxParent, QString(), text);
+    return false;
 }
 
 void DeviceFileEdit::keepUnsavedText(QWidget* boxParent, const QString& boxText, const QString& logText,

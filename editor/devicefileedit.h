@@ -3,7 +3,9 @@
 #include "core/targetdevice.h"
 
 #include <QString>
+#include <QStringList>
 
+class EditableText;
 class QWidget;
 class editorDialog;
 
@@ -31,8 +33,8 @@ public:
     // left it; only closing the editor gives the edit up.
     static bool editUntilSaved(editorDialog& editor, QWidget* boxParent, const QString& shownName);
 
-    // Writes bytes as the whole file at path; says so in a box (parent
-    // boxParent) and in the log when that fails.
+    // Writes bytes as the whole file at path, or leaves the file as it was
+    // and says why in a box (parent boxParent) and in the log.
     static bool writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent);
     // After a push of workingCopy failed: moves it to a name of its own
     // (a later edit of the same file name would pull over it), then logs
@@ -41,6 +43,12 @@ public:
                                 const QString& workingCopy);
 
 private:
+    // Puts the working copy, which still holds the pulled content, into
+    // its backup, then the edited text into the working copy: each written
+    // whole or not at all, on a thread of its own. A failure says why; the
+    // working copy then still holds the pulled content.
+    bool writeWorkingCopies(const QStringList& editedPieces, const EditableText& content,
+                            const QString& workingCopy) const;
 
     TargetDevice m_device;
     QWidget* m_boxParent;

@@ -2,12 +2,39 @@
 
 #include "ui_editordialog.h"
 
+#include "core/backgroundwork.h"
 #include "core/prompt.h"
+#include "core/runners.h"
+#include "dialogs/textdocumentbuilder.h"
 #include "editor/searchdialog.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+// Beyond this many characters the lines share paragraphs: up to here a
+// paragraph a line costs the window a few tens of milliseconds.
+constexpr int joinLinesFrom = 1024 * 1024;
+// How long the reading of the text goes on between two looks at events.
+constexpr int readingSliceMs = 5;
+
+// The text as the text area gives it back: each line end that it takes
+// (CR LF, CR, a paragraph separator and the frame marks) reads as LF.
+QString asShown(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QChar lineEnd : {QChar(QLatin1Char('\r')), QChar(QChar::ParagraphSeparator), QChar(0xfdd0), QChar(0xfdd1)})
+        text.replace(lineEnd, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
 
 editorDialog::editorDialog(QWidget* parent)
     : QDialog(parent)
@@ -48,23 +75,87 @@ void editorDialog::setLabel(const QString& name)
 
 void editorDialog::setText(const QString& text)
 {
-    ui->editorBrowser->setPlainText(text);
-    m_givenText = this->text();
+    showText(text);
+    m_givenText = text;
+}
+
+void editorDialog::showText(const QString& text)
+{
+    m_linesJoined = text.size() > joinLinesFrom && !text.contains(QChar::LineSeparator);
+    TextDocumentBuilder::Paragraphs paragraphs;
+    paragraphs.longest = 0;
+    if (!m_linesJoined)
+        paragraphs.lines = 1;
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        button->setEnabled(false);
+    ui->editorBrowser->setReadOnly(true);
+    m_showing = true;
+    {
+        TextDocumentBuilder builder(paragraphs);
+        builder.append(text);
+        builder.showIn(ui->editorBrowser);
+    }
+    m_showing = false;
+    QTextDocument* document = ui->editorBrowser->document();
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    ui->editorBrowser->setReadOnly(false);
+    for (QPushButton* button : buttons)
+        button->setEnabled(true);
 }
 
 QString editorDialog::text() const
 {
     // toPlainText() would turn non-breaking spaces into blanks and change
     // the file; the raw text keeps every character and marks line ends as
-    // paragraph separators.
+    // paragraph separators, or as line separators inside a paragraph.
     QString text = ui->editorBrowser->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (m_linesJoined)
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
+}
+
+QStringList editorDialog::textPieces()
+{
+    for (;;) {
+        const QPointer<QTextDocument> document = ui->editorBrowser->document();
+        bool changed = false;
+        const QMetaObject::Connection watch =
+            connect(document, &QTextDocument::contentsChange, this, [&changed] { changed = true; });
+        QStringList pieces;
+        QElapsedTimer slice;
+        slice.start();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QString piece = block.text();
+            if (m_linesJoined)
+                piece.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            if (block.next().isValid())
+                piece += QLatin1Char('\n');
+            pieces << piece;
+            if (slice.elapsed() < readingSliceMs)
+                continue;
+            {
+                const EventWait waiting;
+                QCoreApplication::processEvents();
+            }
+            if (changed || document != ui->editorBrowser->document())
+                break;
+            slice.restart();
+        }
+        disconnect(watch);
+        if (!changed && document == ui->editorBrowser->document())
+            return pieces;
+    }
 }
 
 void editorDialog::reject()
 {
-    if (text() == m_givenText) {
+    if (m_showing)
+        return;
+    // Comparing megabytes takes a moment: only once the text was touched.
+    if (!ui->editorBrowser->document()->isModified() || text() == asShown(m_givenText)) {
         QDialog::reject();
         return;
     }
@@ -85,7 +176,10 @@ void editorDialog::reject()
 
 void editorDialog::on_copyButton_clicked()
 {
-    Prompt::instance().setClipboardText(text());
+    const QStringList pieces = textPieces();
+    QString text;
+    runInBackground([&pieces, &text] { text = pieces.join(QString()); });
+    Prompt::instance().setClipboardText(text);
 }
 
 void editorDialog::on_searchButton_clicked()
@@ -97,5 +191,6 @@ void editorDialog::on_searchButton_clicked()
     QString replaced = text();
     replaced.replace(search.findText(), search.replaceText(), Qt::CaseSensitive);
     // A change like typing: the text given to the editor stays what a close compares with.
-    ui->editorBrowser->setPlainText(replaced);
+    showText(replaced);
+    ui->editorBrowser->document()->setModified(true);
 }

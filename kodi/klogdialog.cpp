@@ -6,7 +6,7 @@
 #include "core/kodi/kodilogtext.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "kodi/logdocumentbuilder.h"
+#include "dialogs/textdocumentbuilder.h"
 
 klogDialog::klogDialog(QWidget* parent)
     : QDialog(parent)
@@ -39,7 +39,7 @@ void klogDialog::load(bool missingIsEmpty)
     ui->kcopyButton->setEnabled(false);
     ui->kswapButton->setEnabled(false);
     KodiLogReader reader;
-    LogDocumentBuilder document;
+    TextDocumentBuilder document;
     runAdbCommandStreamed(kodiLogReadLine(AdbLine(m_prefix), m_folder + name),
                           [&reader, &document](const QByteArray& bytes) { document.append(reader.read(bytes)); });
     // An answer that is no log comes whole at the end.

@@ -3,7 +3,7 @@
 #include "ui_oslogdialog.h"
 
 #include "core/prompt.h"
-#include "kodi/logdocumentbuilder.h"
+#include "dialogs/textdocumentbuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,7 @@ QString oslogDialog::shownText() const
 void oslogDialog::showChosen()
 {
     ui->oslogfileName->setText(m_showsCurrent ? currentLogName : formerLogName);
-    LogDocumentBuilder document;
+    TextDocumentBuilder document;
     document.append(shownText());
     document.showIn(ui->oslogBrowser);
 }

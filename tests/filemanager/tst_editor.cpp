@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
 #include "testenv.h"
@@ -105,13 +105,24 @@ private slots:
         QTest::newRow("non-ASCII") << QString::fromUtf8("K\xc3\xb6ln \xe2\x82\xac \xf0\x9f\x8e\xac\n");
         QTest::newRow("blank lines and blanks") << "\n\n  x \t\n\n";
         QTest::newRow("empty") << "";
+        // Beyond a megabyte the lines share paragraphs in the text area.
+        QString large;
+        for (int i = 0; large.size() < 2 * 1024 * 1024; ++i)
+            large += QStringLiteral("<setting id=\"%1\">K\u00f6ln\u00a0\u20ac</setting>\n").arg(i);
+        QTest::newRow("two megabytes") << large;
+        QTest::newRow("two megabytes, no last line end") << large.chopped(1);
+        QTest::newRow("two megabytes, a line separator") << large + QString::fromUtf8("a\xe2\x80\xa8" "b\n");
     }
     void textComesBackAsItWent()
     {
         QFETCH(QString, text);
+        RecordingPrompt prompt;
         editorDialog editor;
         editor.setText(text);
-        QCOMPARE(editor.text(), text);
+        QVERIFY(editor.text() == text);
+        QVERIFY(editor.textPieces().join(QString()) == text);
+        click(editor, "copyButton");
+        QVERIFY(prompt.clipboard == text);
     }
 
     // Enter and Shift+Enter both end a line with a line end of the file,
@@ -129,7 +140,7 @@ private slots:
         editor.setText("ab\n");
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        auto* browser = editor.findChild<QPlainTextEdit*>("editorBrowser");
         browser->setFocus();
         QTextCursor cursor(browser->document());
         cursor.setPosition(1);
@@ -201,7 +212,7 @@ private slots:
         editor.show();
         editor.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        auto* browser = editor.findChild<QPlainTextEdit*>("editorBrowser");
         browser->setFocus();
         QTest::keyClicks(browser, "typed ");
 
@@ -233,7 +244,7 @@ private slots:
         editorDialog editor;
         editor.setText("a\n");
         editor.show();
-        auto* browser = editor.findChild<QTextBrowser*>("editorBrowser");
+        auto* browser = editor.findChild<QPlainTextEdit*>("editorBrowser");
         browser->setFocus();
         QTest::keyClicks(browser, "x");
         QTest::keyClick(browser, Qt::Key_Backspace);

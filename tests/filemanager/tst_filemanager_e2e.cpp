@@ -17,7 +17,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QUrl>
 #include <QtTest>
@@ -1023,7 +1023,7 @@ private slots:
         bed.dialog->setPath1(Work);
         bed.select(1, {path});
         bed.prompt().queueDialog([typed](QDialog* dialog) {
-            auto* browser = dialog->findChild<QTextBrowser*>("editorBrowser");
+            auto* browser = dialog->findChild<QPlainTextEdit*>("editorBrowser");
             QTextCursor cursor(browser->document());
             cursor.movePosition(QTextCursor::EndOfBlock);
             cursor.insertText(typed);

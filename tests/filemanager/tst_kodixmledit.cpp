@@ -4,7 +4,7 @@
 #include "editor/listfiledialog.h"
 
 #include <QListWidget>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -143,7 +143,7 @@ private slots:
                 return editor;
             }
             // Typed, then Escape (or the close button): the editor asks.
-            QTextCursor typed = edit->findChild<QTextBrowser*>("editorBrowser")->document()->find("old");
+            QTextCursor typed = edit->findChild<QPlainTextEdit*>("editorBrowser")->document()->find("old");
             typed.insertText("new");
             edit->reject();
             return edit->result();

@@ -1,12 +1,16 @@
 #include "core/programlog.h"
+#include "core/programlogtext.h"
 #include "core/prompt.h"
 #include "dialogs/adblogdialog.h"
 #include "recordingprompt.h"
+#include "stallmeter.h"
 #include "testenv.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class LogViewerTest : public QObject {
@@ -15,9 +19,19 @@ class LogViewerTest : public QObject {
     struct Viewer {
         adblogDialog dialog;
         QString name() const { return dialog.findChild<QLabel*>("logfileName")->text(); }
-        QString text() const { return dialog.findChild<QTextBrowser*>("logBrowser")->toPlainText(); }
+        QString text() const { return dialog.findChild<QPlainTextEdit*>("logBrowser")->toPlainText(); }
         void click(const char* button) { dialog.findChild<QPushButton*>(button)->click(); }
     };
+
+    // The memory the process holds, in megabytes.
+    static double residentMegabytes()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> pages = statm.readAll().split(' ');
+        return pages.size() > 1 ? pages.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
+    }
 
     static void writeFile(const QString& path, const QByteArray& bytes)
     {
@@ -91,6 +105,92 @@ private slots:
         viewer.click("swapButton");
         QCOMPARE(viewer.name(), QStringLiteral("morvane.old.log"));
         QCOMPARE(viewer.text(), QString());
+        QVERIFY(prompt.shown.isEmpty());
+    }
+
+    // A log up to 16 MB shows whole; of a longer one, the end from its first
+    // whole line, after a line that says what was left out. Sizes are the
+    // text's in UTF-8.
+    void shownPartOfALongLog_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("shown");
+        const int bound = int(programLogShownBytes);
+        const QString line = QStringLiteral("Command: adb -s 192.168.1.50:5555 shell echo hi\n");
+        const int lineBytes = line.size();
+        const QString atTheBound = QString(bound - lineBytes, QLatin1Char('x')) + line;
+        QTest::newRow("at the bound, whole") << atTheBound << atTheBound;
+        QTest::newRow("a byte more, from the line cut short on")
+            << "older\n" + QString(bound - lineBytes, QLatin1Char('x')) + "\n" + line
+            << programLogNotice(bound + 7, bound + 7 - lineBytes) + "\n" + line;
+        QTest::newRow("the last part starts a line")
+            << "older\n" + QString(bound - 1, QLatin1Char('y')) + "\n"
+            << programLogNotice(bound + 6, 6) + "\n" + QString(bound - 1, QLatin1Char('y')) + "\n";
+        QTest::newRow("no line end in the last part")
+            << "older\n" + QString(bound + 1, QLatin1Char('z')) << programLogNotice(bound + 7, bound + 7) + "\n";
+        // "é" is two bytes: half as many characters fill the bound.
+        const QString accents = QString(bound / 2 - 1, QChar(0xe9)) + QLatin1Char('\n');
+        QTest::newRow("characters of two bytes") << "older\n" + accents
+                                                 << programLogNotice(bound + 5, 6) + "\n" + accents;
+    }
+    void shownPartOfALongLog()
+    {
+        QFETCH(QString, log);
+        QFETCH(QString, shown);
+        const QString result = programLogShownText(log);
+        QCOMPARE(result.section(QLatin1Char('\n'), 0, 0), shown.section(QLatin1Char('\n'), 0, 0));
+        QVERIFY(result == shown);
+    }
+
+    // A log of 50 MB opens, shows its end, scrolls to it and closes while
+    // the window keeps answering, in memory of about twice the log's text.
+    // Copy takes all of it.
+    void largeLogKeepsWindowResponsive()
+    {
+        TestEnv env;
+        RecordingPrompt prompt;
+        QVERIFY(QDir().mkpath(env.dataDir()));
+        QByteArray log;
+        for (int i = 0; log.size() < 50 * 1024 * 1024; ++i)
+            log += "Command: \"adb\" -s 192.168.1.50:5555 shell ls /sdcard/Movies/caf\xc3\xa9 " + QByteArray::number(i) + '\n';
+        log += "the very last line\n";
+        writeFile(env.dataDir() + "morvane.log", log);
+        const double before = residentMegabytes();
+
+        double opening = 0;
+        auto meter = std::make_unique<StallMeter>();
+        auto viewer = std::make_unique<Viewer>();
+        opening = meter->longestMs();
+        const double held = residentMegabytes() - before;
+        meter = std::make_unique<StallMeter>();
+        viewer->dialog.resize(598, 602);
+        viewer->dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer->dialog));
+        auto* view = viewer->dialog.findChild<QPlainTextEdit*>("logBrowser");
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QTest::qWait(500);
+        const double onView = meter->longestMs();
+        QTextCursor end(view->document());
+        end.movePosition(QTextCursor::End);
+        const bool endOnView = view->viewport()->rect().contains(view->cursorRect(end));
+        const QString shown = view->toPlainText();
+        viewer->click("copyButton");
+        meter = std::make_unique<StallMeter>();
+        viewer->dialog.close();
+        viewer.reset();
+        QTest::qWait(100);
+        const double closing = meter->longestMs();
+
+        const PhaseStallList stalls{{"opening", opening}, {"on view and scrolled to the end", onView}, {"closing", closing}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
+        // The text twice (as read for Copy, and shown) and no more.
+        qInfo("memory held while open: %.0f MB", held);
+        QVERIFY2(held < 300, qPrintable(QString::number(held) + " MB"));
+        QVERIFY(endOnView);
+        QVERIFY(shown.startsWith("The first 34.0 MB of this log (50.0 MB) are not shown; its last 16.0 MB follow. "
+                                 "Copy takes the whole log.\nCommand: "));
+        QVERIFY(shown.endsWith("\nthe very last line\n"));
+        QVERIFY(prompt.clipboard == QString::fromUtf8(log));
         QVERIFY(prompt.shown.isEmpty());
     }
 };

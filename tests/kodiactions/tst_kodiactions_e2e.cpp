@@ -405,12 +405,8 @@ private slots:
             closing = meter.longestMs();
         }
 
-        const QString stalls = QString("longest stalls: loading %1 ms, on view and scrolled to the end %2 ms, closing %3 ms")
-                                   .arg(loading, 0, 'f', 0)
-                                   .arg(onView, 0, 'f', 0)
-                                   .arg(closing, 0, 'f', 0);
-        qInfo("%s", qPrintable(stalls));
-        QVERIFY2(loading < 200 && onView < 200 && closing < 200, qPrintable(stalls));
+        const PhaseStallList stalls{{"loading", loading}, {"on view and scrolled to the end", onView}, {"closing", closing}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
         QVERIFY(atEnd);
         QVERIFY(text);
         QVERIFY(endOnView);

@@ -1,4 +1,4 @@
-#include "kodi/logdocumentbuilder.h"
+#include "dialogs/textdocumentbuilder.h"
 
 #include "core/runners.h"
 
@@ -12,26 +12,24 @@
 
 namespace {
 
-const char builtDocumentProperty[] = "morvaneLogDocument";
-// A paragraph ends at the line end that makes it 64 lines or that follows
-// its 4096th character. A line that would make it longer than 16384
-// characters goes on in the next paragraph, so that a log of one long line
-// still shows without laying out megabytes at once; Copy takes the log as
-// it came.
-constexpr int linesPerParagraph = 64;
-constexpr int paragraphLength = 4096;
-constexpr int longestParagraph = 16384;
+const char builtDocumentProperty[] = "morvaneBuiltDocument";
 
 } // namespace
 
-LogDocumentBuilder::LogDocumentBuilder()
-    : m_worker(new QObject)
+TextDocumentBuilder::TextDocumentBuilder()
+    : TextDocumentBuilder(Paragraphs())
+{
+}
+
+TextDocumentBuilder::TextDocumentBuilder(const Paragraphs& paragraphs)
+    : m_paragraphs(paragraphs)
+    , m_worker(new QObject)
 {
     m_worker->moveToThread(&m_thread);
     m_thread.start();
 }
 
-LogDocumentBuilder::~LogDocumentBuilder()
+TextDocumentBuilder::~TextDocumentBuilder()
 {
     m_thread.quit();
     m_thread.wait();
@@ -39,37 +37,38 @@ LogDocumentBuilder::~LogDocumentBuilder()
     delete m_worker;
 }
 
-void LogDocumentBuilder::append(const QString& text)
+void TextDocumentBuilder::append(const QString& text)
 {
     if (text.isEmpty())
         return;
     m_pieces << text;
-    // Two stages at once: the paragraphs here, the document on the
-    // builder's thread.
-    QString paragraphs(text.size() + text.size() / longestParagraph + 1, Qt::Uninitialized);
-    QChar* out = paragraphs.data();
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            if (++m_paragraphLines < linesPerParagraph && m_paragraphLength < paragraphLength) {
-                *out++ = QChar::LineSeparator;
-                ++m_paragraphLength;
-            } else {
-                *out++ = c;
-                m_paragraphLines = m_paragraphLength = 0;
-            }
-            continue;
-        }
-        if (m_paragraphLength >= longestParagraph && !c.isLowSurrogate()) {
-            *out++ = QLatin1Char('\n');
-            m_paragraphLines = m_paragraphLength = 0;
-        }
-        *out++ = c;
-        ++m_paragraphLength;
-    }
-    paragraphs.truncate(int(out - paragraphs.constData()));
+    // The paragraphs and the document both on the builder's thread, in the
+    // order the pieces came.
     QMetaObject::invokeMethod(
         m_worker,
-        [this, paragraphs] {
+        [this, text] {
+            const int longest = m_paragraphs.longest;
+            QString paragraphs(text.size() + (longest > 0 ? text.size() / longest + 1 : 0), Qt::Uninitialized);
+            QChar* out = paragraphs.data();
+            for (const QChar c : text) {
+                if (c == QLatin1Char('\n')) {
+                    if (++m_paragraphLines < m_paragraphs.lines && m_paragraphLength < m_paragraphs.length) {
+                        *out++ = QChar::LineSeparator;
+                        ++m_paragraphLength;
+                    } else {
+                        *out++ = c;
+                        m_paragraphLines = m_paragraphLength = 0;
+                    }
+                    continue;
+                }
+                if (longest > 0 && m_paragraphLength >= longest && !c.isLowSurrogate()) {
+                    *out++ = QLatin1Char('\n');
+                    m_paragraphLines = m_paragraphLength = 0;
+                }
+                *out++ = c;
+                ++m_paragraphLength;
+            }
+            paragraphs.truncate(int(out - paragraphs.constData()));
             if (!m_document) {
                 m_document = new QTextDocument;
                 m_document->setUndoRedoEnabled(false);
@@ -81,7 +80,7 @@ void LogDocumentBuilder::append(const QString& text)
         Qt::QueuedConnection);
 }
 
-void LogDocumentBuilder::showIn(QPlainTextEdit* view)
+void TextDocumentBuilder::showIn(QPlainTextEdit* view)
 {
     QThread* guiThread = QThread::currentThread();
     QTextDocument* document = nullptr;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// A program log grows with every run that goes on long. The viewer shows a
+// log whole up to this size (in UTF-8) and beyond it only its end, so that
+// its window's text does not grow with the log; Copy still takes it whole.
+constexpr qint64 programLogShownBytes = 16 * 1024 * 1024;
+
+// What the viewer shows of the log's text: all of it up to
+// programLogShownBytes, else its last part from its first whole line on,
+// after a line that says how much was left out.
+QString programLogShownText(const QString& log);
+
+// "The first 34.0 MB of this log (50.0 MB) are not shown; its last 16.0 MB
+// follow. Copy takes the whole log."
+QString programLogNotice(qint64 logBytes, qint64 leftOutBytes);
