@@ -3,7 +3,7 @@
 #include "hostfiles.h"
 #include "largetext.h"
 #include "panes.h"
-#include "smallfilesystem.h"
+#include "smalldisk.h"
 #include "stallmeter.h"
 
 #include "editor/editordialog.h"
@@ -275,8 +275,8 @@ private slots:
         const QByteArray bytes = largeTextFile(1000, "\r\n", false, 500, Marker); // some 70 KB
         const QString path = Folder + QStringLiteral("sources.xml");
         QVERIFY(select(QStringLiteral("sources.xml"), bytes));
-        SmallFileSystem disk(scriptsFolder(), 1024 * 1024);
-        QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+        SmallDisk disk(scriptsFolder(), 1024);
+        QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
         const QString workingCopy = QDir(scriptsFolder()).filePath(QStringLiteral("sources.xml"));
         const qint64 blocks = (bytes.size() + 4095) / 4096 * 4096;
 
@@ -284,7 +284,7 @@ private slots:
         bool filled = false;
         bed_->prompt->queueDialog([&](QDialog* dialog) {
             change(dialog->findChild<QPlainTextEdit*>("editorBrowser"), markerPosition(bytes), Change::TypeLine);
-            filled = disk.fill(roomForTheBackup ? blocks : 0);
+            filled = disk.fill(roomForTheBackup ? int(blocks / 4096) : 0);
             return int(QDialog::Accepted);
         });
         bed_->prompt->queueButton(Prompt::Yes);
@@ -314,8 +314,8 @@ private slots:
         // Before the second Save: the working copy as pulled, a backup only
         // when it was written whole, nothing cut short beside them.
         QVERIFY(pulledWhenReopened == bytes);
-        QCOMPARE(filesWhenReopened, roomForTheBackup ? (QStringList{".filler", "sources.xml", "sources.xml.bak"})
-                                                     : (QStringList{".filler", "sources.xml"}));
+        QCOMPARE(filesWhenReopened, roomForTheBackup ? (QStringList{".smalldisk-filler", "sources.xml", "sources.xml.bak"})
+                                                     : (QStringList{".smalldisk-filler", "sources.xml"}));
         if (roomForTheBackup)
             QVERIFY(backupWhenReopened == bytes);
         QCOMPARE(textWhenReopened.count("typed"), 1);

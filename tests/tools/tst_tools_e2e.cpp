@@ -1,6 +1,7 @@
 #include "recordingprompt.h"
 #include "endtoendfixture.h"
 #include "emulatedwindowbed.h"
+#include "smalldisk.h"
 
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -17,10 +18,6 @@
 
 #include <memory>
 
-#include <sys/mount.h>
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 // How the bed's device and its record are made.
@@ -29,33 +26,6 @@ struct Options {
     bool usb = false; // a record that names the device by its serial, as a USB one
     EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2;
     QString wirelessAddress;
-};
-
-// A small tmpfs mounted on a folder of the PC, so that a write there runs
-// out of room; unmounted when it goes. Needs root, as CI runs.
-class SmallFileSystem
-{
-public:
-    ~SmallFileSystem()
-    {
-        if (!m_path.isEmpty())
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-    }
-    bool mount(const QString& path, int bytes)
-    {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
-            m_error = QStringLiteral("mount tmpfs on %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
-            return false;
-        }
-        m_path = path;
-        return true;
-    }
-    QString error() const { return m_error; }
-
-private:
-    QString m_path;
-    QString m_error;
 };
 
 } // namespace
@@ -171,10 +141,11 @@ private slots:
         options.protocol = EmulatedDevice::ShellProtocol(protocol);
         const QString folder = options.pulldir;
         QVERIFY(QDir().mkpath(folder));
-        SmallFileSystem disk;
+        std::unique_ptr<SmallDisk> disk;
         QByteArray filler;
         if (fault == "full") {
-            QVERIFY2(disk.mount(folder, 256 * 1024), qPrintable(disk.error()));
+            disk = std::make_unique<SmallDisk>(folder, 256);
+            QVERIFY2(disk->isMounted(), qPrintable(disk->error()));
             filler = QByteArray(240 * 1024, 'f');
             QFile fill(folder + "/filler.bin");
             QVERIFY(fill.open(QIODevice::WriteOnly) && fill.write(filler) == filler.size() && fill.flush());
