@@ -11,8 +11,6 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 
@@ -85,24 +83,6 @@ class KodiBackupEndToEndTest : public QObject {
         bed.window->restoreButton_clicked();
     }
 
-
-    // The device went away (a stop option ended it): it comes back on the
-    // same root under a new port, and the record follows.
-    static bool restartDevice(EmulatedKodiBed& bed)
-    {
-        const QString gone = bed.device.serial();
-        bed.adb->run({QStringLiteral("disconnect"), gone}, 10000);
-        bed.device.stop();
-        bed.device.setStopDuringPush(-1);
-        bed.device.setStopDuringPull(-1);
-        bed.device.setStopDuringCommand(QString());
-        if (!bed.device.start())
-            return false;
-        QSqlQuery query(QSqlDatabase::database());
-        query.prepare(QStringLiteral("UPDATE device SET port = ? WHERE description = 'Emu'"));
-        query.addBindValue(QString::number(bed.device.port()));
-        return query.exec() && bed.connectByAdb(bed.device);
-    }
 
     // A backup set on the PC, made as a backup makes one.
     static bool makeBackupSet(const QString& set)
@@ -355,7 +335,7 @@ private slots:
         }
         QVERIFY(hostTree(bed.device.hostPath(kodi)) != backupSet);
 
-        QVERIFY(restartDevice(bed));
+        QVERIFY(bed.restartDevice());
         bed.prompt->clear();
         restore(bed, volume, set);
         QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
