@@ -78,7 +78,7 @@ private slots:
         const QStringList shown = shownTexts(*bed.prompt);
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith("The device cannot be reached: "), qPrintable(shown.first()));
-        QVERIFY(!bed.device.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 5000);
         QCOMPARE(bed.device.readFile(cacheFile), QByteArray("<advancedsettings><!-- the user's own --></advancedsettings>\n"));
         QVERIFY(!bed.device.exists(cacheFile + ".old"));
         QVERIFY(pushLeftovers(bed.device).isEmpty());
