@@ -116,8 +116,8 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     const DeviceFilePush backupPush = pushDeviceFile(m_device.line(), backup, devicePath + QStringLiteral(".bak"));
     logfile(backupPush.output);
     if (!backupPush.done) {
-        keepUnsavedText(m_boxParent, QStringLiteral("Backup of ") + name + QStringLiteral("failed. Edit abandoned."),
-                        QStringLiteral("Backup of ") + name + QStringLiteral("failed"), workingCopy);
+        keepUnsavedText(m_boxParent, QStringLiteral("Backup of ") + name + QStringLiteral(" failed. Edit abandoned."),
+                        QStringLiteral("Backup of ") + name + QStringLiteral(" failed"), workingCopy);
         return Outcome::Failed;
     }
     const DeviceFilePush replacePush = pushDeviceFile(m_device.line(), workingCopy, devicePath);

@@ -188,6 +188,12 @@ void editorDialog::on_searchButton_clicked()
     search.setModal(true);
     if (Prompt::instance().execDialog(&search) != QDialog::Accepted)
         return;
+    // An empty pattern matches between every two characters: replacing it
+    // would put the replacement all through the file.
+    if (search.findText().isEmpty()) {
+        Prompt::warning(this, QStringLiteral("Find/Replace"), QStringLiteral("Nothing to find. Nothing was replaced."));
+        return;
+    }
     QString replaced = text();
     replaced.replace(search.findText(), search.replaceText(), Qt::CaseSensitive);
     // A change like typing: the text given to the editor stays what a close compares with.

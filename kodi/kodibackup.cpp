@@ -4,11 +4,12 @@
 #include "core/adbanswers.h"
 #include "core/adbline.h"
 #include "core/appinfo.h"
+#include "core/deviceproof.h"
 #include "core/devices/devicehelpers.h"
-#include "core/devices/processlist.h"
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/emptyfolders.h"
+#include "core/files/stagedfolder.h"
 #include "core/kodi/kodipaths.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -25,6 +26,11 @@ namespace {
 bool isFolder(const QString& path)
 {
     return QFileInfo(path).isDir();
+}
+
+bool holdsEntries(const QString& folder)
+{
+    return !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -48,7 +54,12 @@ void KodiBackup::backup()
     if (!chooseRoot(device, QStringLiteral("Backup for ") + daddr, &root))
         return;
     QString kodi = m_folders.packageFolderOnRoot(device, root);
-    if (!devicePathExists(device.line(), dataFolderOf(kodi))) {
+    const DeviceCheck kodiThere = checkPathExists(device.line(), dataFolderOf(kodi));
+    if (!kodiThere.answered()) {
+        unreachable(device, kodiThere.reason);
+        return;
+    }
+    if (kodiThere.no()) {
         fail(QStringLiteral("Kodi's files not found at ") + kodi,
              daddr + QStringLiteral(": Error: Kodi's files not found at ") + kodi);
         return;
@@ -61,28 +72,49 @@ void KodiBackup::backup()
         logfile(daddr + QStringLiteral(": Error: No backup destination selected"));
         return;
     }
-    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Backup"),
-                                    QStringLiteral("Backup to ") + destination + QStringLiteral(" for ") + daddr
-                                        + QLatin1Char('?'))
-        != Prompt::Yes)
+    QString question = QStringLiteral("Backup to ") + destination + QStringLiteral(" for ") + daddr + QLatin1Char('?');
+    if (holdsEntries(destination))
+        question += QStringLiteral("\nThe content of ") + destination + QStringLiteral(" will be replaced.");
+    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Backup"), question) != Prompt::Yes)
         return;
 
-    // The content of ".kodi" lands directly in the destination.
+    // The pull goes into a fresh folder beside the destination; only a pull
+    // judged good takes the destination's place, so that a backup cut short
+    // leaves the older one as it was, and a good one holds exactly what the
+    // device has (nothing of an older set stays mixed in).
+    const auto backupFailed = [&](const QString& detail) {
+        fail(QStringLiteral("Backup failed for ") + daddr + QStringLiteral(". See log."),
+             daddr + QStringLiteral(": Error: Backup failed: ") + detail);
+        m_context.showJobFailed(QStringLiteral("Backup"), device);
+    };
+    if (QDir(destination).isRoot()) {
+        backupFailed(destination + QStringLiteral(" is the top folder of its drive, which cannot be replaced whole"));
+        return;
+    }
+    StagedFolder staged(destination);
+    if (!staged.isValid()) {
+        backupFailed(staged.errorString());
+        return;
+    }
     kodi += QLatin1Char('/');
     destination += QLatin1Char('/');
-    if (platformCode == 1)
+    QString pulledInto = staged.path() + QLatin1Char('/');
+    if (platformCode == 1) {
         destination.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        pulledInto.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    }
     int exitCode = -1;
+    // The content of ".kodi" lands directly in the folder.
     const QString output =
-        m_context.runLongJob(device.line().pull(kodi + QStringLiteral("files/.kodi/."), destination),
+        m_context.runLongJob(device.line().pull(kodi + QStringLiteral("files/.kodi/."), pulledInto),
                              QStringLiteral("backup running for ") + daddr, &exitCode);
-
-    // A destination that held a backup before proves nothing: the pull
-    // itself must have ended well.
-    if (!pullSucceeded(exitCode, output) || !isFolder(destination + QStringLiteral("userdata"))) {
-        fail(QStringLiteral("Backup failed for ") + daddr + QStringLiteral(". See log."),
-             daddr + QStringLiteral(": Error: Backup failed: ") + output);
-        m_context.showJobFailed(QStringLiteral("Backup"), device);
+    if (!pullSucceeded(exitCode, output) || !isFolder(pulledInto + QStringLiteral("userdata"))) {
+        backupFailed(output);
+        return;
+    }
+    QString error;
+    if (!staged.commit(&error)) {
+        backupFailed(error);
         return;
     }
     writeBackupFolder(m_context.dataFolder(), destination);
@@ -154,18 +186,20 @@ bool KodiBackup::replaceKodiData(const TargetDevice& device, const QString& targ
     const QString daddr = device.record.daddr;
     m_context.runLongJob(device.line().shell("rm -r").word(target),
                          QStringLiteral("preparing target for ") + daddr);
-    if (!makeRestorePoint(device, target))
+    // From here on a failure leaves the device's Kodi data incomplete.
+    if (!makeRestorePoint(device, target, backupSet))
         return false;
     const QString source = backupSet + QStringLiteral("/.");
     int exitCode = -1;
     const QString output = m_context.runLongJob(device.line().push(source, dataFolderOf(target) + QLatin1Char('/')),
                                                 QStringLiteral("restore running for ") + daddr, &exitCode);
     if (!pushSucceeded(exitCode, output)) {
-        restoreFailed(device, output);
+        restoreFailed(device, backupSet, output);
         return false;
     }
     if (!makeEmptyFolders(device, backupSet, dataFolderOf(target)))
         return false;
+    removePushLeftovers(device, dataFolderOf(target));
 
     runAdbCommand(device.line().shell("rm").word(relocationFilePath()));
     if (!writeRelocationFile(device, target, root, scoped))
@@ -177,8 +211,13 @@ bool KodiBackup::replaceKodiData(const TargetDevice& device, const QString& targ
 bool KodiBackup::kodiInstalled(const TargetDevice& device)
 {
     const QString package = device.record.xbmcpackage;
-    if (DeviceHelpers(m_context).is_package(device, package))
+    const DeviceCheck installed = DeviceHelpers(m_context).checkPackage(device, package);
+    if (installed.yes())
         return true;
+    if (!installed.answered()) {
+        unreachable(device, installed.reason);
+        return false;
+    }
     fail(package + QStringLiteral(" not installed"),
          device.record.daddr + QStringLiteral(": Error: ") + package + QStringLiteral(" not installed"));
     return false;
@@ -206,16 +245,33 @@ bool KodiBackup::kodiStopped(const TargetDevice& device)
 {
     const QString daddr = device.record.daddr;
     const QString package = device.record.xbmcpackage;
-    if (!processListShowsPackage(runAdbCommand(processListLine(device.line())), package))
+    DeviceHelpers helpers(m_context);
+    // A device that did not answer has not shown that Kodi is stopped.
+    DeviceCheck running = helpers.checkPackageRunning(device, package);
+    if (!running.answered()) {
+        unreachable(device, running.reason);
+        return false;
+    }
+    if (running.no())
         return true;
     if (Prompt::question(m_context.dialogParent(), QStringLiteral("Stop Kodi"),
                          QStringLiteral("Cannot restore while Kodi is running on ") + daddr
                              + QStringLiteral(".\n Stop ") + package + QLatin1Char('?'))
-        == Prompt::Yes) {
-        runAdbCommand(device.line().shell("am force-stop").word(package));
-        return true;
+        != Prompt::Yes) {
+        logfile(daddr + QStringLiteral(": Error: ") + package + QStringLiteral(" running. Restore failed"));
+        return false;
     }
-    logfile(daddr + QStringLiteral(": Error: ") + package + QStringLiteral(" running. Restore failed"));
+    runAdbCommand(device.line().shell("am force-stop").word(package));
+    running = helpers.checkPackageRunning(device, package);
+    if (running.no())
+        return true;
+    if (!running.answered()) {
+        unreachable(device, running.reason);
+        return false;
+    }
+    fail(QStringLiteral("Cannot restore while Kodi is running on ") + daddr + QStringLiteral(". ") + package
+             + QStringLiteral(" did not stop."),
+         daddr + QStringLiteral(": Error: ") + package + QStringLiteral(" running. Restore failed"));
     return false;
 }
 
@@ -239,50 +295,95 @@ bool KodiBackup::restoreTargetAllowed(const TargetDevice& device, const QString&
 
 bool KodiBackup::makeKodiDataArea(const TargetDevice& device, const QString& root)
 {
-    const QString output =
-        runAdbCommand(device.line().shell("mkdir -p").word(root + QStringLiteral("kodi_data/")));
-    if (!output.contains(QLatin1String("No such file or directory")))
+    const DeviceProof made = runProven(device.line().shell("mkdir -p").word(root + QStringLiteral("kodi_data/")).thenDone());
+    if (made.done())
         return true;
+    if (made.outcome == DeviceProof::Outcome::Unreachable) {
+        unreachable(device, made.reason);
+        return false;
+    }
     const QString daddr = device.record.daddr;
     fail(QStringLiteral("Failed to create kodi_data directory on ") + daddr,
-         daddr + QStringLiteral(": Error creating kodi_data: ") + output);
+         daddr + QStringLiteral(": Error creating kodi_data: ") + made.output);
     return false;
 }
 
-bool KodiBackup::makeRestorePoint(const TargetDevice& device, const QString& target)
+bool KodiBackup::makeRestorePoint(const TargetDevice& device, const QString& target, const QString& backupSet)
 {
-    // A target that survived its removal takes the push as it is.
-    if (devicePathExists(device.line(), target))
-        return true;
-    const QString kodi = dataFolderOf(target);
-    const QString made = runAdbCommand(device.line().shell("mkdir -p").word(kodi));
-    if (devicePathExists(device.line(), kodi))
-        return true;
     const QString daddr = device.record.daddr;
-    fail(QStringLiteral("Error creating restore point on ") + daddr,
-         daddr + QStringLiteral(": Error creating restore point: ") + made);
+    // A target that survived its removal takes the push as it is.
+    const DeviceCheck left = checkPathExists(device.line(), target);
+    if (left.yes())
+        return true;
+    if (!left.answered()) {
+        restoreFailed(device, backupSet, unreachableText(left.reason), left.reason);
+        return false;
+    }
+    const DeviceProof made = runProven(device.line().shell("mkdir -p").word(dataFolderOf(target)).thenDone());
+    if (made.done())
+        return true;
+    if (made.outcome == DeviceProof::Outcome::Unreachable) {
+        restoreFailed(device, backupSet, unreachableText(made.reason), made.reason);
+        return false;
+    }
+    fail(QStringLiteral("Error creating restore point on ") + daddr + QLatin1Char('\n')
+             + dataIncompleteText(device, backupSet),
+         daddr + QStringLiteral(": Error creating restore point: ") + made.output);
     return false;
 }
 
 bool KodiBackup::makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi)
 {
-    // mkdir -p is silent when it made the folders; on shell v1 its error
-    // comes without an exit code, so the text is what tells.
     for (const AdbLine& line : makeFoldersLines(device.line(), kodi, emptyFoldersBelow(backupSet))) {
-        const QString output = runAdbCommand(line);
-        if (!output.trimmed().isEmpty()) {
-            restoreFailed(device, output);
-            return false;
-        }
+        const DeviceProof made = runProven(line);
+        if (made.done())
+            continue;
+        if (made.outcome == DeviceProof::Outcome::Unreachable)
+            restoreFailed(device, backupSet, unreachableText(made.reason), made.reason);
+        else
+            restoreFailed(device, backupSet, made.output);
+        return false;
     }
     return true;
 }
 
-void KodiBackup::restoreFailed(const TargetDevice& device, const QString& output)
+void KodiBackup::removePushLeftovers(const TargetDevice& device, const QString& kodi)
+{
+    // A file push that a lost device cut short leaves its temporary file
+    // behind (core/files/devicefilepush.h), and a backup taken afterwards
+    // carries it along: the restore does not put it back.
+    const DeviceProof removed = runProven(device.line()
+                                              .shell("rm -f")
+                                              .word(kodi + QStringLiteral("/userdata/"))
+                                              .glued(".morvane-push-*")
+                                              .word(kodi + QStringLiteral("/userdata/keymaps/"))
+                                              .glued(".morvane-push-*")
+                                              .word(kodi + QStringLiteral("/media/"))
+                                              .glued(".morvane-push-*")
+                                              .thenDone());
+    if (!removed.done())
+        logfile(device.record.daddr + QStringLiteral(": Leftover push files not removed: ") + removed.reason);
+}
+
+QString KodiBackup::dataIncompleteText(const TargetDevice& device, const QString& backupSet) const
+{
+    return QStringLiteral("Kodi's data on ") + device.record.daddr + QStringLiteral(" is now incomplete. The backup in ")
+        + QDir::toNativeSeparators(backupSet) + QStringLiteral(" is intact: run the restore again.");
+}
+
+void KodiBackup::restoreFailed(const TargetDevice& device, const QString& backupSet, const QString& output,
+                               const QString& unreachableReason)
 {
     const QString daddr = device.record.daddr;
-    fail(QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log."),
-         daddr + QStringLiteral(": Error: Restore failed: ") + output);
+    QString box = QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log.\n");
+    if (!unreachableReason.isEmpty())
+        box += unreachableText(unreachableReason) + QLatin1Char('\n');
+    fail(box + dataIncompleteText(device, backupSet), daddr + QStringLiteral(": Error: Restore failed: ") + output);
+}
+
+void KodiBackup::unreachable(const TargetDevice& device, const QString& reason)
+{
+    fail(unreachableText(reason), device.record.daddr + QStringLiteral(": Error: ") + unreachableText(reason));
 }
 
 bool KodiBackup::writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root,

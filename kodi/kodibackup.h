@@ -33,13 +33,21 @@ private:
     // failure has been shown and logged when this gives false.
     bool replaceKodiData(const TargetDevice& device, const QString& target, const QString& backupSet,
                          const QString& root, bool scoped);
-    bool makeRestorePoint(const TargetDevice& device, const QString& target);
+    bool makeRestorePoint(const TargetDevice& device, const QString& target, const QString& backupSet);
     // After the push: the empty folders of the backup set, which adb leaves
     // out on a device without shell_v2, made in the data folder kodi.
     bool makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi);
+    void removePushLeftovers(const TargetDevice& device, const QString& kodi);
     bool writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root, bool scoped);
-    // The box and the log line of a copy that failed; output is the device's.
-    void restoreFailed(const TargetDevice& device, const QString& output);
+    // What a box says once the old data is gone and the new is not all there.
+    QString dataIncompleteText(const TargetDevice& device, const QString& backupSet) const;
+    // The box and the log line of a restore that failed after the old data
+    // was removed; output is the device's, for the log. A device that did
+    // not answer is named in the box by its reason.
+    void restoreFailed(const TargetDevice& device, const QString& backupSet, const QString& output,
+                       const QString& unreachableReason = QString());
+    // The box and the log line of a device that did not answer.
+    void unreachable(const TargetDevice& device, const QString& reason);
     void fail(const QString& box, const QString& logLine);
 
     ActionContext& m_context;

@@ -2,6 +2,7 @@
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
+#include "core/deviceproof.h"
 #include "core/files/devicefilepush.h"
 #include "core/files/devicepathcheck.h"
 #include "core/kodi/kodicache.h"
@@ -19,6 +20,12 @@ KodiCacheSettings::KodiCacheSettings(ActionContext& context)
 {
 }
 
+void KodiCacheSettings::unreachable(const QString& reason)
+{
+    logfile(unreachableText(reason));
+    Prompt::critical(m_context.dialogParent(), QString(), unreachableText(reason));
+}
+
 void KodiCacheSettings::edit()
 {
     TargetDevice device;
@@ -27,7 +34,12 @@ void KodiCacheSettings::edit()
     QWidget* parent = m_context.dialogParent();
     const QString dataFolder = KodiFolders(m_context).kodiDataPath(device);
     const QString userdata = dataFolder + QStringLiteral("/userdata/");
-    if (!devicePathExists(device.line(), dataFolder)) {
+    const DeviceCheck dataThere = checkPathExists(device.line(), dataFolder);
+    if (!dataThere.answered()) {
+        unreachable(dataThere.reason);
+        return;
+    }
+    if (dataThere.no()) {
         Prompt::critical(parent, QString(), QStringLiteral("Cache folder missing. Run Kodi to create it."));
         return;
     }
@@ -43,12 +55,23 @@ void KodiCacheSettings::edit()
     const QString xml = cacheSettingsText(dialog.settings());
 
     logfile(QStringLiteral("write advancedsettings.xml"));
-    if (!devicePathExists(device.line(), dataFolder)) {
+    const DeviceCheck destinationThere = checkPathExists(device.line(), dataFolder);
+    if (!destinationThere.answered()) {
+        unreachable(destinationThere.reason);
+        return;
+    }
+    if (destinationThere.no()) {
         Prompt::critical(parent, QString(), QStringLiteral("Destination path missing"));
         return;
     }
     const QString deviceFile = userdata + QStringLiteral("advancedsettings.xml");
-    if (devicePathExists(device.line(), deviceFile)) {
+    // Silence is no "absent": the user's own file would go with no copy kept.
+    const DeviceCheck fileThere = checkPathExists(device.line(), deviceFile);
+    if (!fileThere.answered()) {
+        unreachable(fileThere.reason);
+        return;
+    }
+    if (fileThere.yes()) {
         logfile(QStringLiteral("advancedsettings.xml exists"));
         if (Prompt::destructiveQuestion(parent, QStringLiteral("XML"),
                                         QStringLiteral("advancedsettings.xml exists. Overwrite?\n(will backup original)"))
@@ -58,14 +81,15 @@ void KodiCacheSettings::edit()
         }
         logfile(QStringLiteral("continue xml write"));
         logfile(QStringLiteral("backup advancedsettings.xml"));
-        // cp prints nothing when it worked; without the copy the user's own
-        // file would be lost by the push.
-        const QString backup = runAdbCommand(
-            device.line().shell("cp").word(deviceFile).word(deviceFile + QStringLiteral(".old")));
-        if (!backup.trimmed().isEmpty()) {
-            logfile(backup);
-            Prompt::critical(parent, QString(),
-                             QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log."));
+        // Without the copy the user's own file would be lost by the push.
+        const DeviceProof backup = runProven(
+            device.line().shell("cp").word(deviceFile).word(deviceFile + QStringLiteral(".old")).thenDone());
+        if (!backup.done()) {
+            logfile(backup.output.isEmpty() ? unreachableText(backup.reason) : backup.output);
+            QString text = QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
+            if (backup.outcome == DeviceProof::Outcome::Unreachable)
+                text += QLatin1Char('\n') + unreachableText(backup.reason);
+            Prompt::critical(parent, QString(), text);
             return;
         }
     }

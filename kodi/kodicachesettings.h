@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ActionContext;
 
 // Edit Cache: Kodi's cache settings chosen in cacheDialog, written into
@@ -13,5 +15,8 @@ public:
     void edit();
 
 private:
+    // The box and the log line of a device that did not answer.
+    void unreachable(const QString& reason);
+
     ActionContext& m_context;
 };

@@ -2,6 +2,7 @@
 
 #include "core/actioncontext.h"
 #include "core/adbline.h"
+#include "core/deviceproof.h"
 #include "core/devices/devicehelpers.h"
 #include "core/files/devicefilepush.h"
 #include "core/files/devicepathcheck.h"
@@ -17,6 +18,18 @@
 
 #include <QDir>
 
+namespace {
+
+// What the log keeps of a command that was not done: the device's words, or
+// that it did not answer.
+QString issueText(const DeviceProof& proof)
+{
+    return proof.outcome == DeviceProof::Outcome::Unreachable && proof.output.isEmpty() ? unreachableText(proof.reason)
+                                                                                         : proof.output;
+}
+
+} // namespace
+
 KodiDataTools::KodiDataTools(ActionContext& context)
     : m_context(context)
 {
@@ -29,7 +42,12 @@ void KodiDataTools::deleteThumbnails()
         return;
     QWidget* parent = m_context.dialogParent();
     const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device);
-    if (!devicePathExists(device.line(), dataFolder + QStringLiteral("/userdata/Thumbnails"))) {
+    const DeviceCheck thumbnails = checkPathExists(device.line(), dataFolder + QStringLiteral("/userdata/Thumbnails"));
+    if (!thumbnails.answered()) {
+        unreachable(thumbnails.reason);
+        return;
+    }
+    if (thumbnails.no()) {
         Prompt::critical(parent, QString(), QStringLiteral("Thumbnails not found!"));
         return;
     }
@@ -42,14 +60,26 @@ void KodiDataTools::deleteThumbnails()
     }
 
     logfile(QStringLiteral("Removing Thumbnails"));
-    const QString folderOutput =
-        m_context.runLongJob(thumbnailFolderRemoval(device.line(), dataFolder), QStringLiteral("Removing Thumbnails"));
-    if (!folderOutput.isEmpty())
-        logfile(QStringLiteral("Thumbnail directory issue: ") + folderOutput);
-    const QString databaseOutput = runAdbCommand(textureDatabasesRemoval(device.line(), dataFolder));
-    if (!databaseOutput.isEmpty()) {
-        logfile(QStringLiteral("Textures database issue: ") + databaseOutput);
-        Prompt::critical(parent, QString(), QStringLiteral("Errors. See log"));
+    // "Deleted" only when the device said that both removals were done.
+    int exitCode = -1;
+    const QString folderOutput = m_context.runLongJob(AdbLine(thumbnailFolderRemoval(device.line(), dataFolder)).thenDone(),
+                                                      QStringLiteral("Removing Thumbnails"), &exitCode);
+    const DeviceProof folderRemoved = judgeDone(exitCode, folderOutput);
+    if (!folderRemoved.done())
+        logfile(QStringLiteral("Thumbnail directory issue: ") + issueText(folderRemoved));
+    DeviceProof databasesRemoved;
+    if (folderRemoved.outcome != DeviceProof::Outcome::Unreachable) {
+        databasesRemoved = runProven(AdbLine(textureDatabasesRemoval(device.line(), dataFolder)).thenDone());
+        if (!databasesRemoved.done())
+            logfile(QStringLiteral("Textures database issue: ") + issueText(databasesRemoved));
+    }
+    if (!folderRemoved.done() || !databasesRemoved.done()) {
+        QString text = QStringLiteral("Errors. See log");
+        const DeviceProof& last =
+            folderRemoved.outcome == DeviceProof::Outcome::Unreachable ? folderRemoved : databasesRemoved;
+        if (last.outcome == DeviceProof::Outcome::Unreachable)
+            text += QLatin1Char('\n') + unreachableText(last.reason);
+        Prompt::critical(parent, QString(), text);
         m_context.showJobFailed(QStringLiteral("Thumbnail removal"), device);
         return;
     }
@@ -66,12 +96,18 @@ void KodiDataTools::pushRemote()
     if (!kodiInstalled(device))
         return;
     const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device);
-    if (!devicePathExists(device.line(), dataFolder)) {
+    const DeviceCheck dataThere = checkPathExists(device.line(), dataFolder);
+    if (!dataThere.answered()) {
+        unreachable(dataThere.reason);
+        return;
+    }
+    if (dataThere.no()) {
         Prompt::critical(parent, QString(), QStringLiteral("Kodi data not found") + dataFolder);
         return;
     }
     const QString keymaps = dataFolder + QStringLiteral("/userdata/keymaps/");
-    makeFolder(device, keymaps);
+    if (!makeFolder(device, keymaps))
+        return;
     const QString keymap = chooseFile(QStringLiteral("Choose remote xml file"), QStringLiteral("Files (*.xml)"));
     if (keymap.isEmpty())
         return;
@@ -100,7 +136,8 @@ void KodiDataTools::splashScreen()
     if (!kodiInstalled(device))
         return;
     const QString media = KodiFolders(m_context).kodiDataPathInternal(device) + QStringLiteral("/media");
-    makeFolder(device, media);
+    if (!makeFolder(device, media))
+        return;
     const QString image =
         chooseFile(QStringLiteral("Choose splash screen file"), QStringLiteral("Files (*.png *.jpg *.jpeg)"));
     if (image.isEmpty())
@@ -153,28 +190,58 @@ void KodiDataTools::setStoragePermission(bool kodiPageShown)
         dialog.setPackageName(device.record.xbmcpackage);
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
         return;
-    const QString output = runAdbCommand(storagePermissionLine(device.line(), dialog.packageName(), dialog.allow()));
-    if (storagePermissionSet(output)) {
+    // appops prints nothing when it worked, and so does a device that went away.
+    const DeviceProof set =
+        runProven(AdbLine(storagePermissionLine(device.line(), dialog.packageName(), dialog.allow())).thenDone());
+    if (set.done()) {
         Prompt::information(parent, QString(), QStringLiteral("app permissions set"));
         return;
     }
-    logfile(output);
-    Prompt::critical(parent, QString(), QStringLiteral("Error setting app permissions"));
+    logfile(issueText(set));
+    QString text = QStringLiteral("Error setting app permissions");
+    if (set.outcome == DeviceProof::Outcome::Unreachable)
+        text += QLatin1Char('\n') + unreachableText(set.reason);
+    Prompt::critical(parent, QString(), text);
 }
 
 bool KodiDataTools::kodiInstalled(const TargetDevice& device)
 {
     const QString package = device.record.xbmcpackage;
-    if (DeviceHelpers(m_context).is_package(device, package))
+    const DeviceCheck installed = DeviceHelpers(m_context).checkPackage(device, package);
+    if (installed.yes())
         return true;
+    if (!installed.answered()) {
+        unreachable(installed.reason);
+        return false;
+    }
     Prompt::critical(m_context.dialogParent(), QString(), package + QStringLiteral(" not installed"));
     return false;
 }
 
-void KodiDataTools::makeFolder(const TargetDevice& device, const QString& folder)
+bool KodiDataTools::makeFolder(const TargetDevice& device, const QString& folder)
 {
-    if (!devicePathExists(device.line(), folder))
-        runAdbCommand(device.line().shell("mkdir -p").word(folder));
+    const DeviceCheck there = checkPathExists(device.line(), folder);
+    if (!there.answered()) {
+        unreachable(there.reason);
+        return false;
+    }
+    if (there.yes())
+        return true;
+    // A folder that could not be made fails the push that follows, which says so.
+    const DeviceProof made = runProven(device.line().shell("mkdir -p").word(folder).thenDone());
+    if (!made.done())
+        logfile(QStringLiteral("mkdir -p ") + folder + QStringLiteral(": ") + issueText(made));
+    if (made.outcome == DeviceProof::Outcome::Unreachable) {
+        unreachable(made.reason);
+        return false;
+    }
+    return true;
+}
+
+void KodiDataTools::unreachable(const QString& reason)
+{
+    logfile(unreachableText(reason));
+    Prompt::critical(m_context.dialogParent(), QString(), unreachableText(reason));
 }
 
 QString KodiDataTools::chooseFile(const QString& caption, const QString& filter)

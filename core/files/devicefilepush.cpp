@@ -20,13 +20,17 @@ DeviceFilePush pushDeviceFile(const AdbLine& head, const QString& localFile, con
     if (pushSucceeded(exitCode, result.output)) {
         // mv onto a folder would move the file into it. Shell v1 drops the
         // exit code, so the device says in words that the move was done.
+        // A push that a lost device cut short left its temporary file, which
+        // nothing could remove then: the next push into the folder does.
         const QString moved = runAdbCommand(AdbLine(head)
                                                 .shell("if [ -d")
                                                 .word(deviceFile)
                                                 .arg("]; then echo is a folder; elif mv")
                                                 .word(temporary)
                                                 .word(deviceFile)
-                                                .arg("; then echo moved; fi"));
+                                                .arg("; then echo moved; rm -f")
+                                                .word(folderOfEntry(deviceFile))
+                                                .glued(".morvane-push-*; fi"));
         result.output += moved;
         result.done = outputLines(moved).contains(QStringLiteral("moved"));
         if (result.done)

@@ -1,6 +1,7 @@
 #include "core/files/emptyfolders.h"
 
 #include "core/commandline.h"
+#include "core/deviceproof.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,7 +41,9 @@ QStringList emptyFoldersBelow(const QString& root)
 
 QList<AdbLine> makeFoldersLines(const AdbLine& head, const QString& deviceRoot, const QStringList& folders)
 {
-    const int mkdirCommandBytes = QString(mkdirCommand).size();
+    // Each line ends with the marker of its success (core/deviceproof.h).
+    const int mkdirCommandBytes = QString(mkdirCommand).size() + QStringLiteral(" && echo ").size()
+                                  + QString::fromLatin1(doneMarker).size();
     QList<AdbLine> lines;
     int bytes = 0;
     for (const QString& folder : folders) {
@@ -55,5 +58,7 @@ QList<AdbLine> makeFoldersLines(const AdbLine& head, const QString& deviceRoot, 
         lines.last().word(path);
         bytes += added;
     }
+    for (AdbLine& line : lines)
+        line.thenDone();
     return lines;
 }

@@ -17,7 +17,8 @@
 QStringList emptyFoldersBelow(const QString& root);
 
 // The device commands that make deviceRoot + "/" + each folder: "mkdir -p"
-// with every folder one word. One line unless the folders do not fit one
+// with every folder one word, ended by the marker that only their success
+// prints (judge them with judgeDone). One line unless the folders do not fit one
 // device command of an older adbd (4096 bytes for the whole request); then
 // as few lines as fit. No folders, no lines.
 QList<AdbLine> makeFoldersLines(const AdbLine& head, const QString& deviceRoot, const QStringList& folders);

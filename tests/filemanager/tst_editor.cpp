@@ -44,13 +44,16 @@ private slots:
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("replace");
         QTest::addColumn<QString>("result");
-        QTest::newRow("no match") << "A a aa" << "z" << "y" << "A a aa";
-        QTest::newRow("every match, case-sensitive") << "A a aa" << "a" << "b" << "A b bb";
-        QTest::newRow("left to right, no overlaps") << "aaa" << "aa" << "x" << "xa";
-        QTest::newRow("replacement not searched again") << "ab" << "a" << "aa" << "aab";
-        QTest::newRow("empty find and replacement") << "abc" << "" << "" << "abc";
-        QTest::newRow("empty find") << "ab" << "" << "-" << "-a-b-";
-        QTest::newRow("across lines") << "<a>\n<a>\n" << "<a>\n" << "" << "";
+        QTest::addColumn<QString>("box"); // a warning after the prompt, if any
+        QTest::newRow("no match") << "A a aa" << "z" << "y" << "A a aa" << "";
+        QTest::newRow("every match, case-sensitive") << "A a aa" << "a" << "b" << "A b bb" << "";
+        QTest::newRow("left to right, no overlaps") << "aaa" << "aa" << "x" << "xa" << "";
+        QTest::newRow("replacement not searched again") << "ab" << "a" << "aa" << "aab" << "";
+        // An empty pattern would match between every two characters.
+        const QString refused = QStringLiteral("Nothing to find. Nothing was replaced.");
+        QTest::newRow("empty find and replacement") << "abc" << "" << "" << "abc" << refused;
+        QTest::newRow("empty find") << "<a>b</a>" << "" << "ZZ" << "<a>b</a>" << refused;
+        QTest::newRow("across lines") << "<a>\n<a>\n" << "<a>\n" << "" << "" << "";
     }
     void findReplace()
     {
@@ -58,15 +61,20 @@ private slots:
         QFETCH(QString, find);
         QFETCH(QString, replace);
         QFETCH(QString, result);
+        QFETCH(QString, box);
         RecordingPrompt prompt;
         editorDialog editor;
         editor.setText(text);
         answerSearch(prompt, find, replace);
         click(editor, "searchButton");
         QCOMPARE(editor.text(), result);
-        QCOMPARE(prompt.shown.size(), 1); // the prompt only, no message
+        QCOMPARE(prompt.shown.size(), box.isEmpty() ? 1 : 2); // the prompt, and the refusal if any
         QCOMPARE(prompt.shown.first().title, QStringLiteral("Find/Replace"));
         QCOMPARE(prompt.shown.first().text, QStringLiteral("searchDialog"));
+        if (!box.isEmpty()) {
+            QCOMPARE(prompt.shown.last().kind, QStringLiteral("warning"));
+            QCOMPARE(prompt.shown.last().text, box);
+        }
     }
 
     void cancelledSearchLeavesTheText()

@@ -179,6 +179,38 @@ private slots:
         QVERIFY(backup < indexOfMatch(calls, " elif mv \\S+ " + word(file) + " ;"));
     }
 
+    // A backup push that fails abandons the edit: the box names the file,
+    // with its blank before "failed", and the device file stays.
+    void backupPushFailed()
+    {
+        FileManagerBed bed;
+        const QString file = userdata + "sources.xml";
+        scriptFind(bed, printed({file}));
+        bed.scenario().addRegex(on("pull " + esc(file) + " "), pulledAnswer(file)).effect(AdbStubScenario::Effect::Pull);
+        bed.scenario().addRegex(on("push \\S+sources\\.xml\\.bak "),
+                                adbFailedPushAnswer("sources.xml.bak", userdata, "remote write failed: No space left on device"),
+                                1);
+        scriptPushesArrive(bed.scenario());
+        QVERIFY(writeHostFile(bed.devicePath(file), "<sources>old</sources>\n"));
+        QVERIFY(openWindow(bed));
+        choose(bed, 0);
+        bed.prompt().queueDialog([](QDialog* dialog) {
+            auto* edit = qobject_cast<editorDialog*>(dialog);
+            edit->setText(edit->text().replace("old", "new"));
+            return int(QDialog::Accepted);
+        });
+        bed.prompt().queueButton(Prompt::Yes);
+
+        bed.window.window().actionEdit_XML->trigger();
+
+        const QStringList texts = bed.texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.last().startsWith("Backup of sources.xml failed. Edit abandoned.\nThe edited text is kept in "),
+                 qPrintable(texts.last()));
+        QVERIFY(bed.log().contains("Backup of sources.xml failed"));
+        QCOMPARE(readHostFile(bed.devicePath(file)), QByteArray("<sources>old</sources>\n"));
+    }
+
     // No to "Save P?" is a second thought, not a discard: the editor comes
     // back with the typed text, and a later Save still saves it.
     void saveAnsweredNoGoesBackToTheEditor()

@@ -1,3 +1,4 @@
+#include "hostfiles.h"
 #include "recordingprompt.h"
 #include "testenv.h"
 #include "windowbed.h"
@@ -32,6 +33,7 @@ class KodiBackupTest : public QObject {
     static const QString volumeKodi;   // the same on the removable volume
     static const QString findWithVolume;
     static const QString findWithoutVolume;
+    static const char* const runningKodi; // a process list that shows Kodi
 
     // A window with the stand-in, a device folder for its pull and push, and
     // a PC folder.
@@ -61,10 +63,13 @@ class KodiBackupTest : public QObject {
             rule(bySerial, "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
             scenario().setDeviceRoot(deviceRoot());
         }
+        // The answer to "test -e" serves both ways of asking: the marker
+        // printed only when the path is there, and the check that answers
+        // either way.
+        static QString existsAnswer(bool exists) { return exists ? "morvane-path-present\nmorvane-yes\n" : "morvane-no\n"; }
         void scriptExists(const char* naming, const QString& path, bool exists)
         {
-            rule(naming, "shell test -e " + QRegularExpression::escape("'" + path + "'") + " ",
-                 exists ? "morvane-path-present\n" : "");
+            rule(naming, "shell test -e " + QRegularExpression::escape("'" + path + "'") + " ", existsAnswer(exists));
         }
 
         MainWindow& open()
@@ -130,6 +135,24 @@ class KodiBackupTest : public QObject {
     {
         return shell(via, {"test", "-e", "'" + path + "'", "&&", "echo", "morvane-path-present"});
     }
+    // The check that answers either way.
+    static QStringList check(const QString& via, const QString& path)
+    {
+        return shell(via, {"test", "-e", "'" + path + "'", "&&", "echo", "morvane-yes", "||", "echo", "morvane-no"});
+    }
+    // A pull into a fresh folder beside destination, as the backup makes it.
+    static bool pullsBeside(const QStringList& call, const QString& from, const QString& destination)
+    {
+        const QRegularExpression staging("^" + QRegularExpression::escape(QFileInfo(destination).path())
+                                         + "/\\.morvane-staging-[^/]+/$");
+        return call.size() == 5 && call.mid(0, 4) == (QStringList{"-s", serial, "pull", from})
+            && staging.match(call.at(4)).hasMatch();
+    }
+    // What lies beside the folder: a staging folder left behind shows here.
+    static QStringList beside(const QString& folder)
+    {
+        return QDir(QFileInfo(folder).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     // The handler of a restDialog: records its entries and title, then
     // clicks OK on the given row (or Cancel for -1).
@@ -189,10 +212,10 @@ private slots:
         QCOMPARE(seen.title, QString("Backup for 192.168.1.50"));
         QVERIFY(seen.windowModal);
         const QList<QStringList> calls = stand.calls();
-        QCOMPARE(calls.mid(calls.size() - 2),
-                 (QList<QStringList>{exists(serial, volumeKodi + "/files/.kodi"),
-                                     {"-s", serial, "pull", volumeKodi + "/files/.kodi/.", destination + "/"}}));
+        QCOMPARE(calls.at(calls.size() - 2), check(serial, volumeKodi + "/files/.kodi"));
+        QVERIFY2(pullsBeside(calls.last(), volumeKodi + "/files/.kodi/.", destination), qPrintable(calls.last().join(' ')));
         QVERIFY(QFileInfo::exists(destination + "/userdata/guisettings.xml"));
+        QCOMPARE(beside(destination), QStringList{"Kodi set 1"});
         QVERIFY(stand.boxes().isEmpty());
         const QList<RecordingPrompt::Shown> folder = stand.bed.prompt().ofKind("getExistingDirectory");
         QCOMPARE(folder.first().title, QString("Choose Backup Destination for 192.168.1.50"));
@@ -221,8 +244,7 @@ private slots:
         window.backupButton_clicked();
 
         QVERIFY(stand.bed.prompt().ofKind("dialog").isEmpty());
-        QCOMPARE(stand.calls().last(),
-                 (QStringList{"-s", serial, "pull", internalKodi + "/files/.kodi/.", destination + "/"}));
+        QVERIFY(pullsBeside(stand.calls().last(), internalKodi + "/files/.kodi/.", destination));
     }
 
     // Only what the pull itself says counts: a destination that already
@@ -264,6 +286,7 @@ private slots:
         QVERIFY(makeFile(stand.deviceRoot() + internalKodi + "/files/.kodi/userdata/guisettings.xml"));
         const QString destination = stand.pc("set");
         QVERIFY(makeBackupSet(destination, staleUserdata, staleUserdata));
+        const QMap<QString, QByteArray> before = hostTree(destination);
         stand.bed.env().writeSettings({{"backup", "/remembered"}});
         MainWindow& window = stand.open();
         stand.bed.prompt().queueDirectory(destination);
@@ -271,7 +294,15 @@ private slots:
 
         window.backupButton_clicked();
 
+        // A folder that holds a backup is told to be replaced; No stays the default.
+        const RecordingPrompt::Shown asked = stand.bed.prompt().ofKind("question").first();
+        QCOMPARE(asked.text, "Backup to " + destination + " for 192.168.1.50?"
+                                 + (staleUserdata ? "\nThe content of " + destination + " will be replaced." : QString()));
+        QCOMPARE(asked.defaultButton, int(Prompt::No));
+        QCOMPARE(beside(destination), QStringList{"set"});
         if (succeeds) {
+            // Exactly the device's data: nothing of the older set stays.
+            QCOMPARE(QStringList(hostTree(destination).keys()), (QStringList{"userdata", "userdata/guisettings.xml"}));
             QVERIFY(stand.boxes().isEmpty());
             QCOMPARE(stand.newLog().last(), "backup location: " + destination + "/");
             QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QDir(stand.pc("")).absolutePath());
@@ -281,6 +312,7 @@ private slots:
             QCOMPARE(stand.boxes().first().text, QString("Backup failed for 192.168.1.50. See log."));
             QCOMPARE(stand.boxes().first().title, QString());
             QVERIFY(stand.newLog().contains("192.168.1.50: Error: Backup failed: " + pullOutput.section('\n', 0, 0)));
+            QCOMPARE(hostTree(destination), before);
             QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QString("/remembered"));
             QCOMPARE(window.statusLabel->text(), QString("Backup of Box failed. See log."));
         }
@@ -288,30 +320,41 @@ private slots:
 
     void backupStops_data()
     {
-        QTest::addColumn<QString>("packages");
-        QTest::addColumn<bool>("kodiThere");
-        QTest::addColumn<int>("testExit"); // of the data folder's test when it is missing
+        QTest::addColumn<QString>("packages"); // the package list's answer
+        QTest::addColumn<QString>("testAnswer"); // of the data folder's test
+        QTest::addColumn<int>("testExit");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("logLine");
         const QString missing = QStringLiteral("Kodi's files not found at ") + internalKodi;
-        QTest::newRow("not installed") << "package:com.android.tv\n" << true << 0 << "org.xbmc.kodi not installed"
+        const QString silent = QStringLiteral("The device cannot be reached: no answer from the device");
+        const QString there = Stand::existsAnswer(true);
+        QTest::newRow("not installed") << "package:com.android.tv\nmorvane-done\n" << there << 0
+                                       << "org.xbmc.kodi not installed"
                                        << "192.168.1.50: Error: org.xbmc.kodi not installed";
-        QTest::newRow("no data, shell v1") << "package:org.xbmc.kodi\n" << false << 0 << missing
-                                           << "192.168.1.50: Error: " + missing;
-        QTest::newRow("no data, shell_v2") << "package:org.xbmc.kodi\n" << false << 1 << missing
-                                           << "192.168.1.50: Error: " + missing;
+        // A package list that did not come is no "not installed".
+        QTest::newRow("package list silent") << "" << there << 0 << silent << "192.168.1.50: Error: " + silent;
+        // The check answers either way, on shell v1 and v2 alike.
+        QTest::newRow("no data") << "package:org.xbmc.kodi\nmorvane-done\n" << "morvane-no\n" << 0 << missing
+                                 << "192.168.1.50: Error: " + missing;
+        // adb's own refusal is no answer of the device.
+        QTest::newRow("data check, device offline") << "package:org.xbmc.kodi\nmorvane-done\n" << "error: device offline\n"
+                                                    << 1 << "The device cannot be reached: device offline"
+                                                    << "192.168.1.50: Error: The device cannot be reached: device offline";
+        // Nor is a silent check "no Kodi data".
+        QTest::newRow("data check silent") << "package:org.xbmc.kodi\nmorvane-done\n" << "" << 0 << silent
+                                           << "192.168.1.50: Error: " + silent;
     }
     void backupStops()
     {
         QFETCH(QString, packages);
-        QFETCH(bool, kodiThere);
+        QFETCH(QString, testAnswer);
         QFETCH(int, testExit);
         QFETCH(QString, box);
         QFETCH(QString, logLine);
         Stand stand;
-        stand.rule(bySerial, "shell pm list packages && echo morvane-done$", packages + "morvane-done\n");
+        stand.rule(bySerial, "shell pm list packages && echo morvane-done$", packages);
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(bySerial, "shell test -e ", kodiThere ? "morvane-path-present\n" : "", kodiThere ? 0 : testExit);
+        stand.rule(bySerial, "shell test -e ", testAnswer, testExit);
         MainWindow& window = stand.open();
         stand.bed.prompt().queueDirectory(stand.pc(""));
         stand.bed.prompt().queueButton(Prompt::Yes);
@@ -345,7 +388,7 @@ private slots:
         QFETCH(QStringList, log);
         Stand stand;
         stand.scriptDevice(find);
-        stand.rule(bySerial, "shell test -e ", "morvane-path-present\n");
+        stand.rule(bySerial, "shell test -e ", Stand::existsAnswer(true));
         MainWindow& window = stand.open();
         Chooser seen;
         stand.bed.prompt().queueDialog(choose(&seen, chooserAccepted ? 0 : -1));
@@ -372,9 +415,9 @@ private slots:
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, volumeKodi, false);
-        stand.rule(bySerial, "shell mkdir -p ", "");
-        stand.scriptExists(bySerial, volumeKodi + "/files/.kodi", true);
+        stand.rule(bySerial, "shell mkdir -p .* && echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "push ", "x/.: 2 files pushed, 0 skipped. 1.1 MB/s (14 bytes in 0.001s)\n");
+        stand.rule(bySerial, "shell rm -f .* && echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm '/sdcard/xbmc_env.properties'$", "");
         stand.rule(bySerial, "shell echo ", "");
         const QString set = stand.pc("My 'set' $HOME");
@@ -392,10 +435,13 @@ private slots:
             shell(serial, {"ps", "-A;", "ps;", "echo", "morvane-done"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
-            exists(serial, volumeKodi),
-            shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'"}),
-            exists(serial, volumeKodi + "/files/.kodi"),
+            check(serial, volumeKodi),
+            shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'", "&&", "echo", "morvane-done"}),
             {"-s", serial, "push", set + "/.", volumeKodi + "/files/.kodi/"},
+            // What a file push cut short would have left.
+            shell(serial, {"rm", "-f", "'" + volumeKodi + "/files/.kodi/userdata/'.morvane-push-*",
+                           "'" + volumeKodi + "/files/.kodi/userdata/keymaps/'.morvane-push-*",
+                           "'" + volumeKodi + "/files/.kodi/media/'.morvane-push-*", "&&", "echo", "morvane-done"}),
             shell(serial, {"rm", "'/sdcard/xbmc_env.properties'"}),
             shell(serial, {"echo", "'xbmc.data=" + volumeKodi + "/files'", ">", "'/sdcard/xbmc_env.properties'"}),
         };
@@ -540,16 +586,27 @@ private slots:
     void restoreWhileKodiRuns_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("stop it") << int(Prompt::Yes);
-        QTest::newRow("leave it") << int(Prompt::No);
+        QTest::addColumn<QString>("afterStop"); // the process list after am force-stop
+        QTest::addColumn<QString>("box");
+        const QString stopped = QStringLiteral("u0_a12  300  1 1234 5678 0 0 S com.android.tv\nmorvane-done\n");
+        QTest::newRow("stop it") << int(Prompt::Yes) << stopped << "";
+        QTest::newRow("leave it") << int(Prompt::No) << stopped << "";
+        QTest::newRow("it does not stop")
+            << int(Prompt::Yes) << QString(runningKodi)
+            << "Cannot restore while Kodi is running on 192.168.1.50. org.xbmc.kodi did not stop.";
+        QTest::newRow("the device goes after the stop")
+            << int(Prompt::Yes) << "" << "The device cannot be reached: no answer from the device";
     }
     void restoreWhileKodiRuns()
     {
         QFETCH(int, answer);
+        QFETCH(QString, afterStop);
+        QFETCH(QString, box);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.rule(bySerial, "shell test -e ", "");
-        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\nmorvane-done\n");
+        stand.scenario().addRegex(QString(bySerial) + "shell ps -A; ps; echo morvane-done$", runningKodi).times(1);
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", afterStop);
         stand.rule(bySerial, "shell am force-stop 'org.xbmc.kodi'$", "");
         MainWindow& window = stand.open();
         stand.bed.prompt().queueButton(answer);
@@ -561,8 +618,11 @@ private slots:
         QCOMPARE(asked.first().title, QString("Stop Kodi"));
         QCOMPARE(asked.first().text,
                  QString("Cannot restore while Kodi is running on 192.168.1.50.\n Stop org.xbmc.kodi?"));
-        QVERIFY(stand.boxes().isEmpty());
-        if (answer == Prompt::Yes) {
+        QCOMPARE(stand.boxTexts(), box.isEmpty() ? QStringList{} : QStringList{box});
+        if (!box.isEmpty()) {
+            QCOMPARE(stand.bed.prompt().ofKind("getExistingDirectory").size(), 0);
+            QVERIFY(!stand.called("-r"));
+        } else if (answer == Prompt::Yes) {
             QVERIFY(stand.calls().contains(shell(serial, {"am", "force-stop", "'org.xbmc.kodi'"})));
             // It goes on: the folder dialog comes next (cancelled here).
             QCOMPARE(stand.bed.prompt().ofKind("getExistingDirectory").size(), 1);
@@ -571,6 +631,29 @@ private slots:
             QCOMPARE(stand.newLog(), (QStringList{"Starting restore for 192.168.1.50",
                                                   "192.168.1.50: Error: org.xbmc.kodi running. Restore failed"}));
         }
+    }
+
+    // A process list that did not come is no "Kodi stopped": nothing is
+    // removed or pushed.
+    void restoreStopsOnASilentProcessList()
+    {
+        Stand stand;
+        stand.scriptDevice(findWithoutVolume);
+        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "");
+        QVERIFY(makeBackupSet(stand.pc("set")));
+        MainWindow& window = stand.open();
+        stand.bed.prompt().queueDirectory(stand.pc("set"));
+        stand.bed.prompt().queueButton(Prompt::Yes);
+
+        window.restoreButton_clicked();
+
+        QCOMPARE(stand.boxTexts(), QStringList{"The device cannot be reached: no answer from the device"});
+        QCOMPARE(stand.newLog().last(),
+                 QString("192.168.1.50: Error: The device cannot be reached: no answer from the device"));
+        QVERIFY(stand.bed.prompt().ofKind("question").isEmpty());
+        QVERIFY(!stand.called("-r"));
+        QVERIFY(!stand.called("push"));
     }
 
     // Onto Kodi's default place without scoped storage the relocation file
@@ -598,10 +681,11 @@ private slots:
         stand.scriptDevice(findWithVolume, sdk);
         stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
-        stand.rule(bySerial, "shell mkdir -p ", "");
+        stand.rule(bySerial, "shell mkdir -p ", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, target, true); // the removal left it
         stand.rule(bySerial, "push ", "2 files pushed. (14 bytes in 0.001s)\n");
+        stand.rule(bySerial, "shell rm -f ", "morvane-done\n");
         stand.rule(bySerial, "shell rm ", "");
         stand.rule(bySerial, "shell echo ", "");
         QVERIFY(makeBackupSet(stand.pc("set")));
@@ -616,10 +700,12 @@ private slots:
         QVERIFY2(stand.boxes().isEmpty(), qPrintable(stand.boxTexts().join(" | ")));
         const QList<QStringList> calls = stand.calls();
         const QString root = target.left(target.indexOf(scoped ? "kodi_data/" : "Android/data/"));
-        QCOMPARE(calls.contains(shell(serial, {"mkdir", "-p", "'" + root + "kodi_data/'"})), scoped);
+        QCOMPARE(calls.contains(shell(serial, {"mkdir", "-p", "'" + root + "kodi_data/'", "&&", "echo", "morvane-done"})),
+                 scoped);
         QVERIFY(calls.contains(shell(serial, {"rm", "-r", "'" + target + "'"})));
         // The target still there: nothing is made, the push goes into it.
-        QVERIFY(!calls.contains(shell(serial, {"mkdir", "-p", "'" + target + "/files/.kodi'"})));
+        QVERIFY(!calls.contains(
+            shell(serial, {"mkdir", "-p", "'" + target + "/files/.kodi'", "&&", "echo", "morvane-done"})));
         QVERIFY(calls.contains({"-s", serial, "push", stand.pc("set") + "/.", target + "/files/.kodi/"}));
         QVERIFY(calls.contains(shell(serial, {"rm", "'/sdcard/xbmc_env.properties'"})));
         QCOMPARE(calls.last() == shell(serial, {"echo", "'xbmc.data=" + target + "/files'", ">",
@@ -632,64 +718,73 @@ private slots:
     void restoreFailures_data()
     {
         QTest::addColumn<QString>("sdk");
-        QTest::addColumn<QString>("mkdirOutput");
-        QTest::addColumn<bool>("pointMade");
+        QTest::addColumn<QString>("mkdirOutput"); // empty: the marker alone
         QTest::addColumn<QString>("pushOutput");
         QTest::addColumn<int>("pushExit");
         QTest::addColumn<QString>("echoOutput");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("logLine");
+        // Whether the box also says that the device's data is incomplete
+        // and the backup intact: a failure after the old data went.
+        QTest::addColumn<bool>("incomplete");
         // The status bar's ending; a restore that stopped before its long
         // jobs has none to tell.
         QTest::addColumn<QString>("ending");
         const QString failed = QStringLiteral("Restore of Box failed. See log.");
         const QString pushed = QStringLiteral("2 files pushed. (14 bytes in 0.001s)\n");
         const QString noDir = QStringLiteral("mkdir: '/sdcard/kodi_data/': No such file or directory\n");
-        QTest::newRow("kodi_data area") << "30" << noDir << true << pushed << 0 << ""
+        const QString silent = QStringLiteral("The device cannot be reached: no answer from the device");
+        QTest::newRow("kodi_data area") << "30" << noDir << pushed << 0 << ""
                                         << "Failed to create kodi_data directory on 192.168.1.50"
-                                        << "192.168.1.50: Error creating kodi_data: " + noDir.trimmed() << "";
-        QTest::newRow("restore point") << "28" << "mkdir: Permission denied\n" << false << pushed << 0 << ""
+                                        << "192.168.1.50: Error creating kodi_data: " + noDir.trimmed() << false << "";
+        // mkdir says nothing when it worked, and nothing when the device went.
+        QTest::newRow("kodi_data area, no answer") << "30" << "\n" << pushed << 0 << "" << silent
+                                                   << "192.168.1.50: Error: " + silent << false << "";
+        QTest::newRow("restore point") << "28" << "mkdir: Permission denied\n" << pushed << 0 << ""
                                        << "Error creating restore point on 192.168.1.50"
                                        << "192.168.1.50: Error creating restore point: mkdir: Permission denied"
-                                       << failed;
-        QTest::newRow("push without bytes") << "28" << "" << true << "adb: error: connect failed\n" << 1 << ""
+                                       << true << failed;
+        QTest::newRow("restore point, no answer")
+            << "28" << "\n" << pushed << 0 << "" << "Restore failed for 192.168.1.50. See log.\n" + silent
+            << "192.168.1.50: Error: Restore failed: " + silent << true << failed;
+        QTest::newRow("push without bytes") << "28" << "" << "adb: error: connect failed\n" << 1 << ""
                                             << "Restore failed for 192.168.1.50. See log."
                                             << "192.168.1.50: Error: Restore failed: adb: error: connect failed"
-                                            << failed;
+                                            << true << failed;
         QTest::newRow("push failed, bytes in its path")
-            << "28" << "" << true << "adb: error: cannot stat '/pc/bytes/.': Permission denied\n" << 1 << ""
+            << "28" << "" << "adb: error: cannot stat '/pc/bytes/.': Permission denied\n" << 1 << ""
             << "Restore failed for 192.168.1.50. See log."
             << "192.168.1.50: Error: Restore failed: adb: error: cannot stat '/pc/bytes/.': Permission denied"
-            << failed;
+            << true << failed;
         QTest::newRow("relocation file, scoped")
-            << "30" << "" << true << pushed << 0 << "/system/bin/sh: can't create /sdcard/xbmc_env.properties: "
-                                                    "Read-only file system\n"
+            << "30" << "" << pushed << 0 << "/system/bin/sh: can't create /sdcard/xbmc_env.properties: "
+                                          "Read-only file system\n"
             << "Failed to create xbmc_env.properties on 192.168.1.50"
             << "192.168.1.50: Error creating xbmc_env.properties: /system/bin/sh: can't create "
                "/sdcard/xbmc_env.properties: Read-only file system"
-            << failed;
+            << false << failed;
     }
     void restoreFailures()
     {
         QFETCH(QString, sdk);
         QFETCH(QString, mkdirOutput);
-        QFETCH(bool, pointMade);
         QFETCH(QString, pushOutput);
         QFETCH(int, pushExit);
         QFETCH(QString, echoOutput);
         QFETCH(QString, box);
         QFETCH(QString, logLine);
+        QFETCH(bool, incomplete);
         QFETCH(QString, ending);
         const QString target = sdk == "30" ? "/sdcard/kodi_data/org.xbmc.kodi" : internalKodi;
         Stand stand;
         stand.scriptDevice(findWithoutVolume, sdk);
         stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
-        stand.rule(bySerial, "shell mkdir -p ", mkdirOutput);
+        stand.rule(bySerial, "shell mkdir -p ", mkdirOutput.isEmpty() ? "morvane-done\n" : mkdirOutput);
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, target, false);
-        stand.scriptExists(bySerial, target + "/files/.kodi", pointMade);
         stand.rule(bySerial, "push ", pushOutput, pushExit);
+        stand.rule(bySerial, "shell rm -f ", "morvane-done\n");
         stand.rule(bySerial, "shell rm ", "");
         stand.rule(bySerial, "shell echo ", echoOutput);
         QVERIFY(makeBackupSet(stand.pc("set")));
@@ -701,7 +796,9 @@ private slots:
         window.restoreButton_clicked();
 
         QCOMPARE(stand.boxes().size(), 1);
-        QCOMPARE(stand.boxes().first().text, box);
+        const QString tail = "\nKodi's data on 192.168.1.50 is now incomplete. The backup in "
+                             + QDir::toNativeSeparators(stand.pc("set")) + " is intact: run the restore again.";
+        QCOMPARE(stand.boxes().first().text, box + (incomplete ? tail : QString()));
         QVERIFY2(stand.newLog().contains(logLine), qPrintable(stand.newLog().join('\n')));
         QCOMPARE(stand.newLog().filter("completed").size(), 0);
         QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QString("/remembered"));
@@ -748,6 +845,7 @@ private slots:
 };
 
 const QString KodiBackupTest::serial = QStringLiteral("192.168.1.50:5555");
+const char* const KodiBackupTest::runningKodi = "u0_a82  4242  300 1234 5678 0 0 S org.xbmc.kodi\nmorvane-done\n";
 const QString KodiBackupTest::internalKodi = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
 const QString KodiBackupTest::volumeKodi = QStringLiteral("/storage/1234-ABCD/Android/data/org.xbmc.kodi");
 const QString KodiBackupTest::findWithVolume =

@@ -84,6 +84,24 @@ class KodiBackupEndToEndTest : public QObject {
     }
 
 
+    // A backup set on the PC, made as a backup makes one.
+    static bool makeBackupSet(const QString& set)
+    {
+        QByteArray binary;
+        for (int i = 0; i < 300000; ++i)
+            binary.append(char((i * 31) & 0xff));
+        return writeHostFile(set + "/userdata/guisettings.xml", "<settings version=\"9\"/>\n")
+            && writeHostFile(set + "/userdata/Database/MyVideos121.db", binary)
+            && writeHostFile(set + "/addons/plugin.video.kept/addon.xml", "<addon/>\n")
+            && QDir().mkpath(set + "/userdata/keymaps");
+    }
+
+    static QString incompleteText(const QString& set)
+    {
+        return "Kodi's data on 127.0.0.1 is now incomplete. The backup in " + QDir::toNativeSeparators(set)
+               + " is intact: run the restore again.";
+    }
+
     static QStringList boxes(EmulatedKodiBed& bed)
     {
         QStringList texts;
@@ -219,6 +237,162 @@ private slots:
         QVERIFY(bed.env->logLines().contains(
             "127.0.0.1: Error: Restore refused. xbmc_env.properties value is not a package folder: /sdcard"));
         QCOMPARE(hostTree(bed.device.hostPath("/sdcard/")), before);
+    }
+
+    // The PC folder holds an older backup. A pull that the device cuts
+    // short leaves it byte for byte, with nothing beside it; a good one
+    // leaves exactly the device's data: an add-on gone from the device is
+    // gone from the backup, so a later restore does not bring it back.
+    void backupIntoAnOlderBackup_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<bool>("deviceStops");
+        QTest::newRow("good, shell v2") << EmulatedDevice::ShellProtocol::V2 << false;
+        QTest::newRow("good, shell v1") << EmulatedDevice::ShellProtocol::V1 << false;
+        QTest::newRow("device stops mid-pull, shell v2") << EmulatedDevice::ShellProtocol::V2 << true;
+        QTest::newRow("device stops mid-pull, shell v1") << EmulatedDevice::ShellProtocol::V1 << true;
+    }
+    void backupIntoAnOlderBackup()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(bool, deviceStops);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        if (deviceStops)
+            bed.device.setStopDuringPull(40000); // inside the 70000-byte database
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/Kodi backup");
+        QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings version=\"1\"/>\n"));
+        QVERIFY(writeHostFile(set + "/userdata/Database/MyVideos121.db", "the older database"));
+        QVERIFY(writeHostFile(set + "/addons/plugin.video.gone/addon.xml", "<addon/>\n"));
+        const QMap<QString, QByteArray> older = hostTree(set);
+
+        backup(bed, "/sdcard", set, nullptr);
+
+        const RecordingPrompt::Shown asked = bed.prompt->ofKind("question").value(0);
+        QCOMPARE(asked.text, "Backup to " + set + " for 127.0.0.1?\nThe content of " + set + " will be replaced.");
+        QCOMPARE(asked.defaultButton, int(Prompt::No));
+        QCOMPARE(QDir(bed.dir.filePath("pc")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Kodi backup"});
+        if (deviceStops) {
+            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log."});
+            QCOMPARE(hostTree(set), older);
+            QVERIFY(bed.env->logLines().filter("completed").isEmpty());
+            return;
+        }
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        const QMap<QString, QByteArray> device = hostTree(bed.device.hostPath(kodi));
+        QCOMPARE(describe(hostTree(set)), describe(device));
+        QCOMPARE(hostTree(set), device);
+        QVERIFY(!QFileInfo::exists(set + "/addons/plugin.video.gone"));
+    }
+
+    // A push that stops partway, because the device goes or the card fills:
+    // the box says that Kodi's data on the device is now incomplete and the
+    // backup intact, and it is; the restore run again puts it all back.
+    void restoreCutShort_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<bool>("cardFull"); // else the device stops mid-push
+        QTest::newRow("device stops, shell v2") << EmulatedDevice::ShellProtocol::V2 << false;
+        QTest::newRow("device stops, shell v1") << EmulatedDevice::ShellProtocol::V1 << false;
+        QTest::newRow("card full, shell v2") << EmulatedDevice::ShellProtocol::V2 << true;
+        QTest::newRow("card full, shell v1") << EmulatedDevice::ShellProtocol::V1 << true;
+    }
+    void restoreCutShort()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(bool, cardFull);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        const QString volume = cardFull ? EmulatedDevice::removableVolume() : QString("/sdcard");
+        const QString kodi = volume + "/Android/data/org.xbmc.kodi/files/.kodi";
+        QVERIFY(bed.device.writeFile(kodi + "/userdata/guisettings.xml", "<settings version=\"1\"/>\n"));
+        if (cardFull)
+            QVERIFY(bed.device.setVolumeFree(volume, 64 * 1024));
+        else
+            bed.device.setStopDuringPush(100 * 1024);
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(makeBackupSet(set));
+        const QMap<QString, QByteArray> backupSet = hostTree(set);
+
+        restore(bed, volume, set);
+
+        QCOMPARE(boxes(bed), QStringList{"Restore failed for 127.0.0.1. See log.\n" + incompleteText(set)});
+        QCOMPARE(hostTree(set), backupSet);
+        QVERIFY(bed.env->logLines().filter("Restore completed").isEmpty());
+        QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu failed. See log."));
+        if (cardFull) {
+            QVERIFY(bed.device.exists("/sdcard/Android/data/org.xbmc.kodi/files/.kodi")); // the other tree stays
+            return;
+        }
+        QVERIFY(hostTree(bed.device.hostPath(kodi)) != backupSet);
+
+        QVERIFY(bed.restartDevice());
+        bed.prompt->clear();
+        restore(bed, volume, set);
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        QCOMPARE(hostTree(bed.device.hostPath(kodi)), backupSet);
+    }
+
+    // A process list that does not come (the device went) is no "Kodi
+    // stopped": Kodi's data is neither removed nor pushed over.
+    void restoreWithKodiRunningAndNoProcessList_data() { addShellProtocolRows(); }
+    void restoreWithKodiRunningAndNoProcessList()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", true));
+        bed.device.setStopDuringCommand("ps -A", 0);
+        QVERIFY(bed.start());
+        const QMap<QString, QByteArray> before = hostTree(bed.device.hostPath(kodi));
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(makeBackupSet(set));
+
+        restore(bed, QString(), set);
+
+        QCOMPARE(boxes(bed).size(), 1);
+        QVERIFY2(boxes(bed).first().startsWith("The device cannot be reached: "), qPrintable(boxes(bed).first()));
+        QVERIFY(bed.prompt->ofKind("question").isEmpty());
+        QVERIFY(bed.prompt->ofKind("getExistingDirectory").isEmpty());
+        QCOMPARE(hostTree(bed.device.hostPath(kodi)), before);
+    }
+
+    // A file push that a lost device cut short left its temporary file in
+    // userdata, and a backup carried it along: the restore does not put it
+    // back.
+    void restoreLeavesNoPushLeftover_data() { addShellProtocolRows(); }
+    void restoreLeavesNoPushLeftover()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(bed.start());
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(makeBackupSet(set));
+        QMap<QString, QByteArray> wanted = hostTree(set);
+        const QString leftover = "userdata/.morvane-push-0123456789abcdef0123456789abcdef";
+        QVERIFY(writeHostFile(set + "/" + leftover, "<advancedset"));
+
+        restore(bed, "/sdcard", set);
+
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        QCOMPARE(hostTree(bed.device.hostPath(kodi)), wanted);
     }
 
     // A pull that adb reports failed: the box, and for a while the status

@@ -34,6 +34,13 @@ class KodiDataToolsTest : public QObject {
         return QString::number(dialog.bufferMode()) + " " + dialog.memorySize() + " " + dialog.readFactor();
     }
 
+    // "test -e PATH" asked so that the device answers either way.
+    static AdbStubScenario::Rule& answerExists(KodiStandIn& box, const QString& path, bool exists = true)
+    {
+        return box.answer("test -e " + box.word(path) + " && echo morvane-yes || echo morvane-no",
+                          exists ? "morvane-yes\n" : "morvane-no\n");
+    }
+
     // A box with Kodi installed in its default place and no relocation file.
     void scriptKodi(KodiStandIn& box)
     {
@@ -173,9 +180,10 @@ private slots:
         const QString deviceFile = dataFolder + "/userdata/advancedsettings.xml";
         KodiStandIn box;
         scriptKodi(box);
-        box.pathExists(dataFolder);
-        box.pathExists(deviceFile, fileOnDevice);
-        box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old"), backupOutput);
+        answerExists(box, dataFolder);
+        answerExists(box, deviceFile, fileOnDevice);
+        box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old") + " && echo morvane-done",
+                   backupOutput.isEmpty() ? "morvane-done\n" : backupOutput);
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", pushOutput, pushExit);
         scriptMovesIntoPlace(box.bed.scenario(), "^-s 192\\.168\\.1\\.50:5555 ");
         box.open();
@@ -206,7 +214,8 @@ private slots:
                  QString("<advancedsettings>\n  <cache>\n    <buffermode>1</buffermode>\n"
                          "    <memorysize>104857600</memorysize>\n    <readfactor>1</readfactor>\n  </cache>\n"
                          "</advancedsettings>\n"));
-        QCOMPARE(box.commands().contains("shell cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old")),
+        QCOMPARE(box.commands().contains("shell cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old")
+                                         + " && echo morvane-done"),
                  fileOnDevice);
     }
 
@@ -214,7 +223,7 @@ private slots:
     {
         KodiStandIn box;
         scriptKodi(box);
-        box.pathExists(dataFolder, false);
+        answerExists(box, dataFolder, false);
         box.open();
         box.bed.window().cacheButton_clicked();
         QCOMPARE(boxes(box.bed.prompt()), QStringList{"critical: Cache folder missing. Run Kodi to create it."});
@@ -254,17 +263,19 @@ private slots:
             box.answer("cat " + box.word(relocation), "xbmc.data=" + relocationValue + "\n");
         }
         box.pathExists(relocation, false);
-        box.pathExists(folder + "/userdata/Thumbnails");
-        box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails"), "");
-        box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db", databaseOutput);
+        answerExists(box, folder + "/userdata/Thumbnails");
+        box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done", "morvane-done\n");
+        box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done",
+                   databaseOutput.isEmpty() ? "morvane-done\n" : databaseOutput);
         box.open();
         box.bed.prompt().queueButton(answer);
 
         box.bed.window().on_actiondelthumb_triggered();
 
         QCOMPARE(boxes(box.bed.prompt()).last(), shown);
-        const QStringList removals{"shell rm -r " + box.word(folder + "/userdata/Thumbnails"),
-                                   "shell rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db"};
+        const QStringList removals{
+            "shell rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done",
+            "shell rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done"};
         QCOMPARE(box.commands().mid(box.commands().size() - 2) == removals, removed);
         if (!removed)
             QVERIFY(!box.commands().join("\n").contains("rm -r"));
@@ -276,9 +287,9 @@ private slots:
         KodiStandIn box;
         scriptKodi(box);
         const QString keymaps = dataFolder + "/userdata/keymaps/";
-        box.pathExists(dataFolder);
-        box.pathExists(keymaps, false);
-        box.answer("mkdir -p " + box.word(keymaps), "");
+        answerExists(box, dataFolder);
+        answerExists(box, keymaps, false);
+        box.answer("mkdir -p " + box.word(keymaps) + " && echo morvane-done", "morvane-done\n");
         const QString keymap = box.bed.env().home() + "/my \"remote\".xml";
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", adbPushedAnswer(keymap));
         scriptMovesIntoPlace(box.bed.scenario(), "^-s 192\\.168\\.1\\.50:5555 ");
@@ -289,7 +300,7 @@ private slots:
         box.bed.window().on_actionPush_remote_triggered();
 
         // The folder is made before the file is chosen; the destination keeps its doubled "/".
-        QVERIFY(box.commands().contains("shell mkdir -p " + box.word(keymaps)));
+        QVERIFY(box.commands().contains("shell mkdir -p " + box.word(keymaps) + " && echo morvane-done"));
         const QList<QStringList> calls = box.bed.deviceCalls(box.serial);
         const QString problem = pushIntoPlaceProblem(calls, calls.size() - 2, keymap, keymaps + "/keyboard.xml");
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -316,7 +327,7 @@ private slots:
         KodiStandIn box;
         scriptKodi(box);
         const QString media = dataFolder + "/media";
-        box.pathExists(media);
+        answerExists(box, media);
         const QString image = box.bed.env().home() + "/beach.jpg";
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ",
                                     adbFailedPushAnswer(image, media + "/splash.png",
@@ -391,11 +402,16 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("shown");
         QTest::newRow("Kodi page: the record's package")
-            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny" << ""
-            << "information: app permissions set";
+            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done"
+            << "morvane-done\n" << "information: app permissions set";
         QTest::newRow("other page: typed, refused by appops")
-            << false << "com.example.app" << "shell appops set --uid 'com.example.app' MANAGE_EXTERNAL_STORAGE deny"
+            << false << "com.example.app"
+            << "shell appops set --uid 'com.example.app' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done"
             << "Error: No UID for com.example.app in user 0\n" << "critical: Error setting app permissions";
+        // appops prints nothing when it worked, and so does a lost device.
+        QTest::newRow("no answer")
+            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done"
+            << "" << "critical: Error setting app permissions\nThe device cannot be reached: no answer from the device";
     }
     void storagePermission()
     {

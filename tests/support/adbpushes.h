@@ -65,7 +65,8 @@ inline QString pushIntoPlaceProblem(const QList<QStringList>& calls, int at, con
         return QStringLiteral("not a push of %1 beside %2: %3").arg(local, deviceFile, calls.value(at).join(QLatin1Char(' ')));
     const QString move = calls.value(at + 1).join(QLatin1Char(' '));
     const QString expected =
-        QStringLiteral("shell if [ -d '%1' ]; then echo is a folder; elif mv '%2' '%1' ; then echo moved; fi")
-            .arg(deviceFile, temporary);
+        QStringLiteral("shell if [ -d '%1' ]; then echo is a folder; elif mv '%2' '%1' ; then echo moved; rm -f "
+                       "'%3'.morvane-push-*; fi")
+            .arg(deviceFile, temporary, temporary.left(temporary.lastIndexOf(QLatin1Char('/')) + 1));
     return move == expected ? QString() : QStringLiteral("not the move onto %1: %2").arg(deviceFile, move);
 }

@@ -81,6 +81,24 @@ struct EmulatedKodiBed {
         return true;
     }
 
+    // After a stop option ended the device (it lost power mid-push, mid-pull
+    // or mid-command): it comes back on the same root, without the option,
+    // under a new port that the record follows, connected again.
+    bool restartDevice()
+    {
+        adb->run({QStringLiteral("disconnect"), device.serial()}, 10000);
+        device.stop();
+        device.setStopDuringPush(-1);
+        device.setStopDuringPull(-1);
+        device.setStopDuringCommand(QString());
+        if (!device.start())
+            return false;
+        QSqlQuery query(QSqlDatabase::database());
+        query.prepare(QStringLiteral("UPDATE device SET port = ? WHERE description = 'Emu'"));
+        query.addBindValue(QString::number(device.port()));
+        return query.exec() && connectByAdb(device);
+    }
+
     // A second device on 127.0.0.1 with a port of its own, connected to the
     // same adb server and without a record: to a command that names the
     // address alone, adb then answers "more than one device/emulator". Its
