@@ -1,8 +1,8 @@
+#include "hostfiles.h"
+
 #include "core/files/stagedfolder.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,25 +12,7 @@
 class StagedFolderTest : public QObject {
     Q_OBJECT
 
-    static void write(const QString& path, const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(data), qint64(data.size()));
-    }
-    static QMap<QString, QByteArray> tree(const QString& root)
-    {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                files.insert(QDir(root).relativeFilePath(path), file.readAll());
-        }
-        return files;
-    }
+    static void write(const QString& path, const QByteArray& data) { QVERIFY(writeHostFile(path, data)); }
     static QStringList entries(const QString& folder)
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -49,8 +31,8 @@ private slots:
         write(staged.path() + "/userdata/new.xml", "new");
         QString error;
         QVERIFY2(staged.commit(&error), qPrintable(error));
-        const QMap<QString, QByteArray> expected{{"userdata/new.xml", "new"}};
-        QCOMPARE(tree(target), expected);
+        const QMap<QString, QByteArray> expected{{"userdata", "/"}, {"userdata/new.xml", "new"}};
+        QCOMPARE(hostTree(target), expected);
         QCOMPARE(entries(dir.path()), QStringList{"backup"});
     }
 
@@ -59,13 +41,13 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("backup");
         write(target + "/userdata/sources.xml", "<sources/>");
-        const auto before = tree(target);
+        const auto before = hostTree(target);
         {
             StagedFolder staged(target);
             QVERIFY(staged.isValid());
             write(staged.path() + "/userdata/sources.xml", "cut sho");
         }
-        QCOMPARE(tree(target), before);
+        QCOMPARE(hostTree(target), before);
         QCOMPARE(entries(dir.path()), QStringList{"backup"});
     }
 
@@ -78,7 +60,7 @@ private slots:
         write(staged.path() + "/a.mkv", "a");
         QString error;
         QVERIFY2(staged.commit(&error), qPrintable(error));
-        QCOMPARE(tree(target).value("a.mkv"), QByteArray("a"));
+        QCOMPARE(hostTree(target).value("a.mkv"), QByteArray("a"));
     }
 
     void aTargetWithoutParentIsRefused()
@@ -117,16 +99,16 @@ private slots:
         const QString fresh = dir.filePath(".fresh");
         if (freshThere)
             write(fresh, "new");
-        const auto before = tree(dir.path());
+        const auto before = hostTree(dir.path());
         QString error;
         QCOMPARE(replaceWithFile(fresh, target, &error), freshThere);
         if (freshThere) {
             const QMap<QString, QByteArray> expected{{"song.mp3", "new"}};
-            QCOMPARE(tree(dir.path()), expected);
+            QCOMPARE(hostTree(dir.path()), expected);
             QCOMPARE(entries(dir.path()), QStringList{"song.mp3"});
         } else {
             QVERIFY(!error.isEmpty());
-            QCOMPARE(tree(dir.path()), before);
+            QCOMPARE(hostTree(dir.path()), before);
             QCOMPARE(entries(dir.path()), standing == "nothing" ? QStringList{} : QStringList{"song.mp3"});
         }
     }
