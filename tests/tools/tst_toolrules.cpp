@@ -172,6 +172,27 @@ private slots:
                  (QStringList{"system", "screen_off_timeout", "300000", "2147460000"}));
     }
 
+    // What the timers dialog shows of a value: a whole number, or nothing.
+    // Its field's mask would keep the digits of anything else.
+    void timerValues_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("number") << "600000\n" << "600000";
+        QTest::newRow("minus one") << "-1\r\n" << "-1";
+        QTest::newRow("blanks around") << " 1 \r\n" << "1";
+        QTest::newRow("null") << "null\n" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("a warning before it") << "WARNING: linker: libx.so has text relocations\n600000" << "";
+        QTest::newRow("adb's error") << "error: device '127.0.0.1:16851' not found" << "";
+    }
+    void timerValues()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        QCOMPARE(timerValue(answer), shown);
+    }
+
     void accessibilityList_data()
     {
         QTest::addColumn<QString>("current");
