@@ -3,6 +3,7 @@
 #include "quest/oculusdialog.h"
 
 #include "core/actioncontext.h"
+#include "core/deviceproof.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/quest/questbattery.h"
@@ -86,9 +87,16 @@ void QuestHeadset::configure()
         return;
     QWidget* parent = m_context.dialogParent();
 
-    const QString companion =
-        runAdbCommand(device.line().shell("dumpsys CompanionService | grep Battery"));
-    const bool isQuest = !companionServiceMissing(companion);
+    // grep finds nothing on a headset without the line, so the marker
+    // follows whatever it did: only the device's silence is no answer.
+    const DeviceProof companion =
+        runProven(device.line().shell("dumpsys CompanionService | grep Battery ;").echoDone());
+    if (!companion.done()) {
+        logfile(unreachableText(companion.reason));
+        Prompt::critical(parent, boxTitle, unreachableText(companion.reason));
+        return;
+    }
+    const bool isQuest = !companionServiceMissing(companion.output);
     if (!isQuest
         && Prompt::question(parent, boxTitle, QStringLiteral("Not a Quest device. Proceed?")) != Prompt::Yes)
         return;
@@ -104,8 +112,13 @@ void QuestHeadset::configure()
                                               "The dialog starts with no choices, and they will not be saved."));
     }
 
-    const QString controllers =
-        runAdbCommand(device.line().shell("dumpsys OVRRemoteService | grep Battery"));
+    const DeviceProof controllers =
+        runProven(device.line().shell("dumpsys OVRRemoteService | grep Battery ;").echoDone());
+    if (!controllers.done()) {
+        logfile(unreachableText(controllers.reason));
+        Prompt::critical(parent, boxTitle, unreachableText(controllers.reason));
+        return;
+    }
 
     oculusDialog dialog(parent);
     dialog.setWindowModality(Qt::WindowModal);
@@ -113,8 +126,8 @@ void QuestHeadset::configure()
     if (isQuest) {
         dialog.setTitleText(QStringLiteral("Quest Headset"));
         dialog.setBatteryText(QStringLiteral("Batteries: ")
-                              + questBatteryText(questHeadsetBattery(companion),
-                                                 questControllerBatteries(controllers)));
+                              + questBatteryText(questHeadsetBattery(companion.output),
+                                                 questControllerBatteries(controllers.output)));
     } else {
         dialog.setTitleText(QStringLiteral("Unknown device"));
         dialog.setBatteryText(QStringLiteral("Battery levels not found"));
@@ -135,16 +148,55 @@ void QuestHeadset::configure()
 
 void QuestHeadset::apply(const TargetDevice& device, const QuestChoices& choices)
 {
-    const QList<AdbLine> lines = questApplyLines(device, choices);
-    for (const AdbLine& line : lines) {
-        const QString output = runAdbCommand(line);
+    const QList<QuestCommand> commands = questApplyCommands(device, choices);
+    if (commands.isEmpty())
+        return;
+    // The settings in the order sent, and those the headset did not take.
+    QStringList sent;
+    QStringList notSet;
+    const auto refused = [&notSet](const QString& setting) {
+        if (!notSet.contains(setting))
+            notSet << setting;
+    };
+    QString unreachable;
+    for (const QuestCommand& command : commands) {
+        if (!sent.contains(command.setting))
+            sent << command.setting;
+        if (!unreachable.isEmpty()) {
+            // Nothing more is sent to a device that stopped answering.
+            refused(command.setting);
+            continue;
+        }
+        AdbLine line = command.line;
+        int exitCode = -1;
+        const QString output = runAdbCommand(line.thenDone(), &exitCode);
+        const DeviceProof proof = judgeDone(exitCode, output);
         logfile(line.text());
-        logfile(output);
+        logfile(proof.output);
+        if (proof.done())
+            continue;
+        refused(command.setting);
+        if (proof.outcome == DeviceProof::Outcome::Unreachable)
+            unreachable = unreachableText(proof.reason);
     }
-    if (!lines.isEmpty())
-        Prompt::information(m_context.dialogParent(), QString(),
-                            QStringLiteral("Values adjusted.\n\nThese changes are not persistent. "
-                                           "Reboot headset to return values to default."));
+
+    QWidget* parent = m_context.dialogParent();
+    const QString persistence = QStringLiteral("These changes are not persistent. "
+                                               "Reboot headset to return values to default.");
+    if (notSet.isEmpty()) {
+        Prompt::information(parent, QString(), QStringLiteral("Values adjusted.\n\n") + persistence);
+        return;
+    }
+    const QString list = QStringLiteral("These settings were not set: ") + notSet.join(QStringLiteral(", "))
+        + QStringLiteral(". See log.");
+    logfile(QStringLiteral("Quest settings not set: ") + notSet.join(QStringLiteral(", ")));
+    if (!unreachable.isEmpty())
+        Prompt::critical(parent, QString(), unreachable + QLatin1Char('\n') + list);
+    else if (notSet.size() == sent.size())
+        Prompt::critical(parent, QString(), list);
+    else
+        Prompt::warning(parent, QString(),
+                        list + QStringLiteral("\n\nThe other values were adjusted. ") + persistence);
 }
 
 void QuestHeadset::save(const QuestChoices& choices)

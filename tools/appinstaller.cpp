@@ -89,7 +89,12 @@ void AppInstaller::uninstall()
         Prompt::critical(parent, QString(), QStringLiteral("No file selected"));
         return;
     }
-    if (!DeviceHelpers(m_context).is_package(device, package)) {
+    const DeviceCheck installed = DeviceHelpers(m_context).checkPackage(device, package);
+    if (!installed.answered()) {
+        Prompt::critical(parent, QString(), unreachableText(installed.reason));
+        return;
+    }
+    if (installed.no()) {
         Prompt::critical(parent, QString(), package + QStringLiteral(" not installed"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "tools/appstartstop.h"
 
 #include "core/actioncontext.h"
+#include "core/deviceproof.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -60,14 +61,23 @@ QString askForText(ActionContext& context, const AppCommand& command, const QStr
     return *accepted ? dialog.commandText() : QString();
 }
 
-// Runs the command on the device and logs it, then its output.
-QString runOnDevice(const TargetDevice& device, const AppCommand& command, const QString& text)
+// Runs the command on the device and logs it, then its output. It counts
+// as done only when the device printed the marker after it, and am said no
+// "Error" (it reports a missing activity in words, on old releases with exit
+// code 0).
+DeviceProof runOnDevice(const TargetDevice& device, const AppCommand& command, const QString& text)
 {
-    const AdbLine line = device.line().shell(command.shellCommand).word(text);
-    const QString output = runAdbCommand(line);
+    const AdbLine line = device.line().shell(command.shellCommand).word(text).thenDone();
+    int exitCode = -1;
+    const QString output = runAdbCommand(line, &exitCode);
+    DeviceProof proof = judgeDone(exitCode, output);
     logfile(line.text());
-    logfile(output);
-    return output;
+    logfile(proof.output);
+    if (proof.done() && proof.output.contains(QLatin1String("error"), Qt::CaseInsensitive)) {
+        proof.outcome = DeviceProof::Outcome::Failed;
+        proof.reason = failureReason(proof.output);
+    }
+    return proof;
 }
 
 void runWithSettings(ActionContext& context, const AppCommand& command)
@@ -100,10 +110,13 @@ void runWithSettings(ActionContext& context, const AppCommand& command)
         return;
     }
 
-    const QString output = runOnDevice(device, command, text);
-    if (output.contains(QLatin1String("error"), Qt::CaseInsensitive)) {
-        qWarning().noquote() << "ADB command failed:" << output;
-        Prompt::warning(parent, QStringLiteral("Warning"), command.failureText);
+    const DeviceProof proof = runOnDevice(device, command, text);
+    if (!proof.done()) {
+        qWarning().noquote() << "ADB command failed:" << proof.output;
+        Prompt::warning(parent, QStringLiteral("Warning"),
+                        command.failureText + QLatin1Char('\n')
+                            + (proof.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(proof.reason)
+                                                                                   : proof.reason));
     }
 
     // Stored into the file as it is now, not as it was read: another action

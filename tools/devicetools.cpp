@@ -229,35 +229,59 @@ void DeviceTools::mountSystem(const QString& mode)
     TargetDevice device;
     if (!m_context.selectDevice(&device))
         return;
-    if (!is_su(device)) {
-        Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("Root required!"));
+    QWidget* parent = m_context.dialogParent();
+    const DeviceCheck su = checkSu(device);
+    if (!su.answered()) {
+        logfile(unreachableText(su.reason));
+        Prompt::critical(parent, QString(), unreachableText(su.reason));
+        return;
+    }
+    if (su.no()) {
+        Prompt::critical(parent, QString(), QStringLiteral("Root required!"));
         return;
     }
     const bool readOnly = mode == QLatin1String("ro");
-    if (mount_system(device, mode))
-        Prompt::information(m_context.dialogParent(), QString(),
+    const DeviceProof mounted = remount(device, mode);
+    if (mounted.done()) {
+        Prompt::information(parent, QString(),
                             readOnly ? QStringLiteral("/ partition is read-only")
                                      : QStringLiteral("/ partition is read-write"));
-    else
-        Prompt::critical(m_context.dialogParent(), QString(),
-                         readOnly ? QStringLiteral("filesystem not remounted r/o!")
-                                  : QStringLiteral("filesystem not mounted read-write"));
+        return;
+    }
+    const QString reason = mounted.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(mounted.reason)
+                                                                                : mounted.reason;
+    logfile(QStringLiteral("remount ") + mode + QStringLiteral(" of / failed: ") + reason);
+    Prompt::critical(parent, QString(),
+                     (readOnly ? QStringLiteral("filesystem not remounted r/o!")
+                               : QStringLiteral("filesystem not mounted read-write"))
+                         + QLatin1Char('\n') + reason);
+}
+
+DeviceCheck DeviceTools::checkSu(const TargetDevice& device)
+{
+    return runCheck(device.line().shell().workPath(deviceWorkFolder, "which").arg("su").answerYesNo());
 }
 
 bool DeviceTools::is_su(const TargetDevice& device)
 {
-    return runAdbCommand(device.line().shell().workPath(deviceWorkFolder, "which").arg("su"))
-        .contains(QLatin1String("su"));
+    return checkSu(device).yes();
+}
+
+DeviceProof DeviceTools::remount(const TargetDevice& device, const QString& mode)
+{
+    runAdbCommand(device.line().shell().workPath(deviceWorkFolder, "which").arg("su"));
+    // mount says nothing when it worked; the marker, printed only after su
+    // and mount both succeeded, says it instead.
+    return runProven(device.line()
+                         .shell("su -c")
+                         .workPath(deviceWorkFolder, "mount")
+                         .arg(" -o")
+                         .word(mode + QStringLiteral(",remount"))
+                         .arg("/")
+                         .thenDone());
 }
 
 bool DeviceTools::mount_system(const TargetDevice& device, const QString& mode)
 {
-    runAdbCommand(device.line().shell().workPath(deviceWorkFolder, "which").arg("su"));
-    const QString output = runAdbCommand(device.line()
-                                             .shell("su -c")
-                                             .workPath(deviceWorkFolder, "mount")
-                                             .arg(" -o")
-                                             .word(mode + QStringLiteral(",remount"))
-                                             .arg("/"));
-    return output.isEmpty();
+    return remount(device, mode).done();
 }

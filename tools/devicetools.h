@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/deviceproof.h"
+
 #include <QString>
 
 class ActionContext;
@@ -24,9 +26,12 @@ public:
     void systemInformation();
     void apkPackageName();
 
-    // mode "ro" or "rw".
+    // mode "ro" or "rw". Each step answers either way: a device that did not
+    // answer is neither unrooted nor remounted.
     void mountSystem(const QString& mode);
+    DeviceCheck checkSu(const TargetDevice& device);
     bool is_su(const TargetDevice& device);
+    DeviceProof remount(const TargetDevice& device, const QString& mode);
     bool mount_system(const TargetDevice& device, const QString& mode);
 
 private:

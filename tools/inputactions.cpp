@@ -1,6 +1,7 @@
 #include "tools/inputactions.h"
 
 #include "core/actioncontext.h"
+#include "core/deviceproof.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -35,10 +36,18 @@ void InputActions::sendText()
         return;
     // "input text" reads %s as a blank; everything else it types as given.
     text.replace(QLatin1Char(' '), QStringLiteral("%s"));
-    const AdbLine command = device.line().shell("input text").word(text);
-    const QString output = runAdbCommand(command);
+    AdbLine command = device.line().shell("input text").word(text);
+    int exitCode = -1;
+    const QString output = runAdbCommand(command.thenDone(), &exitCode);
+    const DeviceProof sent = judgeDone(exitCode, output);
     logfile(command.text());
-    logfile(output);
+    logfile(sent.output);
+    // A sent text needs no box; one that did not arrive does.
+    if (!sent.done())
+        Prompt::critical(m_context.dialogParent(), QStringLiteral("Text to Device"),
+                         QStringLiteral("Text not sent.\n")
+                             + (sent.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(sent.reason)
+                                                                                 : sent.reason));
 }
 
 void InputActions::displayOff()

@@ -22,9 +22,8 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QPushButton>
+#include <QNetworkReply>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -41,11 +40,11 @@ enum Choice { EnableService, DisableService, DownloadApk, OpenWebsite };
 
 void offerInstall(ActionContext& context, const QString& path)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Download Complete"),
-                    QStringLiteral("Download complete, see log for details"), QMessageBox::Ok);
-    QPushButton* install = box.addButton(QStringLiteral("Install"), QMessageBox::ActionRole);
-    Prompt::instance().execDialog(&box);
-    if (box.clickedButton() != install)
+    // Enter keeps the file without installing it.
+    if (Prompt::choose(nullptr, Prompt::Icon::NoIcon, QStringLiteral("Download Complete"),
+                       QStringLiteral("Download complete, see log for details"), {QStringLiteral("Install")},
+                       Prompt::Ok, Prompt::Ok)
+        != Prompt::actionButton(0))
         return;
     TargetDevice device;
     if (context.selectDevice(&device))
@@ -118,8 +117,12 @@ void LauncherService::run()
 {
     QString warning;
     TargetDevice device;
-    if (m_context.selectDevice(&device) && DeviceHelpers(m_context).devicerelease(device) != testedBuild)
-        warning = QStringLiteral("This device not tested");
+    if (m_context.selectDevice(&device)) {
+        // Only a build id the device told is compared; adb's error is none.
+        const DeviceProof build = DeviceHelpers(m_context).readProperty(device, "ro.build.display.id");
+        if (build.done() && build.output != testedBuild)
+            warning = QStringLiteral("This device not tested");
+    }
 
     switch (askChoice(warning)) {
     case EnableService:
@@ -181,26 +184,52 @@ void LauncherService::setServiceEnabled(bool enable)
     TargetDevice device;
     if (!m_context.selectDevice(&device))
         return;
-    if (!DeviceHelpers(m_context).is_package(device, launcherPackage)) {
+    const DeviceCheck installed = DeviceHelpers(m_context).checkPackage(device, launcherPackage);
+    if (!installed.answered()) {
+        Prompt::critical(m_context.dialogParent(), QString(), unreachableText(installed.reason));
+        return;
+    }
+    if (installed.no()) {
         Prompt::information(nullptr, QString(), QStringLiteral("Projectivy not installed"));
         return;
     }
-    const QString current =
-        runAdbCommand(device.line().shell("settings get secure enabled_accessibility_services"))
-            .trimmed();
-    // An adb error in place of the value must not end up in the list.
-    if (!isAccessibilityServiceList(current)) {
-        logfile(QStringLiteral("enabled_accessibility_services not read: ") + current);
+    // The list is written back whole, so it must be the device's own: a
+    // silent read taken for "no services" would drop the user's others.
+    const DeviceProof read =
+        runProven(device.line().shell("settings get secure enabled_accessibility_services").thenDone());
+    if (!read.done() || !isAccessibilityServiceList(read.output)) {
+        logfile(QStringLiteral("enabled_accessibility_services not read: ")
+                + (read.output.isEmpty() ? read.reason : read.output));
         Prompt::critical(m_context.dialogParent(), QString(),
-                         QStringLiteral("Cannot read the accessibility settings of the device. See log."));
+                         read.outcome == DeviceProof::Outcome::Unreachable
+                             ? unreachableText(read.reason)
+                             : QStringLiteral("Cannot read the accessibility settings of the device. See log."));
         return;
     }
-    const QString list = enable ? withAccessibilityService(current, serviceComponent)
-                                : withoutAccessibilityService(current, serviceComponent);
-    runAdbCommand(device.line().shell("settings put secure enabled_accessibility_services").word(list));
+    const QString list = enable ? withAccessibilityService(read.output, serviceComponent)
+                                : withoutAccessibilityService(read.output, serviceComponent);
+    const DeviceProof written = runProven(
+        device.line().shell("settings put secure enabled_accessibility_services").word(list).thenDone());
+    if (!written.done()) {
+        logfile(QStringLiteral("enabled_accessibility_services not written: ")
+                + (written.output.isEmpty() ? written.reason : written.output));
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         written.outcome == DeviceProof::Outcome::Unreachable
+                             ? unreachableText(written.reason)
+                             : QStringLiteral("The device did not take the accessibility settings. See log."));
+        return;
+    }
 
-    const QString dumpsys = runAdbCommand(device.line().shell("dumpsys accessibility"));
-    if (accessibilityServiceActive(dumpsys, serviceComponent)) {
+    // Android's own list decides; a device that did not answer lists nothing,
+    // which after Disable would read as the outcome sought.
+    const DeviceProof dumpsys = runProven(device.line().shell("dumpsys accessibility").thenDone());
+    if (dumpsys.outcome == DeviceProof::Outcome::Unreachable) {
+        logfile(unreachableText(dumpsys.reason));
+        Prompt::critical(m_context.dialogParent(), QStringLiteral("Accessibility Status"),
+                         unreachableText(dumpsys.reason));
+        return;
+    }
+    if (accessibilityServiceActive(dumpsys.output, serviceComponent)) {
         Prompt::information(nullptr, QStringLiteral("Accessibility Status"), QStringLiteral("Service is active"));
         logfile(QStringLiteral("Projectivy service is active (bound or enabled)."));
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/actioncontext.h"
 #include "core/commandline.h"
+#include "core/deviceproof.h"
 #include "core/devices/devicehelpers.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -20,15 +21,32 @@ void SleepTimers::edit()
     TargetDevice device;
     if (!m_context.selectDevice(&device))
         return;
-    const int release = DeviceHelpers(m_context).getandroid(device);
+    // The release decides which setting is read and written, and adb's
+    // error is no value: each read is proven before it is shown.
+    int release = 0;
+    const DeviceProof releaseRead = DeviceHelpers(m_context).readAndroidRelease(device, &release);
+    if (!releaseRead.done()) {
+        cannotRead(releaseRead);
+        return;
+    }
     const TimerSetting sleep = sleepTimerSetting(release);
     const TimerSetting screen = screensaverSetting();
+    const DeviceProof sleepRead = read(device, sleep);
+    if (!sleepRead.done()) {
+        cannotRead(sleepRead);
+        return;
+    }
+    const DeviceProof screenRead = read(device, screen);
+    if (!screenRead.done()) {
+        cannotRead(screenRead);
+        return;
+    }
 
     sleepDialog dialog(m_context.dialogParent());
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setFixedSize(450, 300);
-    dialog.setSleepValue(read(device, sleep));
-    dialog.setScreenValue(read(device, screen));
+    dialog.setSleepValue(timerValue(sleepRead.output));
+    dialog.setScreenValue(timerValue(screenRead.output));
     dialog.setInfo(device.record.description);
     dialog.setSdk(QString::number(release));
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
@@ -36,15 +54,26 @@ void SleepTimers::edit()
 
     const QString screenValue = dialog.screenValue();
     const QString sleepValue = dialog.sleepValue();
-    const bool sleepSet = write(device, sleep, sleepValue, QStringLiteral("Sleep"));
-    const bool screenSet = write(device, screen, screenValue, QStringLiteral("Screensaver"));
-    if (!sleepSet && !screenSet) {
-        logfile(QStringLiteral("Sleep/Screensaver values not adjusted"));
-        Prompt::critical(m_context.dialogParent(), QString(),
-                         QStringLiteral("Sleep/Screensaver values not adjusted. See log."));
+    const DeviceProof sleepWrite = write(device, sleep, sleepValue, QStringLiteral("Sleep"));
+    // Nothing more goes to a device that stopped answering.
+    const DeviceProof screenWrite = sleepWrite.outcome == DeviceProof::Outcome::Unreachable
+        ? sleepWrite
+        : write(device, screen, screenValue, QStringLiteral("Screensaver"));
+    const bool sleepSet = sleepWrite.done();
+    const bool screenSet = screenWrite.done();
+    if (sleepSet && screenSet) {
+        Prompt::information(m_context.dialogParent(), QString(), QStringLiteral("Sleep/Screensaver values adjusted"));
+        logfile(QStringLiteral("Sleep/Screensaver values adjusted"));
+        logfile(QStringLiteral("Screensaver:") + screenValue);
+        logfile(QStringLiteral("Sleep:") + sleepValue);
         return;
     }
-    if (!sleepSet || !screenSet) {
+
+    QString text;
+    if (!sleepSet && !screenSet) {
+        logfile(QStringLiteral("Sleep/Screensaver values not adjusted"));
+        text = QStringLiteral("Sleep/Screensaver values not adjusted. See log.");
+    } else {
         // The device took one of the two: say which, so that nobody takes
         // the new value for the old one.
         const QString written = sleepSet ? QStringLiteral("Sleep") : QStringLiteral("Screensaver");
@@ -52,38 +81,60 @@ void SleepTimers::edit()
         const QString refused = sleepSet ? QStringLiteral("Screensaver") : QStringLiteral("Sleep");
         logfile(written + QStringLiteral(" value adjusted, ") + refused + QStringLiteral(" value not adjusted"));
         logfile(written + QLatin1Char(':') + writtenValue);
-        Prompt::critical(m_context.dialogParent(), QString(),
-                         written + QStringLiteral(" value adjusted: ") + writtenValue + QLatin1Char('\n') + refused
-                             + QStringLiteral(" value not adjusted. See log."));
-        return;
+        text = written + QStringLiteral(" value adjusted: ") + writtenValue + QLatin1Char('\n') + refused
+            + QStringLiteral(" value not adjusted. See log.");
     }
-    Prompt::information(m_context.dialogParent(), QString(), QStringLiteral("Sleep/Screensaver values adjusted"));
-    logfile(QStringLiteral("Sleep/Screensaver values adjusted"));
-    logfile(QStringLiteral("Screensaver:") + screenValue);
-    logfile(QStringLiteral("Sleep:") + sleepValue);
+    for (const DeviceProof* proof : {&sleepWrite, &screenWrite}) {
+        if (proof->outcome == DeviceProof::Outcome::Unreachable) {
+            text = unreachableText(proof->reason) + QLatin1Char('\n') + text;
+            break;
+        }
+    }
+    Prompt::critical(m_context.dialogParent(), QString(), text);
 }
 
-QString SleepTimers::read(const TargetDevice& device, const TimerSetting& setting)
+void SleepTimers::cannotRead(const DeviceProof& proof)
 {
-    return stripSpaces(
-        runAdbCommand(device.line().shell("settings get").arg(setting.nameSpace).arg(setting.key)));
+    const bool unreachable = proof.outcome == DeviceProof::Outcome::Unreachable;
+    const QString text = unreachable ? unreachableText(proof.reason)
+                                     : QStringLiteral("The timers of the device cannot be read: ") + proof.reason;
+    logfile(text);
+    if (!unreachable && !proof.output.isEmpty())
+        logfile(proof.output);
+    Prompt::critical(m_context.dialogParent(), QString(), text);
 }
 
-bool SleepTimers::write(const TargetDevice& device, const TimerSetting& setting, const QString& value,
-                        const QString& name)
+DeviceProof SleepTimers::read(const TargetDevice& device, const TimerSetting& setting)
 {
+    return runProven(device.line().shell("settings get").arg(setting.nameSpace).arg(setting.key).thenDone());
+}
+
+DeviceProof SleepTimers::write(const TargetDevice& device, const TimerSetting& setting, const QString& value,
+                               const QString& name)
+{
+    DeviceProof written;
+    written.outcome = DeviceProof::Outcome::Failed;
     if (value.isEmpty()) {
         logfile(name + QStringLiteral(": no value, ") + setting.key + QStringLiteral(" not sent"));
-        return false;
+        return written;
     }
-    const QString answer = runAdbCommand(
-        device.line().shell("settings put").arg(setting.nameSpace).arg(setting.key).word(value));
-    const QString now = read(device, setting);
-    if (now == value)
-        return true;
-    logfile(name + QStringLiteral(": ") + setting.key + QStringLiteral(" reads ") + now + QStringLiteral(" instead of ")
-            + value);
-    if (!answer.trimmed().isEmpty())
-        logfile(name + QStringLiteral(": the device answered: ") + answer.trimmed());
-    return false;
+    const DeviceProof put = runProven(
+        device.line().shell("settings put").arg(setting.nameSpace).arg(setting.key).word(value).thenDone());
+    // The value the device reads afterwards is the proof, whatever put said.
+    const DeviceProof now = put.outcome == DeviceProof::Outcome::Unreachable ? put : read(device, setting);
+    if (now.outcome == DeviceProof::Outcome::Unreachable) {
+        logfile(name + QStringLiteral(": ") + unreachableText(now.reason));
+        return now;
+    }
+    const QString nowValue = stripSpaces(now.output);
+    if (now.done() && nowValue == value) {
+        written.outcome = DeviceProof::Outcome::Done;
+        return written;
+    }
+    logfile(name + QStringLiteral(": ") + setting.key + QStringLiteral(" reads ") + nowValue
+            + QStringLiteral(" instead of ") + value);
+    if (!put.output.isEmpty())
+        logfile(name + QStringLiteral(": the device answered: ") + put.output);
+    written.reason = put.reason;
+    return written;
 }

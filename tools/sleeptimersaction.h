@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/deviceproof.h"
+
 class ActionContext;
 struct TargetDevice;
 struct TimerSetting;
@@ -16,10 +18,15 @@ public:
     void edit();
 
 private:
-    QString read(const TargetDevice& device, const TimerSetting& setting);
-    // Puts value and reads it back; false, with the reason logged, when there
-    // is no value to put or the device reads something else afterwards.
-    bool write(const TargetDevice& device, const TimerSetting& setting, const QString& value, const QString& name);
+    // The setting's value, proven (settings prints "null" for one not set).
+    DeviceProof read(const TargetDevice& device, const TimerSetting& setting);
+    // Puts value and reads it back: Done when the device reads value
+    // afterwards; Failed, with the reason logged, when there is no value to
+    // put or it reads something else; Unreachable when it stopped answering.
+    DeviceProof write(const TargetDevice& device, const TimerSetting& setting, const QString& value,
+                      const QString& name);
+    // Logs and shows why the timers were not read; the dialog does not open.
+    void cannotRead(const DeviceProof& proof);
 
     ActionContext& m_context;
 };

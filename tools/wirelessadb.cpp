@@ -2,6 +2,7 @@
 
 #include "core/actioncontext.h"
 #include "core/adbanswers.h"
+#include "core/deviceproof.h"
 #include "core/devices/iproute.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -19,12 +20,6 @@ namespace {
 // action has returned.
 void connectOverNetwork(const QString& address)
 {
-    if (address.isEmpty()) {
-        // adb would take an empty host for this computer.
-        logfile(QStringLiteral("adb connect: no device address found"));
-        Prompt::warning(nullptr, QStringLiteral("Failure"), QStringLiteral("Failed to connect over TCP/IP to ") + address);
-        return;
-    }
     const QString target = address + QStringLiteral(":5555");
     const QString output = runAdbCommand(AdbLine::withoutDevice().arg("connect").token(target));
     logfile(QStringLiteral("adb connect: ") + output);
@@ -53,8 +48,27 @@ void WirelessAdb::enable()
         Prompt::critical(m_context.dialogParent(), QString(), QStringLiteral("USB devices only!"));
         return;
     }
-    const QString address = routeSourceAddress(runAdbCommand(device.line().shell("ip route")));
+    QWidget* parent = m_context.dialogParent();
+    const DeviceProof routes = runProven(device.line().shell("ip route").thenDone());
+    if (!routes.done()) {
+        const QString text = routes.outcome == DeviceProof::Outcome::Unreachable
+            ? unreachableText(routes.reason)
+            : QStringLiteral("The network routes of the device cannot be read: ") + routes.reason;
+        logfile(text);
+        Prompt::critical(parent, QString(), text);
+        return;
+    }
+    const QString address = routeSourceAddress(routes.output);
     logfile(QStringLiteral("Device IP: ") + address);
+    if (address.isEmpty()) {
+        // Switched to TCP/IP without an address to connect to, the device
+        // would only be cut off from USB debugging's normal mode.
+        logfile(QStringLiteral("No network address in ip route: ") + routes.output);
+        Prompt::critical(parent, QString(),
+                         QStringLiteral("The device has no network address, so it was not switched to TCP/IP.\n"
+                                        "Connect it to Wi-Fi first."));
+        return;
+    }
 
     tcpipDialog dialog;
     const QString port = runAdbCommand(device.line().shell("getprop persist.adb.tcp.port"));
@@ -63,6 +77,16 @@ void WirelessAdb::enable()
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
         return;
 
-    logfile(runAdbCommand(device.line().arg("tcpip 5555")));
+    int exitCode = -1;
+    const QString switched = runAdbCommand(device.line().arg("tcpip 5555"), &exitCode);
+    logfile(switched);
+    if (exitCode != 0 || isAdbDeviceError(switched)) {
+        const QString reason = failureReason(switched);
+        Prompt::critical(parent, QString(),
+                         QStringLiteral("Wireless ADB not enabled.\n")
+                             + (isAdbDeviceError(switched) || switched.trimmed().isEmpty() ? unreachableText(reason)
+                                                                                           : reason));
+        return;
+    }
     QTimer::singleShot(m_connectDelayMs, m_context.dialogParent(), [address] { connectOverNetwork(address); });
 }

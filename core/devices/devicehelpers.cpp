@@ -24,6 +24,27 @@ QString workFolder()
     return QDir::cleanPath(deviceWorkFolder);
 }
 
+// "ls PATH" answers either way in the device's own words: the path, or "No
+// such file or directory" (and on shell v1 with exit code 0 both times).
+// adb's error or silence is no answer; any other word of the device counts
+// as "not there", so that the install that follows says what goes wrong.
+DeviceCheck judgeListing(const QString& output, const QString& path)
+{
+    DeviceCheck check;
+    check.output = output.trimmed();
+    if (check.output.isEmpty() || isAdbDeviceError(output)) {
+        check.reason = failureReason(output);
+        return check;
+    }
+    check.answer = listingNamesPath(output, path) ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
+    return check;
+}
+
+QString busyboxFailedText(const QString& reason)
+{
+    return QStringLiteral("busybox install failed. See log.\n") + reason;
+}
+
 } // namespace
 
 DeviceHelpers::DeviceHelpers(ActionContext& context)
@@ -101,9 +122,39 @@ int DeviceHelpers::getandroid(const TargetDevice& device)
     return androidReleaseNumber(getprop(device, "ro.build.version.release"));
 }
 
+DeviceProof DeviceHelpers::readProperty(const TargetDevice& device, FixedText property)
+{
+    return runProven(device.line().shell("getprop").arg(property).thenDone());
+}
+
+DeviceProof DeviceHelpers::readAndroidRelease(const TargetDevice& device, int* release)
+{
+    const DeviceProof read = readProperty(device, "ro.build.version.release");
+    if (read.done())
+        *release = androidReleaseNumber(read.output);
+    return read;
+}
+
 QString DeviceHelpers::battery(const TargetDevice& device)
 {
     return batteryText(runAdbCommand(device.line().shell("dumpsys battery")));
+}
+
+bool DeviceHelpers::busyboxStep(const AdbLine& line)
+{
+    const DeviceProof step = runProven(line);
+    if (!step.output.isEmpty())
+        logfile(step.output);
+    if (step.done())
+        return true;
+    if (step.outcome == DeviceProof::Outcome::Unreachable) {
+        logfile(unreachableText(step.reason));
+        Prompt::critical(nullptr, QString(), unreachableText(step.reason));
+    } else {
+        logfile(QStringLiteral("busybox install failed ") + line.text());
+        Prompt::critical(nullptr, QString(), busyboxFailedText(step.reason));
+    }
+    return false;
 }
 
 bool DeviceHelpers::pushBusybox(const TargetDevice& device)
@@ -117,10 +168,11 @@ bool DeviceHelpers::pushBusybox(const TargetDevice& device)
         return false;
     }
     logfile(push.output);
-    logfile(runAdbCommand(device.line().shell("chmod 755").workPath(deviceWorkFolder, "busybox")));
-    logfile(runAdbCommand(
-        device.line().shell().busybox(deviceWorkFolder, "--install -s").workPath(deviceWorkFolder)));
-    return true;
+    // Installed means that the device said both steps were done: a device
+    // that went away after the push ends adb's shell with no word at all.
+    return busyboxStep(device.line().shell("chmod 755").workPath(deviceWorkFolder, "busybox").thenDone())
+        && busyboxStep(
+            device.line().shell().busybox(deviceWorkFolder, "--install -s").workPath(deviceWorkFolder).thenDone());
 }
 
 bool DeviceHelpers::is_busybox(const TargetDevice& device)
@@ -128,17 +180,28 @@ bool DeviceHelpers::is_busybox(const TargetDevice& device)
     if (runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder))
             .contains(QLatin1String("No such file or directory")))
         runAdbCommand(device.line().shell("mkdir -p").workPath(deviceWorkFolder));
-    if (hasBusybox(device))
+    const DeviceCheck present = checkBusybox(device);
+    if (present.yes())
         return true;
+    if (!present.answered()) {
+        // Nothing to install on a device that did not answer.
+        logfile(unreachableText(present.reason));
+        Prompt::critical(nullptr, QString(), unreachableText(present.reason));
+        return false;
+    }
     return pushBusybox(device);
+}
+
+DeviceCheck DeviceHelpers::checkBusybox(const TargetDevice& device)
+{
+    // Only a listing of the file itself counts as there.
+    const QString busybox = workFolder() + QStringLiteral("/busybox");
+    return judgeListing(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox);
 }
 
 bool DeviceHelpers::hasBusybox(const TargetDevice& device)
 {
-    // Only a listing of the file itself counts: an adb error or an empty
-    // answer says nothing about busybox, and shell v1 devices exit 0 either way.
-    const QString busybox = workFolder() + QStringLiteral("/busybox");
-    return listingNamesPath(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox);
+    return checkBusybox(device).yes();
 }
 
 void DeviceHelpers::busybox_permissions(const TargetDevice& device)
@@ -149,8 +212,9 @@ void DeviceHelpers::busybox_permissions(const TargetDevice& device)
 bool DeviceHelpers::reinstallBusybox(const TargetDevice& device)
 {
     runAdbCommand(device.line().shell("rm -r").workPath(deviceWorkFolder));
-    runAdbCommand(device.line().shell("mkdir -p").workPath(deviceWorkFolder));
-    if (!pushBusybox(device))
+    // The fresh folder is the device's first word: one that is gone is told
+    // so here, not with a failed push.
+    if (!busyboxStep(device.line().shell("mkdir -p").workPath(deviceWorkFolder).thenDone()) || !pushBusybox(device))
         return false;
     busybox_permissions(device);
     return true;

@@ -32,13 +32,20 @@ public:
     bool isPackageRunning(const TargetDevice& device, const QString& package);
 
     // Busybox in the device work folder: true when it is there, else it is
-    // pushed and its applet links installed. A failed push is logged and
-    // shown, and gives false.
+    // pushed and its applet links installed. A failed install is logged and
+    // shown, and gives false; so does a device that did not answer, with
+    // unreachableText() and nothing pushed.
     bool is_busybox(const TargetDevice& device);
-    // Whether the device lists busybox in the work folder; nothing is pushed.
+    // Whether the device lists busybox in the work folder, answered either
+    // way: adb's error or silence is Unreachable, no "not there". Nothing is
+    // pushed or shown.
+    DeviceCheck checkBusybox(const TargetDevice& device);
+    // checkBusybox's Yes.
     bool hasBusybox(const TargetDevice& device);
     void busybox_permissions(const TargetDevice& device);
-    // Empties the work folder and installs busybox afresh.
+    // Empties the work folder and installs busybox afresh; true only when
+    // the device proved the push, chmod and --install. A failure is logged
+    // and shown.
     bool reinstallBusybox(const TargetDevice& device);
 
     bool isScoped(const TargetDevice& device);
@@ -48,6 +55,12 @@ public:
     QString devicerelease(const TargetDevice& device);
     QString architecture(const TargetDevice& device);
     int getandroid(const TargetDevice& device);
+    // getprop, proven: Done with the value in output (empty for a property
+    // that is not set), else the reason why the device did not say.
+    DeviceProof readProperty(const TargetDevice& device, FixedText property);
+    // The Android release as getandroid() reads it, proven: *release is set
+    // only when it is Done.
+    DeviceProof readAndroidRelease(const TargetDevice& device, int* release);
 
     // adb install -r through the long-job display; a failure is shown.
     bool installAPK(const TargetDevice& device, const QString& filename);
@@ -55,6 +68,9 @@ public:
 private:
     QString getprop(const TargetDevice& device, FixedText property);
     bool pushBusybox(const TargetDevice& device);
+    // Runs a proven step of the busybox install and logs its output; a step
+    // not done is shown (unreachableText() when the device did not answer).
+    bool busyboxStep(const AdbLine& line);
 
     ActionContext& m_context;
 };

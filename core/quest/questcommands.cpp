@@ -95,44 +95,74 @@ QString questFieldValue(const QString& text)
     return QString::number(number);
 }
 
-QList<AdbLine> questApplyLines(const TargetDevice& device, const QuestChoices& choices)
+QList<QuestCommand> questApplyCommands(const TargetDevice& device, const QuestChoices& choices)
 {
     const auto shell = [&device](FixedText command) { return device.line().shell(command); };
-    QList<AdbLine> lines;
-    addField(lines, device, "debug.oculus.eyeFovInward", choices.fovIn);
-    addField(lines, device, "debug.oculus.eyeFovOutward", choices.fovOut);
-    addField(lines, device, "debug.oculus.eyeFovUp", choices.fovUp);
-    addField(lines, device, "debug.oculus.eyeFovDown", choices.fovDown);
-    addField(lines, device, "debug.oculus.capture.bitrate", choices.captureBitrate);
-    addSize(lines, device, "debug.oculus.textureWidth", choices.textureWidth, "debug.oculus.textureHeight",
-            choices.textureHeight, choices.texture, {{1536, 1690}, {1440, 1584}});
-    addSize(lines, device, "debug.oculus.capture.width", choices.captureWidth, "debug.oculus.capture.height",
-            choices.captureHeight, choices.captureSize, {{852, 480}, {1280, 720}, {1920, 1080}, {1024, 1024}});
-    addEntry(lines, choices.proximity,
-             {{shell("am broadcast -a com.oculus.vrpowermanager.prox_close")},
-              {shell("am broadcast -a com.oculus.vrpowermanager.automation_disable")}});
+    QList<QuestCommand> commands;
+    // Each setting's lines under the name the dialog gives it.
+    const auto add = [&commands](const QString& setting, const QList<AdbLine>& lines) {
+        for (const AdbLine& line : lines)
+            commands << QuestCommand{setting, line};
+    };
+    const auto field = [&device](FixedText property, const QString& text) {
+        QList<AdbLine> lines;
+        addField(lines, device, property, text);
+        return lines;
+    };
+    const auto entry = [](int index, const EntryLines& entries) {
+        QList<AdbLine> lines;
+        addEntry(lines, index, entries);
+        return lines;
+    };
+    const auto size = [&device](FixedText widthProperty, const QString& widthText, FixedText heightProperty,
+                                const QString& heightText, int presetIndex, const QList<QPair<int, int>>& presets) {
+        QList<AdbLine> lines;
+        addSize(lines, device, widthProperty, widthText, heightProperty, heightText, presetIndex, presets);
+        return lines;
+    };
+
+    add(QStringLiteral("Field of view inward"), field("debug.oculus.eyeFovInward", choices.fovIn));
+    add(QStringLiteral("Field of view outward"), field("debug.oculus.eyeFovOutward", choices.fovOut));
+    add(QStringLiteral("Field of view upward"), field("debug.oculus.eyeFovUp", choices.fovUp));
+    add(QStringLiteral("Field of view downward"), field("debug.oculus.eyeFovDown", choices.fovDown));
+    add(QStringLiteral("Capture Bitrate"), field("debug.oculus.capture.bitrate", choices.captureBitrate));
+    add(QStringLiteral("Texture resolution"),
+        size("debug.oculus.textureWidth", choices.textureWidth, "debug.oculus.textureHeight", choices.textureHeight,
+             choices.texture, {{1536, 1690}, {1440, 1584}}));
+    add(QStringLiteral("Capture resolution"),
+        size("debug.oculus.capture.width", choices.captureWidth, "debug.oculus.capture.height", choices.captureHeight,
+             choices.captureSize, {{852, 480}, {1280, 720}, {1920, 1080}, {1024, 1024}}));
+    add(QStringLiteral("Proximity sensor"),
+        entry(choices.proximity, {{shell("am broadcast -a com.oculus.vrpowermanager.prox_close")},
+                                  {shell("am broadcast -a com.oculus.vrpowermanager.automation_disable")}}));
     // The property pauses the guardian, so "Enable" clears it.
-    addEntry(lines, choices.guardian,
-             {{setprop(device, "debug.oculus.guardian_pause", 0)}, {setprop(device, "debug.oculus.guardian_pause", 1)}});
-    addEntry(lines, choices.power,
-             {{shell("svc power stayon false")},
-              {shell("svc power stayon true")},
-              {shell("svc power stayon usb")},
-              {shell("svc power stayon ac")},
-              {shell("svc power stayon wireless")}});
-    addEntry(lines, choices.refresh,
-             {{setprop(device, "debug.oculus.refreshrate", 72)},
-              {setprop(device, "debug.oculus.refreshrate", 90)},
-              {setprop(device, "debug.oculus.refreshrate", 120)}});
-    addEntry(lines, choices.cpuLevel, levels(device, "debug.oculus.cpuLevel"));
-    addEntry(lines, choices.gpuLevel, levels(device, "debug.oculus.gpuLevel"));
-    addEntry(lines, choices.chromatic,
-             {{setprop(device, "debug.oculus.forceChroma", 0)}, {setprop(device, "debug.oculus.forceChroma", 1)}});
-    addEntry(lines, choices.fullRateCapture, onOff(device, "debug.oculus.fullRateCapture"));
-    addEntry(lines, choices.experimental, onOff(device, "debug.oculus.experimentalEnabled"));
-    addEntry(lines, choices.dynamicFoveation, onOff(device, "debug.oculus.foveation.dynamic"));
+    add(QStringLiteral("Guardian"),
+        entry(choices.guardian, {{setprop(device, "debug.oculus.guardian_pause", 0)},
+                                 {setprop(device, "debug.oculus.guardian_pause", 1)}}));
+    add(QStringLiteral("Power status"),
+        entry(choices.power, {{shell("svc power stayon false")},
+                              {shell("svc power stayon true")},
+                              {shell("svc power stayon usb")},
+                              {shell("svc power stayon ac")},
+                              {shell("svc power stayon wireless")}}));
+    add(QStringLiteral("Refresh rate"),
+        entry(choices.refresh, {{setprop(device, "debug.oculus.refreshrate", 72)},
+                                {setprop(device, "debug.oculus.refreshrate", 90)},
+                                {setprop(device, "debug.oculus.refreshrate", 120)}}));
+    add(QStringLiteral("CPU level"), entry(choices.cpuLevel, levels(device, "debug.oculus.cpuLevel")));
+    add(QStringLiteral("GPU level"), entry(choices.gpuLevel, levels(device, "debug.oculus.gpuLevel")));
+    add(QStringLiteral("Chromatic aberration"),
+        entry(choices.chromatic, {{setprop(device, "debug.oculus.forceChroma", 0)},
+                                  {setprop(device, "debug.oculus.forceChroma", 1)}}));
+    add(QStringLiteral("Full rate capture"),
+        entry(choices.fullRateCapture, onOff(device, "debug.oculus.fullRateCapture")));
+    add(QStringLiteral("Experimental mode"),
+        entry(choices.experimental, onOff(device, "debug.oculus.experimentalEnabled")));
+    add(QStringLiteral("Dynamic Foveation"),
+        entry(choices.dynamicFoveation, onOff(device, "debug.oculus.foveation.dynamic")));
     // A fixed level holds only with dynamic foveation off.
-    addEntry(lines, choices.foveationLevel,
-             levels(device, "debug.oculus.foveation.level", {setprop(device, "debug.oculus.foveation.dynamic", 0)}));
-    return lines;
+    add(QStringLiteral("Foveation level"),
+        entry(choices.foveationLevel, levels(device, "debug.oculus.foveation.level",
+                                             {setprop(device, "debug.oculus.foveation.dynamic", 0)})));
+    return commands;
 }

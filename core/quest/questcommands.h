@@ -14,6 +14,14 @@ struct TargetDevice;
 // gives an empty text: the field is not sent.
 QString questFieldValue(const QString& text);
 
+// One command that applies a choice, and the setting of the dialog it
+// belongs to ("Refresh rate", "Field of view inward"), for the user's box
+// when the headset refuses it.
+struct QuestCommand {
+    QString setting;
+    AdbLine line;
+};
+
 // The commands that apply the choices, in the order they are sent: the
 // field-of-view fields, the capture bit rate, the texture size (the custom
 // pair when both of its fields are non-zero numbers, else the preset), the
@@ -21,4 +29,4 @@ QString questFieldValue(const QString& text);
 // CPU and GPU level, chromatic aberration, full-rate capture, experimental
 // mode, dynamic foveation and the foveation level. A box at "Choose" (or at
 // an index without an entry) and a field that gives no value send nothing.
-QList<AdbLine> questApplyLines(const TargetDevice& device, const QuestChoices& choices);
+QList<QuestCommand> questApplyCommands(const TargetDevice& device, const QuestChoices& choices);

@@ -10,8 +10,9 @@
 QString withAccessibilityService(const QString& current, const QString& component);
 // The list without any entry equal to component.
 QString withoutAccessibilityService(const QString& current, const QString& component);
-// Whether text can be a value of the setting at all: an adb error instead of
-// the value must not be written back into the list.
+// Whether text can be a value of the setting at all: a device's message
+// (a warning before the value) must not be written back into the list.
+// The read itself is proven by its caller: an empty answer is no list.
 bool isAccessibilityServiceList(const QString& text);
 
 // Whether "dumpsys accessibility" lists component after "Bound services:" or

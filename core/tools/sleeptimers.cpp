@@ -1,5 +1,9 @@
 #include "core/tools/sleeptimers.h"
 
+#include "core/commandline.h"
+
+#include <QRegularExpression>
+
 TimerSetting sleepTimerSetting(int androidRelease)
 {
     if (androidRelease > 10)
@@ -10,4 +14,11 @@ TimerSetting sleepTimerSetting(int androidRelease)
 TimerSetting screensaverSetting()
 {
     return {"system", "screen_off_timeout", QStringLiteral("300000"), QStringLiteral("2147460000")};
+}
+
+QString timerValue(const QString& answer)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d+$"));
+    const QString value = stripSpaces(answer);
+    return number.match(value).hasMatch() ? value : QString();
 }

@@ -17,3 +17,8 @@ struct TimerSetting {
 // "stay on while plugged in" switch, whose values run the other way.
 TimerSetting sleepTimerSetting(int androidRelease);
 TimerSetting screensaverSetting();
+
+// What the timers dialog shows of a value the device read: the whole
+// number, or nothing (for "null", or any text that is not a number: the
+// field's mask would keep its digits and make another number of them).
+QString timerValue(const QString& answer);

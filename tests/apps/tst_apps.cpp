@@ -216,18 +216,26 @@ private slots:
     void uninstallRefusesBeforeRunning_data()
     {
         QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("check"); // what the package check after the dialog answers
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing selected") << "" << "No file selected";
-        QTest::newRow("package gone meanwhile") << "com.gone" << "com.gone not installed";
+        const QString without = "package:org.xbmc.kodi\nmorvane-done\n";
+        QTest::newRow("nothing selected") << "" << without << "No file selected";
+        QTest::newRow("package gone meanwhile") << "com.gone" << without << "com.gone not installed";
+        // A device that did not answer is no "not installed".
+        QTest::newRow("device gone meanwhile") << "com.gone" << "error: device '192.168.1.50:5555' not found\n"
+                                               << "The device cannot be reached: device '192.168.1.50:5555' not found";
+        QTest::newRow("no answer") << "com.gone" << ""
+                                   << "The device cannot be reached: no answer from the device";
     }
     void uninstallRefusesBeforeRunning()
     {
         QFETCH(QString, pick);
+        QFETCH(QString, check);
         QFETCH(QString, text);
         WindowBed bed;
         // The dialog's listing still shows the package; the check after it not.
         bed.scenario().addRegex(listBySerial, "package:com.gone\npackage:org.xbmc.kodi\n");
-        bed.scenario().addRegex(checkBySerial, "package:org.xbmc.kodi\nmorvane-done\n");
+        bed.scenario().addRegex(checkBySerial, check);
         bed.scenario().addRegex(uninstallBySerial, "Success\n");
         openWithBox(bed);
         bed.prompt().queueDialog([&](QDialog* dialog) {
@@ -512,16 +520,26 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("start")
             << true << "com.example.app/.Main Activity; touch smuggled"
-            << "Starting: Intent { cmp=com.example.app/.Main Activity; touch smuggled }\n" << "";
+            << "Starting: Intent { cmp=com.example.app/.Main Activity; touch smuggled }\nmorvane-done\n" << "";
         QTest::newRow("start, Error from am")
             << true << "com.example.app/.Missing"
             << "Starting: Intent { cmp=com.example.app/.Missing }\nError type 3\n"
                "Error: Activity class {com.example.app/com.example.app.Missing} does not exist.\n"
-            << "Failed to start application.";
-        QTest::newRow("start, adb error") << true << "a/b" << "error: device offline\n" << "Failed to start application.";
-        QTest::newRow("stop") << false << "com.example; app" << "" << "";
+            << "Failed to start application.\nActivity class {com.example.app/com.example.app.Missing} does not exist.";
+        // am of an old release prints its error and exits 0.
+        QTest::newRow("start, Error with exit code 0")
+            << true << "com.example.app/.Missing"
+            << "Starting: Intent { cmp=com.example.app/.Missing }\nError type 3\n"
+               "Error: Activity class {com.example.app/com.example.app.Missing} does not exist.\nmorvane-done\n"
+            << "Failed to start application.\nActivity class {com.example.app/com.example.app.Missing} does not exist.";
+        QTest::newRow("start, adb error") << true << "a/b" << "error: device offline\n"
+                                          << "Failed to start application.\nThe device cannot be reached: device offline";
+        QTest::newRow("stop") << false << "com.example; app" << "morvane-done\n" << "";
         QTest::newRow("stop, ERROR") << false << "com.example.app" << "ERROR: no such package\n"
-                                     << "Failed to stop application.";
+                                     << "Failed to stop application.\nno such package";
+        // The device went away while am ran: adb's shell ended without a word.
+        QTest::newRow("stop, silence") << false << "com.example.app" << ""
+                                       << "Failed to stop application.\nThe device cannot be reached: no answer from the device";
     }
     void startStopSendsOneWordAndJudgesTheOutput()
     {
@@ -548,7 +566,9 @@ private slots:
         const QList<QStringList> calls = bed.deviceCalls(serial);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().value(0), QString("shell"));
-        const QStringList amWords = start ? QStringList{"start", "-n", typed} : QStringList{"force-stop", typed};
+        // The marker follows am, on the device, only when am succeeded.
+        const QStringList amWords = start ? QStringList{"start", "-n", typed, "morvane-done"}
+                                          : QStringList{"force-stop", typed, "morvane-done"};
         QCOMPARE(wordsReceivedBy(QStringLiteral("am"), calls.first().mid(1)), amWords);
         if (warning.isEmpty()) {
             QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
@@ -560,9 +580,9 @@ private slots:
         // The command line, then the output, in the log.
         const QStringList log = bed.logLines();
         const QString fragment = start ? QStringLiteral(" shell am start -n ") : QStringLiteral(" shell am force-stop ");
-        const int at = log.indexOf(QRegularExpression(".* -s \"192\\.168\\.1\\.50:5555\"" + QRegularExpression::escape(fragment + deviceShellArg(typed)) + "$"));
+        const int at = log.indexOf(QRegularExpression(".* -s \"192\\.168\\.1\\.50:5555\"" + QRegularExpression::escape(fragment + deviceShellArg(typed) + " && echo morvane-done") + "$"));
         QVERIFY2(at >= 0, qPrintable(log.join('\n')));
-        QCOMPARE(log.value(at + 1), output.section('\n', 0, 0));
+        QCOMPARE(log.value(at + 1), QString(output).remove("morvane-done\n").section('\n', 0, 0));
         // Stored whether or not it worked.
         QCOMPARE(bed.env().readSettings().value(start ? "startapp" : "stopapp").toString(), typed);
     }
@@ -586,7 +606,7 @@ private slots:
     void unchangedValueLeavesTheFileAlone()
     {
         WindowBed bed;
-        bed.scenario().addRegex(amBySerial, "");
+        bed.scenario().addRegex(amBySerial, "morvane-done\n");
         openWithBox(bed);
         QJsonObject settings = bed.env().readSettings();
         settings.insert(QStringLiteral("startapp"), QStringLiteral("tv.example/.Home"));
@@ -610,7 +630,7 @@ private slots:
     void storeKeepsOtherKeysAndChangesMadeMeanwhile()
     {
         WindowBed bed;
-        bed.scenario().addRegex(amBySerial, "").gate(bed.env().gatePath("am"));
+        bed.scenario().addRegex(amBySerial, "morvane-done\n").gate(bed.env().gatePath("am"));
         openWithBox(bed);
         const QJsonObject before = bed.env().readSettings();
         bool changedMeanwhile = false;

@@ -199,6 +199,7 @@ private slots:
         bed.scenario().addRegex(serialArgs + "push ",
                                     "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
         scriptMovesIntoPlace(bed.scenario(), serialArgs);
+        scriptBusyboxSteps(bed.scenario(), serialArgs);
         bed.scenario().addRegex(serialArgs + "shell ", "");
         open(bed);
         QVERIFY(bed.window().is_busybox());
@@ -208,31 +209,79 @@ private slots:
         const QString pushed =
             pushIntoPlaceProblem(calls, 3, bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/busybox");
         QVERIFY2(pushed.isEmpty(), qPrintable(pushed));
-        QCOMPARE(calls.at(5), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"}));
+        QCOMPARE(calls.at(5), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox", "&&", "echo",
+                                           "morvane-done"}));
         QCOMPARE(calls.at(6), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "--install", "-s",
-                                           "/data/local/tmp/morvane"}));
+                                           "/data/local/tmp/morvane", "&&", "echo", "morvane-done"}));
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
-    // An adb failure says nothing about busybox: it is not taken as present.
+    // The push went in, but the device did not say that chmod or --install
+    // ran (it went away, or refused): busybox is not called installed.
+    void busyboxStepsUnproven_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("chmod silent") << "chmod 755" << "" << "The device cannot be reached: no answer from the device";
+        QTest::newRow("install refused")
+            << "/data/local/tmp/morvane/busybox --install"
+            << "/system/bin/sh: /data/local/tmp/morvane/busybox: can't execute: Permission denied\n"
+            << "busybox install failed. See log.\nPermission denied";
+    }
+    void busyboxStepsUnproven()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, answer);
+        QFETCH(QString, box);
+        WindowBed bed;
+        bed.scenario().addRegex(serialArgs + "shell ls /data/local/tmp/morvane/busybox$",
+                                "ls: /data/local/tmp/morvane/busybox: No such file or directory\n", 1);
+        bed.scenario().addRegex(serialArgs + "push ", adbPushedAnswer("busybox"));
+        scriptMovesIntoPlace(bed.scenario(), serialArgs);
+        bed.scenario().addRegex(serialArgs + "shell " + step, answer, answer.isEmpty() ? 0 : 126);
+        scriptBusyboxSteps(bed.scenario(), serialArgs);
+        bed.scenario().addRegex(serialArgs + "shell ", "");
+        open(bed);
+        QVERIFY(!bed.window().is_busybox());
+        QCOMPARE(bed.prompt().texts(), QStringList{box});
+        bed.prompt().clear();
+        bed.prompt().queueButton(Prompt::Yes);
+        QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?"));
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Install?", box}));
+    }
+
+    // adb's error or silence says nothing about busybox: it is neither
+    // present nor missing, nothing is pushed, and the box passes the reason on.
     void busyboxAdbFailureIsNotPresence_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("device offline") << "error: device offline\n" << 1;
-        QTest::newRow("device gone") << "adb: device '192.168.1.50:5555' not found\n" << 1;
-        QTest::newRow("no output") << "" << 1;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("device offline") << "error: device offline\n" << 1 << "device offline";
+        QTest::newRow("device gone") << "error: device '192.168.1.50:5555' not found\n" << 1
+                                     << "device '192.168.1.50:5555' not found";
+        QTest::newRow("no output") << "" << 0 << "no answer from the device";
     }
     void busyboxAdbFailureIsNotPresence()
     {
         QFETCH(QString, answer);
         QFETCH(int, exitCode);
+        QFETCH(QString, reason);
         WindowBed bed;
         bed.scenario().addRegex(serialArgs, answer, exitCode);
         open(bed);
         QVERIFY(!bed.window().is_busybox());
-        QCOMPARE(bed.prompt().texts(), QStringList{"busybox install failed. See log.\n/data/local/tmp/morvane/busybox"});
-        QVERIFY(bed.env().logLines().contains("busybox install failed "));
+        QCOMPARE(bed.prompt().texts(), QStringList{"The device cannot be reached: " + reason});
+        for (const QStringList& call : shellCalls(bed))
+            QVERIFY2(call.first() != "push", qPrintable(call.join(' ')));
+
+        bed.prompt().clear();
+        bed.prompt().queueButton(Prompt::Yes);
+        QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?"));
+        QCOMPARE(bed.prompt().texts(), (QStringList{"Install?", "The device cannot be reached: " + reason}));
+        for (const QStringList& call : shellCalls(bed))
+            QVERIFY2(call.first() != "push", qPrintable(call.join(' ')));
     }
 
     void reinstallBusybox()
@@ -241,6 +290,7 @@ private slots:
         bed.scenario().addRegex(serialArgs + "push ",
                                     "busybox: 1 file pushed, 0 skipped. 90.1 MB/s (2193576 bytes in 0.023s)\n");
         scriptMovesIntoPlace(bed.scenario(), serialArgs);
+        scriptBusyboxSteps(bed.scenario(), serialArgs);
         bed.scenario().addRegex(serialArgs + "shell ", "");
         open(bed);
         bed.prompt().queueButton(Prompt::Yes);
@@ -253,11 +303,12 @@ private slots:
         const auto calls = shellCalls(bed);
         const QList<QStringList> before{
             {"shell", "rm", "-r", "/data/local/tmp/morvane"},
-            {"shell", "mkdir", "-p", "/data/local/tmp/morvane"},
+            {"shell", "mkdir", "-p", "/data/local/tmp/morvane", "&&", "echo", "morvane-done"},
         };
         const QList<QStringList> after{
-            {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
-            {"shell", "/data/local/tmp/morvane/busybox", "--install", "-s", "/data/local/tmp/morvane"},
+            {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox", "&&", "echo", "morvane-done"},
+            {"shell", "/data/local/tmp/morvane/busybox", "--install", "-s", "/data/local/tmp/morvane", "&&", "echo",
+             "morvane-done"},
             {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
         };
         QCOMPARE(calls.mid(0, 2), before);
@@ -271,6 +322,7 @@ private slots:
     {
         WindowBed bed;
         bed.scenario().addRegex(serialArgs + "push ", "error: device offline\n", 1);
+        scriptBusyboxSteps(bed.scenario(), serialArgs);
         bed.scenario().addRegex(serialArgs + "shell ", "");
         open(bed);
         QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?")); // unscripted: No

@@ -275,6 +275,33 @@ private slots:
         QCOMPARE(bed.device.recordedServices().size() - before, 2);
     }
 
+    // The device goes away while busybox installs its applets: without the
+    // device's word that --install ran, busybox is not called installed.
+    void reinstallBusyboxLostOnTheWay_data() { addShellProtocolRows(); }
+    void reinstallBusyboxLostOnTheWay()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        if (!EmulatedDevice::canRunBusybox(QCoreApplication::applicationDirPath() + QStringLiteral("/adbfiles/busybox")))
+            QSKIP("adbfiles/busybox does not run on this host; configure with -DMORVANE_BUSYBOX=/bin/busybox");
+        Bed bed;
+        QVERIFY(bed.build(protocol));
+        bed.device.setStopDuringCommand("--install", 0);
+        QVERIFY(bed.device.start());
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Emu", "127.0.0.1", QString::number(bed.device.port())));
+        bed.window->select("Emu");
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        bed.window->prompt().clear();
+
+        bed.window->prompt().queueButton(Prompt::Yes);
+        bed.window->action("actionReinstall_Busybox")->trigger();
+
+        QCOMPARE(bed.window->prompt().texts(),
+                 (QStringList{"Your message here", "The device cannot be reached: no answer from the device"}));
+        QVERIFY(bed.window->env().logLines().contains("The device cannot be reached: no answer from the device"));
+    }
+
     void installApkThroughTheLegacyInstall_data()
     {
         // adb's own exit code follows pm's answer only on shell_v2; the

@@ -464,6 +464,11 @@ bool EmulatedDevice::refuseSetting(const QString& nameSpace, const QString& key)
                       stateFile(QStringLiteral("settings-refused")) + (nameSpace + QLatin1Char(' ') + key).toUtf8() + '\n');
 }
 
+bool EmulatedDevice::refuseProp(const QString& key)
+{
+    return writeState(QStringLiteral("props-refused"), stateFile(QStringLiteral("props-refused")) + key.toUtf8() + '\n');
+}
+
 bool EmulatedDevice::setBattery(int level, bool acPowered)
 {
     const QString text = QStringLiteral(
@@ -596,6 +601,14 @@ bool EmulatedDevice::setWirelessAddress(const QString& address)
         return fail(QStringLiteral("the wireless address must lie in 127.0.0.0/8"));
     m_wirelessAddress = parsed.toString();
     return writeState(QStringLiteral("route"), routeTable(m_wirelessAddress));
+}
+
+bool EmulatedDevice::setRouteTable(const QStringList& routes)
+{
+    QByteArray table;
+    for (const QString& route : routes)
+        table += route.toUtf8() + '\n';
+    return writeState(QStringLiteral("route-table"), table);
 }
 
 QString EmulatedDevice::freeLoopbackAddress(quint16 port)

@@ -91,6 +91,10 @@ public:
     // "settings put" of that key fails as on a device that forbids the shell
     // the write: a SecurityException on stderr, exit 255, the value kept.
     bool refuseSetting(const QString& nameSpace, const QString& key);
+    // "setprop" of that property fails as a device's property service
+    // refuses it: "Failed to set property 'X' to 'Y'." and "See dmesg for
+    // error reason.", exit 1, the value kept.
+    bool refuseProp(const QString& key);
     bool setBattery(int level, bool acPowered = true);
     bool setScreenImage(const QByteArray& png);
     // With root, "su -c COMMAND" runs COMMAND; without, su is not found.
@@ -160,6 +164,11 @@ public:
     // 127.0.0.1). After "adb tcpip PORT" the device also listens there, on
     // PORT, unless that is 127.0.0.1 and a port of adb's own range.
     bool setWirelessAddress(const QString& address);
+    // The lines "ip route" prints in place of the wireless route (a VPN's
+    // tun0 beside wlan0, a wired eth0); an empty list prints nothing, as a
+    // device on no network. The device still listens on its wireless
+    // address after tcpip. resetState() returns to the wireless route.
+    bool setRouteTable(const QStringList& routes);
     QString wirelessAddress() const { return m_wirelessAddress; }
     // A random loopback address other than 127.0.0.1 on which port is free
     // now, for a wireless-ADB connect that can succeed.

@@ -240,11 +240,23 @@ void TestEmuDeviceStubs::stubState()
     QCOMPARE(adbShell(device, {QStringLiteral("su -c echo as root")}).text(), QStringLiteral("as root\n"));
     adbShell(device, {QStringLiteral("settings put system screen_off_timeout 60000")});
     QCOMPARE(device.setting(QStringLiteral("system"), QStringLiteral("screen_off_timeout")), QStringLiteral("60000"));
+    QVERIFY(device.refuseProp(QStringLiteral("debug.emu.locked")));
+    QCOMPARE(adbShell(device, {QStringLiteral("setprop debug.emu.locked 1; echo $?; setprop debug.emu.free 1; getprop debug.emu.locked")}).text(),
+             QStringLiteral("Failed to set property 'debug.emu.locked' to '1'.\nSee dmesg for error reason.\n1\n\n"));
+    QVERIFY(device.setRouteTable({QStringLiteral("10.8.0.0/24 dev tun0 proto kernel scope link src 10.8.0.2"),
+                                  QStringLiteral("192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57")}));
+    QCOMPARE(adbShell(device, {QStringLiteral("ip route")}).text(),
+             QStringLiteral("10.8.0.0/24 dev tun0 proto kernel scope link src 10.8.0.2\n"
+                            "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57\n"));
+    QVERIFY(device.setRouteTable({}));
+    QCOMPARE(adbShell(device, {QStringLiteral("ip route; echo $?")}).text(), QStringLiteral("0\n"));
 
     // Back as built.
     QVERIFY(device.resetState());
     QCOMPARE(adbShell(device, {QStringLiteral("getprop ro.product.model; pm list packages tv; settings get secure sleep_timeout")}).text(),
              QStringLiteral("EmuBox\n-1\n"));
+    QCOMPARE(adbShell(device, {QStringLiteral("setprop debug.emu.locked 1; getprop debug.emu.locked; ip route")}).text(),
+             QStringLiteral("1\n127.0.0.0/8 dev wlan0 proto kernel scope link src 127.0.0.1\n"));
 }
 
 void TestEmuDeviceStubs::seededBusyboxRuns()

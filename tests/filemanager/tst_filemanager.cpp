@@ -67,6 +67,7 @@ private slots:
             .times(1);
         bed.scenario().addRegex(on("push "), pushOutput, pushExit);
         scriptMovesIntoPlace(bed.scenario(), on(""));
+        scriptBusyboxSteps(bed.scenario(), on(""));
         bed.scenario().addRegex(on("shell (rm -r|rm -f|mkdir -p|chmod 755) '?/data/local/tmp/morvane"), "");
         bed.scenario().addRegex(on("shell /data/local/tmp/morvane/busybox --install"), "");
         bed.prompt().queueButton(answer);

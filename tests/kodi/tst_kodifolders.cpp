@@ -200,6 +200,7 @@ private slots:
         bed.scenario().addRegex(QString(bySerial) + "shell /data/local/tmp/morvane/busybox find ",
                                 "/storage\n/storage/1234-ABCD\n");
         scriptMovesIntoPlace(bed.scenario(), bySerial);
+        scriptBusyboxSteps(bed.scenario(), bySerial);
         bed.scenario().addRegex(QString(bySerial) + "shell ", "");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));

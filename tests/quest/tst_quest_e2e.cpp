@@ -46,6 +46,15 @@ class QuestEndToEndTest : public QObject {
         return queried ? commands : QStringList{"(no controller query)"};
     }
 
+    // Each command as the device gets it, proven by the marker after it.
+    static QStringList proven(const QStringList& commands)
+    {
+        QStringList lines;
+        for (const QString& command : commands)
+            lines << command + " && echo morvane-done";
+        return lines;
+    }
+
     static void answerDialog(EmulatedKodiBed& bed, const char* button, QString* battery,
                              const std::function<void(oculusDialog*)>& change)
     {
@@ -88,11 +97,10 @@ private slots:
 
         QCOMPARE(battery, QString("Batteries: Headset:87%  Controllers: L 65% R 80%"));
         QCOMPARE(commandsAfterQueries(bed.device),
-                 (QStringList{"setprop debug.oculus.eyeFovInward '45'", "setprop debug.oculus.capture.width 1920",
-                              "setprop debug.oculus.capture.height 1080", "svc power stayon ac",
-                              "setprop debug.oculus.refreshrate 90", "setprop debug.oculus.foveation.dynamic 1",
-                              "setprop debug.oculus.foveation.dynamic 0",
-                              "setprop debug.oculus.foveation.level 2"}));
+                 proven({"setprop debug.oculus.eyeFovInward '45'", "setprop debug.oculus.capture.width 1920",
+                         "setprop debug.oculus.capture.height 1080", "svc power stayon ac",
+                         "setprop debug.oculus.refreshrate 90", "setprop debug.oculus.foveation.dynamic 1",
+                         "setprop debug.oculus.foveation.dynamic 0", "setprop debug.oculus.foveation.level 2"}));
         QCOMPARE(bed.device.prop("debug.oculus.eyeFovInward"), QString("45"));
         QCOMPARE(bed.device.prop("debug.oculus.capture.width"), QString("1920"));
         QCOMPARE(bed.device.prop("debug.oculus.capture.height"), QString("1080"));
@@ -106,7 +114,8 @@ private slots:
                  (QStringList{"oculusDialog", "Values adjusted.\n\nThese changes are not persistent. Reboot headset "
                                               "to return values to default."}));
         const QStringList log = bed.env->logLines();
-        const int at = log.indexOf(QRegularExpression(".* shell setprop debug\\.oculus\\.eyeFovInward \"'45'\"$"));
+        const int at = log.indexOf(
+            QRegularExpression(".* shell setprop debug\\.oculus\\.eyeFovInward \"'45'\" && echo morvane-done$"));
         QVERIFY2(at >= 0, qPrintable(log.join('\n')));
     }
 
@@ -145,6 +154,86 @@ private slots:
 
         QCOMPARE(bed.prompt->texts(), QStringList{"Not a Quest device. Proceed?"});
         QCOMPARE(commandsAfterQueries(bed.device), QStringList{"(no controller query)"});
+    }
+
+    // The headset refuses two properties with its own answer: the box names
+    // those settings, the log keeps the answer, and the rest is set.
+    void refusedPropertiesAreNamed_data() { addShellProtocolRows(); }
+    void refusedPropertiesAreNamed()
+    {
+        QFETCH(Protocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        bed.device.setShellProtocol(protocol);
+        QVERIFY(bed.device.makeQuest());
+        QVERIFY(bed.device.refuseProp("debug.oculus.refreshrate"));
+        QVERIFY(bed.device.refuseProp("debug.oculus.foveation.level"));
+        QVERIFY(bed.start());
+        QString battery;
+        answerDialog(bed, "okButton", &battery, [](oculusDialog* dialog) {
+            dialog->setRefreshIndex(2);
+            dialog->setCpuLevelIndex(3);
+            dialog->setFoveation2Index(2);
+        });
+
+        bed.window->actionOculus_VR->trigger();
+
+        QCOMPARE(bed.device.prop("debug.oculus.cpuLevel"), QString("2"));
+        QVERIFY(bed.device.prop("debug.oculus.refreshrate").isEmpty());
+        QVERIFY(bed.device.prop("debug.oculus.foveation.level").isEmpty());
+        const RecordingPrompt::Shown box = bed.prompt->shown.last();
+        QCOMPARE(box.kind + ":" + box.text,
+                 QString("warning:These settings were not set: Refresh rate, Foveation level. See log.\n\n"
+                         "The other values were adjusted. These changes are not persistent. "
+                         "Reboot headset to return values to default."));
+        const QString log = bed.env->logText();
+        QVERIFY2(log.contains("Failed to set property 'debug.oculus.refreshrate' to '90'."), qPrintable(log));
+        QVERIFY(log.contains("Failed to set property 'debug.oculus.foveation.level' to '1'."));
+    }
+
+    // A headset that goes away while it is asked: its silence is neither a
+    // Quest nor "not a Quest", and while the settings go out it stops them.
+    void aHeadsetThatGoesAway_data()
+    {
+        QTest::addColumn<Protocol>("protocol");
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("box");
+        const QString silent = "The device cannot be reached: no answer from the device";
+        for (const Protocol protocol : {Protocol::V2, Protocol::V1}) {
+            const char* name = protocol == Protocol::V2 ? "shell v2" : "shell v1";
+            QTest::addRow("%s, companion query", name) << protocol << "dumpsys CompanionService" << silent;
+            QTest::addRow("%s, while setting", name)
+                << protocol << "setprop debug.oculus.cpuLevel"
+                << silent + "\nThese settings were not set: CPU level, GPU level. See log.";
+        }
+    }
+    void aHeadsetThatGoesAway()
+    {
+        QFETCH(Protocol, protocol);
+        QFETCH(QString, during);
+        QFETCH(QString, box);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build());
+        bed.device.setShellProtocol(protocol);
+        QVERIFY(bed.device.makeQuest());
+        bed.device.setStopDuringCommand(during, 0);
+        QVERIFY(bed.start());
+        QString battery;
+        answerDialog(bed, "okButton", &battery, [](oculusDialog* dialog) {
+            dialog->setRefreshIndex(1);
+            dialog->setCpuLevelIndex(2);
+            dialog->setGpuLevelIndex(2);
+        });
+
+        bed.window->actionOculus_VR->trigger();
+
+        const RecordingPrompt::Shown last = bed.prompt->shown.last();
+        QCOMPARE(last.kind + ":" + last.text, "critical:" + box);
+        QVERIFY(bed.prompt->ofKind("question").isEmpty());
+        if (during.startsWith("dumpsys"))
+            QVERIFY(bed.prompt->ofKind("dialog").isEmpty());
+        else
+            QCOMPARE(bed.device.prop("debug.oculus.refreshrate"), QString("72"));
     }
 };
 

@@ -21,12 +21,18 @@ class QuestCommandsTest : public QObject {
         return c;
     }
 
-    static QStringList sent(const QuestChoices& c)
+    static QList<QuestCommand> commandsOf(const QuestChoices& c)
     {
         TargetDevice device;
         device.prefix = QStringLiteral("\"/opt/adb files/adb\" -s \"192.168.1.50:5555\"");
+        return questApplyCommands(device, c);
+    }
+
+    static QStringList sent(const QuestChoices& c)
+    {
         QStringList lines;
-        for (const AdbLine& line : questApplyLines(device, c)) {
+        for (const QuestCommand& command : commandsOf(c)) {
+            const AdbLine& line = command.line;
             const QStringList arguments = splitCommandLine(line.text());
             if (!line.isValid() || arguments.mid(0, 3) != QStringList{"/opt/adb files/adb", "-s", "192.168.1.50:5555"})
                 return {QStringLiteral("bad line: ") + line.text()};
@@ -213,6 +219,41 @@ private slots:
         QFETCH(QuestChoices, state);
         QFETCH(QStringList, commands);
         QCOMPARE(sent(state), commands);
+    }
+
+    // Each command carries the dialog's name of its setting, for the box
+    // that names what the headset refused; a pair of commands shares one.
+    void commandsNameTheirSetting()
+    {
+        QuestChoices c;
+        c.fovIn = "30";
+        c.fovOut = "31";
+        c.fovUp = "32";
+        c.fovDown = "33";
+        c.captureBitrate = "5000000";
+        c.textureWidth = "2000";
+        c.textureHeight = "2200";
+        c.captureSize = 2;
+        c.proximity = 1;
+        c.guardian = 2;
+        c.power = 3;
+        c.refresh = 1;
+        c.cpuLevel = 2;
+        c.gpuLevel = 3;
+        c.chromatic = 1;
+        c.fullRateCapture = 1;
+        c.experimental = 2;
+        c.dynamicFoveation = 1;
+        c.foveationLevel = 2;
+        QStringList settings;
+        for (const QuestCommand& command : commandsOf(c))
+            settings << command.setting;
+        QCOMPARE(settings, (QStringList{"Field of view inward", "Field of view outward", "Field of view upward",
+                                        "Field of view downward", "Capture Bitrate", "Texture resolution",
+                                        "Texture resolution", "Capture resolution", "Capture resolution",
+                                        "Proximity sensor", "Guardian", "Power status", "Refresh rate", "CPU level",
+                                        "GPU level", "Chromatic aberration", "Full rate capture", "Experimental mode",
+                                        "Dynamic Foveation", "Foveation level", "Foveation level"}));
     }
 
     // Only a whole decimal number is sent, without the blanks around it.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+
 #include "smalldisk.h"
 #include "testenv.h"
 
@@ -24,8 +26,11 @@ class QuestHeadsetTest : public QObject {
     QScopedPointer<TestEnv> processEnv_;
 
     const QString serial = QStringLiteral("192.168.1.50:5555");
-    const QStringList companionCall{"shell", "dumpsys", "CompanionService", "|", "grep", "Battery"};
-    const QStringList controllerCall{"shell", "dumpsys", "OVRRemoteService", "|", "grep", "Battery"};
+    // grep finds nothing on some devices: the marker follows it either way.
+    const QStringList companionCall{"shell", "dumpsys", "CompanionService", "|", "grep", "Battery", ";", "echo", "morvane-done"};
+    const QStringList controllerCall{"shell", "dumpsys", "OVRRemoteService", "|", "grep", "Battery", ";", "echo", "morvane-done"};
+    // A command whose success the device proves.
+    static QStringList proven(QStringList call) { return call << "&&" << "echo" << "morvane-done"; }
     const QString adjusted = QStringLiteral(
         "Values adjusted.\n\nThese changes are not persistent. Reboot headset to return values to default.");
 
@@ -54,11 +59,13 @@ class QuestHeadsetTest : public QObject {
                           const QString& controllers = QStringLiteral("  Right Controller Battery: 70%\n"
                                                                       "  Left Controller Battery: 60%\n"))
     {
-        bed.scenario().addRegex("^-s \\S+ shell dumpsys CompanionService \\| grep Battery$",
-                                companion.isEmpty() ? QStringLiteral("Can't find service: CompanionService\n")
-                                                    : companion);
-        bed.scenario().addRegex("^-s \\S+ shell dumpsys OVRRemoteService \\| grep Battery$", controllers);
-        bed.scenario().addRegex("^-s \\S+ shell (setprop|am|svc) ", "answer to %ARGS%\n");
+        bed.scenario().addRegex("^-s \\S+ shell dumpsys CompanionService \\| grep Battery ; echo morvane-done$",
+                                (companion.isEmpty() ? QStringLiteral("Can't find service: CompanionService\n")
+                                                     : companion)
+                                    + "morvane-done\n");
+        bed.scenario().addRegex("^-s \\S+ shell dumpsys OVRRemoteService \\| grep Battery ; echo morvane-done$",
+                                controllers + "morvane-done\n");
+        bed.scenario().addRegex("^-s \\S+ shell (setprop|am|svc) ", "answer to %ARGS%\nmorvane-done\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Quest", "192.168.1.50"));
     }
@@ -138,12 +145,12 @@ private slots:
         const QList<QStringList> sent{
             companionCall,
             controllerCall,
-            {"shell", "setprop", "debug.oculus.eyeFovInward", "'45'"},
-            {"shell", "setprop", "debug.oculus.textureWidth", "1536"},
-            {"shell", "setprop", "debug.oculus.textureHeight", "1690"},
-            {"shell", "setprop", "debug.oculus.refreshrate", "90"},
-            {"shell", "setprop", "debug.oculus.foveation.dynamic", "0"},
-            {"shell", "setprop", "debug.oculus.foveation.level", "2"},
+            proven({"shell", "setprop", "debug.oculus.eyeFovInward", "'45'"}),
+            proven({"shell", "setprop", "debug.oculus.textureWidth", "1536"}),
+            proven({"shell", "setprop", "debug.oculus.textureHeight", "1690"}),
+            proven({"shell", "setprop", "debug.oculus.refreshrate", "90"}),
+            proven({"shell", "setprop", "debug.oculus.foveation.dynamic", "0"}),
+            proven({"shell", "setprop", "debug.oculus.foveation.level", "2"}),
         };
         QCOMPARE(bed.deviceCalls(serial), sent);
         QCOMPARE(bed.calls().size(), sent.size());
@@ -296,7 +303,7 @@ private slots:
         QCOMPARE(bed.prompt().shown.first().title, QString("Quest"));
         QVERIFY(bed.prompt().shown.first().text.contains(bed.env().dataDir() + "quest.json"));
         QCOMPARE(seen.power, 0);
-        QCOMPARE(bed.deviceCalls(serial).value(2), (QStringList{"shell", "setprop", "debug.oculus.refreshrate", "120"}));
+        QCOMPARE(bed.deviceCalls(serial).value(2), proven({"shell", "setprop", "debug.oculus.refreshrate", "120"}));
         QCOMPARE(questFile(bed), broken);
         QVERIFY(!QFile::exists(bed.env().dataDir() + "quest.json.tmp"));
         QVERIFY(bed.env().logText().contains("quest.json cannot be read as a JSON object; it is kept as it is"));
@@ -328,6 +335,92 @@ private slots:
         QCOMPARE(questFile(bed), QByteArray(R"({"power": 3})"));
     }
 
+    // Each command is judged: the box names the settings that the headset
+    // did not take, and the log keeps its answer.
+    void refusedSettingsAreNamed_data()
+    {
+        QTest::addColumn<QString>("refused"); // the properties the headset refuses, "|"-joined
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("one of three") << "refreshrate" << "warning"
+                                      << "These settings were not set: Refresh rate. See log.\n\n"
+                                         "The other values were adjusted. These changes are not persistent. "
+                                         "Reboot headset to return values to default.";
+        QTest::newRow("half of a pair") << "foveation.level" << "warning"
+                                        << "These settings were not set: Foveation level. See log.\n\n"
+                                           "The other values were adjusted. These changes are not persistent. "
+                                           "Reboot headset to return values to default.";
+        QTest::newRow("all") << "refreshrate|cpuLevel|foveation" << "critical"
+                             << "These settings were not set: Refresh rate, CPU level, Foveation level. See log.";
+    }
+    void refusedSettingsAreNamed()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell setprop debug\\.oculus\\.(" + refused + ")\\S* (\\S+) ",
+                                "Failed to set property 'x' to 'y'.\nSee dmesg for error reason.\n", 1);
+        openQuest(bed);
+        Seen seen;
+        answerDialog(bed, "okButton", &seen, [](oculusDialog* dialog) {
+            dialog->setRefreshIndex(1);
+            dialog->setCpuLevelIndex(2);
+            dialog->setFoveation2Index(2);
+        });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(bed.deviceCalls(serial).size(), 2 + 4); // every command was tried
+        QCOMPARE(bed.prompt().shown.last().kind + ":" + bed.prompt().shown.last().text, kind + ":" + box);
+        QVERIFY(bed.env().logText().contains("Failed to set property 'x' to 'y'."));
+        QCOMPARE(bed.logLines().filter(QRegularExpression("^Quest settings not set: ")).size(), 1);
+        QCOMPARE(questObject(bed).value("refresh").toInt(), 1); // saved all the same
+    }
+
+    // The headset went away: what was not sent is named with the reason, and
+    // nothing more goes out after the first silence.
+    void aHeadsetThatStopsAnswering()
+    {
+        WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell setprop debug\\.oculus\\.cpuLevel ", "");
+        openQuest(bed);
+        Seen seen;
+        answerDialog(bed, "okButton", &seen, [](oculusDialog* dialog) {
+            dialog->setRefreshIndex(1);
+            dialog->setCpuLevelIndex(2);
+            dialog->setGpuLevelIndex(2);
+        });
+
+        bed.window().actionOculus_VR->trigger();
+
+        QCOMPARE(bed.deviceCalls(serial).size(), 2 + 2); // refresh, cpu; gpu never sent
+        QCOMPARE(bed.prompt().shown.last().kind + ":" + bed.prompt().shown.last().text,
+                 QString("critical:The device cannot be reached: no answer from the device\n"
+                         "These settings were not set: CPU level, GPU level. See log."));
+    }
+
+    // A dumpsys that gets no answer is no Quest and no "not a Quest".
+    void aSilentDumpsysStops_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("companion") << "CompanionService";
+        QTest::newRow("controllers") << "OVRRemoteService";
+    }
+    void aSilentDumpsysStops()
+    {
+        QFETCH(QString, service);
+        WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell dumpsys " + service + " ", "error: device offline\n", 1);
+        openQuest(bed);
+        bed.window().actionOculus_VR->trigger();
+        QCOMPARE(kinds(bed.prompt()), QStringList{"critical"});
+        QCOMPARE(bed.prompt().shown.first().title, QString("Quest"));
+        QCOMPARE(bed.prompt().shown.first().text, QString("The device cannot be reached: device offline"));
+        if (service == "CompanionService")
+            QVERIFY(!QFile::exists(bed.env().dataDir() + "quest.json"));
+    }
+
     void commandsStayWithTheHeadsetTheActionStartedOn()
     {
         WindowBed bed;
@@ -344,7 +437,7 @@ private slots:
 
         bed.window().actionOculus_VR->trigger();
 
-        QCOMPARE(bed.deviceCalls(serial).value(2), (QStringList{"shell", "setprop", "debug.oculus.cpuLevel", "3"}));
+        QCOMPARE(bed.deviceCalls(serial).value(2), proven({"shell", "setprop", "debug.oculus.cpuLevel", "3"}));
         QVERIFY(bed.deviceCalls("192.168.1.60:5555").isEmpty());
     }
 };

@@ -39,6 +39,16 @@ inline AdbStubScenario::Rule& scriptMovesIntoPlace(AdbStubScenario& scenario, co
                              QStringLiteral("moved\n"));
 }
 
+// The rule by which the device proves the steps of a busybox install after
+// the push (the work folder made, chmod, --install), for the calls that start
+// with callStart.
+inline AdbStubScenario::Rule& scriptBusyboxSteps(AdbStubScenario& scenario, const QString& callStart)
+{
+    return scenario.addRegex(callStart + QStringLiteral("shell (mkdir -p|chmod 755|/data/local/tmp/morvane/busybox "
+                                                        "--install -s) [^&]*&& echo morvane-done$"),
+                             QStringLiteral("morvane-done\n"));
+}
+
 // The temporary name beside deviceFile (in its folder) that call pushes
 // local to; empty when call is no such push.
 inline QString pushedBeside(const QStringList& call, const QString& local, const QString& deviceFile)

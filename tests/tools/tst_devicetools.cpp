@@ -388,19 +388,28 @@ private slots:
         QCOMPARE(bed.prompt().shown.size(), 1);
     }
 
+    // Each step answers either way: su is there or not, the remount done or
+    // refused with the device's reason; a device that did not answer is
+    // neither unrooted nor remounted.
     void mounts_data()
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("mount");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("box");
-        QTest::newRow("read-only") << "/system/xbin/su\n" << "" << true << "information:/ partition is read-only";
-        QTest::newRow("read-write") << "/system/xbin/su\n" << "" << false << "information:/ partition is read-write";
-        QTest::newRow("ro refused") << "/system/xbin/su\n" << "mount: Permission denied\n" << true
-                                    << "critical:filesystem not remounted r/o!";
-        QTest::newRow("rw refused") << "/system/xbin/su\n" << "mount: Permission denied\n" << false
-                                    << "critical:filesystem not mounted read-write";
-        QTest::newRow("no root") << "" << "" << true << "critical:Root required!";
+        const QString su = "/system/xbin/su\nmorvane-yes\n";
+        QTest::newRow("read-only") << su << "morvane-done\n" << true << "information:/ partition is read-only";
+        QTest::newRow("read-write") << su << "morvane-done\n" << false << "information:/ partition is read-write";
+        QTest::newRow("ro refused") << su << "mount: Permission denied\n" << true
+                                    << "critical:filesystem not remounted r/o!\nPermission denied";
+        QTest::newRow("rw refused") << su << "mount: Permission denied\n" << false
+                                    << "critical:filesystem not mounted read-write\nPermission denied";
+        QTest::newRow("no root") << "morvane-no\n" << "" << true << "critical:Root required!";
+        QTest::newRow("device gone") << "error: device offline\n" << "" << true
+                                     << "critical:The device cannot be reached: device offline";
+        QTest::newRow("silent remount") << su << "" << false
+                                        << "critical:filesystem not mounted read-write\n"
+                                           "The device cannot be reached: no answer from the device";
     }
     void mounts()
     {
@@ -409,8 +418,8 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(QString, box);
         WindowBed bed;
-        bed.scenario().addRegex(serialArgs + "shell /data/local/tmp/morvane/which su$", which);
-        bed.scenario().addRegex(serialArgs + "shell su -c /data/local/tmp/morvane/mount -o '(ro|rw),remount' /$", mount);
+        bed.scenario().addRegex(serialArgs + "shell /data/local/tmp/morvane/which su( && echo morvane-yes \\|\\| echo morvane-no)?$", which);
+        bed.scenario().addRegex(serialArgs + "shell su -c /data/local/tmp/morvane/mount -o '(ro|rw),remount' / && echo morvane-done$", mount);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
 
@@ -422,12 +431,13 @@ private slots:
         QCOMPARE(bed.prompt().shown.size(), 1);
         QCOMPARE(bed.prompt().shown.first().kind + ":" + bed.prompt().shown.first().text, box);
         const QList<QStringList> calls = bed.deviceCalls("192.168.1.50:5555");
-        if (which.isEmpty()) {
+        if (!which.contains("morvane-yes")) {
             QCOMPARE(calls.size(), 1);
             return;
         }
         QCOMPARE(calls.last(), (QStringList{"shell", "su", "-c", "/data/local/tmp/morvane/mount", "-o",
-                                            readOnly ? "'ro,remount'" : "'rw,remount'", "/"}));
+                                            readOnly ? "'ro,remount'" : "'rw,remount'", "/", "&&", "echo",
+                                            "morvane-done"}));
     }
 };
 

@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, onDevice);
         WindowBed bed;
-        bed.scenario().addRegex("^-s \\S+ shell input text ", "");
+        bed.scenario().addRegex("^-s \\S+ shell input text ", "morvane-done\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         bed.prompt().queueText(typed);
@@ -115,12 +115,44 @@ private slots:
         const QList<QStringList> calls = bed.deviceCalls("192.168.1.50:5555");
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().mid(0, 3), (QStringList{"shell", "input", "text"}));
-        QCOMPARE(calls.first().size(), 4);
-        QCOMPARE(inputWordsOnDevice(calls.first().mid(1)), "[text][" + onDevice + "]");
+        QCOMPARE(calls.first().mid(4), (QStringList{"&&", "echo", "morvane-done"}));
+        QCOMPARE(inputWordsOnDevice(calls.first().mid(1, 3)), "[text][" + onDevice + "]");
         const RecordingPrompt::Shown asked = bed.prompt().shown.value(0);
         QCOMPARE((QStringList{asked.kind, asked.title, asked.text}), (QStringList{"getText", "Text to Device", "Send text:"}));
-        QVERIFY2(bed.logLines().filter(" shell input text ").value(0).endsWith(" shell input text " + deviceShellArg(onDevice)),
+        QCOMPARE(bed.prompt().shown.size(), 1); // sent: no box
+        QVERIFY2(bed.logLines()
+                     .filter(" shell input text ")
+                     .value(0)
+                     .endsWith(" shell input text " + deviceShellArg(onDevice) + " && echo morvane-done"),
                  qPrintable(bed.env().logText()));
+    }
+
+    // A text that did not arrive is said so, with adb's or the device's reason.
+    void textNotSent_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("device gone") << "error: device '192.168.1.50:5555' not found\n" << 1
+                                     << "Text not sent.\nThe device cannot be reached: device '192.168.1.50:5555' not found";
+        QTest::newRow("silence") << "" << 0 << "Text not sent.\nThe device cannot be reached: no answer from the device";
+        QTest::newRow("input refused") << "java.lang.SecurityException: Injecting to another application requires "
+                                          "INJECT_EVENTS permission\n"
+                                       << 1 << "Text not sent.\nInjecting to another application requires INJECT_EVENTS permission";
+    }
+    void textNotSent()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        QFETCH(QString, box);
+        WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell input text ", answer, exitCode);
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        bed.prompt().queueText("hello");
+        bed.window().on_actionSend_text_triggered();
+        const RecordingPrompt::Shown shown = bed.prompt().shown.last();
+        QCOMPARE(shown.kind + ":" + shown.title + ":" + shown.text, "critical:Text to Device:" + box);
     }
 
     void nothingToSend_data()

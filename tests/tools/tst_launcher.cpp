@@ -18,6 +18,9 @@ namespace {
 const QString component =
     QStringLiteral("com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService");
 const QString deviceArgs = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ");
+// The end of a command whose answer the device proves, and its word.
+const QString proven = QStringLiteral(" && echo morvane-done$");
+const QString done = QStringLiteral("morvane-done\n");
 
 // Answers the choice dialog with the radio button of that text.
 std::function<int(QDialog*)> choose(const QString& choice, QString* warning = nullptr)
@@ -45,11 +48,11 @@ class LauncherTest : public QObject
     struct Bed : WindowBed {
         void script(const QString& current, const QString& dumpsys)
         {
-            scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N\n");
-            scenario().addRegex(deviceArgs + "pm list packages && echo morvane-done$", "package:com.android.tv\npackage:com.spocky.projengmenu\nmorvane-done\n");
-            scenario().addRegex(deviceArgs + "settings get secure enabled_accessibility_services$", current);
-            scenario().addRegex(deviceArgs + "settings put secure enabled_accessibility_services ", "");
-            scenario().addRegex(deviceArgs + "dumpsys accessibility$", dumpsys);
+            scenario().addRegex(deviceArgs + "getprop ro.build.display.id" + proven, "RS8145.3070N\n" + done);
+            scenario().addRegex(deviceArgs + "pm list packages" + proven, "package:com.android.tv\npackage:com.spocky.projengmenu\n" + done);
+            scenario().addRegex(deviceArgs + "settings get secure enabled_accessibility_services" + proven, current);
+            scenario().addRegex(deviceArgs + "settings put secure enabled_accessibility_services ", done);
+            scenario().addRegex(deviceArgs + "dumpsys accessibility" + proven, dumpsys + done);
         }
         void openWithBox()
         {
@@ -129,7 +132,7 @@ private slots:
         QTest::newRow("disable") << "Disable Accessibility" << component + ":" + other + "\n" << other
                                  << "  Enabled services:{{" + other + "}}\n"
                                  << "warning:Accessibility Status:Service not active";
-        QTest::newRow("disable the only one") << "Disable Accessibility" << component << "" << "  Enabled services:{}\n"
+        QTest::newRow("disable the only one") << "Disable Accessibility" << component + "\n" << "" << "  Enabled services:{}\n"
                                               << "warning:Accessibility Status:Service not active";
     }
     void enableAndDisable()
@@ -140,7 +143,7 @@ private slots:
         QFETCH(QString, dumpsys);
         QFETCH(QString, box);
         Bed bed;
-        bed.script(current, dumpsys);
+        bed.script(current + done, dumpsys);
         bed.openWithBox();
         QString warning = "<no dialog>";
         bed.prompt().queueDialog(choose(choice, &warning));
@@ -148,35 +151,85 @@ private slots:
         bed.window().projectivyAccess();
 
         QCOMPARE(warning, QString());
-        QCOMPARE(bed.settingsCalls(), (QStringList{"get secure enabled_accessibility_services",
-                                                   "put secure enabled_accessibility_services '" + written + "'"}));
+        QCOMPARE(bed.settingsCalls(),
+                 (QStringList{"get secure enabled_accessibility_services && echo morvane-done",
+                              "put secure enabled_accessibility_services '" + written + "' && echo morvane-done"}));
         QCOMPARE(bed.lastBox(), box);
         QVERIFY(bed.logLines().contains(box.startsWith("information") ? "Projectivy service is active (bound or enabled)."
                                                                        : "Projectivy service NOT active."));
     }
 
-    void serviceNeedsTheLauncherAndAReadableSetting()
+    void serviceNeedsTheLauncher()
     {
         Bed bed;
-        bed.scenario().addRegex(deviceArgs + "pm list packages && echo morvane-done$", "package:com.android.tv\nmorvane-done\n").times(1);
-        bed.script("error: device offline\n", "");
+        bed.scenario().addRegex(deviceArgs + "pm list packages" + proven, "package:com.android.tv\n" + done);
+        bed.script(component + "\n" + done, "");
         bed.openWithBox();
         bed.prompt().queueDialog(choose("Enable Accessibility"));
         bed.window().projectivyAccess();
         QCOMPARE(bed.lastBox(), QString("information::Projectivy not installed"));
         QVERIFY(bed.settingsCalls().isEmpty());
+    }
 
-        bed.prompt().queueDialog(choose("Disable Accessibility"));
+    // The list is written back whole, so only a list the device proved is
+    // changed: silence or adb's error stops the action and says so, and the
+    // user's other services stay. Android's own answer decides the outcome,
+    // and no answer is no "not active".
+    void serviceStopsWithoutTheDevicesWord_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("step"); // the command that gets the answer below
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("settingsCalls");
+        QTest::addColumn<QString>("box");
+        const QString silent = "critical::The device cannot be reached: no answer from the device";
+        QTest::newRow("package check silent") << "Enable Accessibility" << "pm list packages" << "" << 0 << 0 << silent;
+        QTest::newRow("package check, device gone")
+            << "Disable Accessibility" << "pm list packages" << "error: device '192.168.1.50:5555' not found\n" << 1 << 0
+            << "critical::The device cannot be reached: device '192.168.1.50:5555' not found";
+        QTest::newRow("read silent") << "Disable Accessibility" << "settings get" << "" << 0 << 1 << silent;
+        QTest::newRow("read, device offline") << "Enable Accessibility" << "settings get" << "error: device offline\n"
+                                              << 1 << 1 << "critical::The device cannot be reached: device offline";
+        QTest::newRow("read refused")
+            << "Enable Accessibility" << "settings get"
+            << "\nException occurred while executing 'get':\njava.lang.SecurityException: Permission denial\n" << 255
+            << 1 << "critical::Cannot read the accessibility settings of the device. See log.";
+        QTest::newRow("write silent") << "Enable Accessibility" << "settings put" << "" << 0 << 2 << silent;
+        QTest::newRow("write refused")
+            << "Enable Accessibility" << "settings put"
+            << "\nException occurred while executing 'put':\njava.lang.SecurityException: Permission denial: writing "
+               "to settings requires:android.permission.WRITE_SECURE_SETTINGS\n"
+            << 255 << 2 << "critical::The device did not take the accessibility settings. See log.";
+        QTest::newRow("status silent after Disable") << "Disable Accessibility" << "dumpsys accessibility" << "" << 0 << 2
+                                                     << "critical:Accessibility Status:The device cannot be reached: "
+                                                        "no answer from the device";
+    }
+    void serviceStopsWithoutTheDevicesWord()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, step);
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        QFETCH(int, settingsCalls);
+        QFETCH(QString, box);
+        Bed bed;
+        bed.scenario().addRegex(deviceArgs + step + " ", answer, exitCode);
+        bed.script("com.example/.Reader:" + component + "\n" + done, "  Enabled services:{}\n");
+        bed.openWithBox();
+        bed.prompt().queueDialog(choose(choice));
+
         bed.window().projectivyAccess();
-        QCOMPARE(bed.lastBox(), QString("critical::Cannot read the accessibility settings of the device. See log."));
-        QCOMPARE(bed.settingsCalls(), QStringList{"get secure enabled_accessibility_services"});
-        QVERIFY(bed.logLines().contains("enabled_accessibility_services not read: error: device offline"));
+
+        QCOMPARE(bed.lastBox(), box);
+        QCOMPARE(bed.settingsCalls().size(), settingsCalls);
+        QVERIFY(!bed.logLines().contains("Projectivy service NOT active."));
     }
 
     void untestedBuildIsNamedAndCancelSendsNothing()
     {
         Bed bed;
-        bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N.1\n");
+        bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id" + proven, "RS8145.3070N.1\n" + done);
         bed.openWithBox();
         Web web;
         QVERIFY(web.start(bed));
@@ -194,7 +247,8 @@ private slots:
         QCOMPARE(title, QString("Accessibility"));
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(!(flags & Qt::WindowTitleHint));
-        QCOMPARE(bed.deviceCalls("192.168.1.50:5555"), (QList<QStringList>{{"shell", "getprop", "ro.build.display.id"}}));
+        QCOMPARE(bed.deviceCalls("192.168.1.50:5555"),
+                 (QList<QStringList>{{"shell", "getprop", "ro.build.display.id", "&&", "echo", "morvane-done"}}));
 
         // Accepted now, with the release asked at an address of its own: once
         // that request is answered, one sent on Cancel would have been too.
@@ -221,38 +275,52 @@ private slots:
     void downloadAndInstall()
     {
         Bed bed;
-        bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id$", "RS8145.3070N\n");
+        bed.scenario().addRegex(deviceArgs + "getprop ro.build.display.id" + proven, "RS8145.3070N\n" + done);
         bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 install -r ", "Performing Streamed Install\nSuccess\n");
         bed.openWithBox();
         Web web;
         QVERIFY(web.start(bed));
         web.release("launcher-4.66.apk");
         web.server.answer("/files/launcher.apk", 200, "PK\3\4 launcher bytes");
-        QString text;
         bed.prompt().queueDialog(choose("Download APK"));
-        bed.prompt().queueDialog([&](QDialog* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            text = box ? box->text() : QString("<not a message box>");
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == "Install")
-                    button->click();
-            }
-            return 0;
-        });
+        bed.prompt().queueButton(Prompt::actionButton(0));
 
         bed.window().projectivyAccess();
-        QTRY_COMPARE(bed.prompt().ofKind("dialog").size(), 2);
+        QTRY_COMPARE(bed.prompt().ofKind("message").size(), 1);
 
         const QString path = web.folder + "/launcher-4.66.apk";
-        QCOMPARE(bed.prompt().ofKind("dialog").last().title, QString("Download Complete"));
-        QCOMPARE(text, QString("Download complete, see log for details"));
+        const RecordingPrompt::Shown offer = bed.prompt().ofKind("message").first();
+        QCOMPARE(offer.title, QString("Download Complete"));
+        QCOMPARE(offer.text, QString("Download complete, see log for details"));
+        QCOMPARE(offer.items, QStringList{"Install"});
+        QCOMPARE(offer.buttons, int(Prompt::Ok));
+        QCOMPARE(offer.defaultButton, int(Prompt::Ok)); // Enter keeps the file without installing it
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("PK\3\4 launcher bytes"));
         QCOMPARE(web.agents(), (QStringList{web.api + " QtApp", "/latest/download QtApp", "/files/launcher.apk QtApp"}));
         QVERIFY(bed.logLines().contains("Download complete, saved to: " + path));
-        QCOMPARE(bed.deviceCalls("192.168.1.50:5555").last(), (QStringList{"install", "-r", path}));
+        QTRY_COMPARE(bed.deviceCalls("192.168.1.50:5555").last(), (QStringList{"install", "-r", path}));
         QCOMPARE(bed.prompt().shown.size(), 2); // the install succeeded quietly
+    }
+
+    void downloadKeptWithoutInstall()
+    {
+        Bed bed;
+        bed.openWithBox();
+        Web web;
+        QVERIFY(web.start(bed));
+        web.release("launcher-4.66.apk");
+        web.server.answer("/files/launcher.apk", 200, "PK\3\4 launcher bytes");
+        bed.prompt().queueDialog(choose("Download APK"));
+        bed.prompt().queueButton(Prompt::Ok);
+
+        bed.window().projectivyAccess();
+        QTRY_COMPARE(bed.prompt().ofKind("message").size(), 1);
+
+        QVERIFY(QFile::exists(web.folder + "/launcher-4.66.apk"));
+        for (const QStringList& call : bed.deviceCalls("192.168.1.50:5555"))
+            QVERIFY(call.first() != "install");
     }
 
     void downloadFailures_data()

@@ -126,8 +126,19 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("wlan") << "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57 \n"
                               << "192.168.1.57";
-        QTest::newRow("first of two") << "10.0.0.0/8 dev eth0  src 10.1.2.3\n192.168.1.0/24 dev wlan0 src 192.168.1.9\n"
-                                      << "10.1.2.3";
+        QTest::newRow("wlan before eth") << "10.0.0.0/8 dev eth0  src 10.1.2.3\n192.168.1.0/24 dev wlan0 src 192.168.1.9\n"
+                                         << "192.168.1.9";
+        // A VPN app's tunnel is listed first on many devices.
+        QTest::newRow("wlan before a tunnel")
+            << "10.8.0.0/24 dev tun0 proto kernel scope link src 10.8.0.2\n"
+               "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57\n"
+            << "192.168.1.57";
+        QTest::newRow("eth before a tunnel") << "10.8.0.0/24 dev tun0 scope link src 10.8.0.2\n"
+                                                "192.168.2.0/24 dev eth0 scope link src 192.168.2.20\n"
+                                             << "192.168.2.20";
+        QTest::newRow("first of two wlan") << "192.168.1.0/24 dev wlan0 src 192.168.1.9\n10.0.0.0/8 dev wlan1 src 10.1.2.3\n"
+                                           << "192.168.1.9";
+        QTest::newRow("a tunnel alone") << "10.8.0.0/24 dev tun0 scope link src 10.8.0.2\n" << "10.8.0.2";
         QTest::newRow("tab after src") << "default via 1.1.1.1 src\t172.16.0.4" << "172.16.0.4";
         QTest::newRow("no src") << "default via 192.168.1.1 dev wlan0\n" << "";
         QTest::newRow("adb error") << "error: device offline\n" << "";
@@ -159,6 +170,27 @@ private slots:
         const TimerSetting screen = screensaverSetting();
         QCOMPARE((QStringList{screen.nameSpace, screen.key, screen.onValue, screen.offValue}),
                  (QStringList{"system", "screen_off_timeout", "300000", "2147460000"}));
+    }
+
+    // What the timers dialog shows of a value: a whole number, or nothing.
+    // Its field's mask would keep the digits of anything else.
+    void timerValues_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("number") << "600000\n" << "600000";
+        QTest::newRow("minus one") << "-1\r\n" << "-1";
+        QTest::newRow("blanks around") << " 1 \r\n" << "1";
+        QTest::newRow("null") << "null\n" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("a warning before it") << "WARNING: linker: libx.so has text relocations\n600000" << "";
+        QTest::newRow("adb's error") << "error: device '127.0.0.1:16851' not found" << "";
+    }
+    void timerValues()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        QCOMPARE(timerValue(answer), shown);
     }
 
     void accessibilityList_data()

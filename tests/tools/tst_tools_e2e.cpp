@@ -1,4 +1,5 @@
 #include "recordingprompt.h"
+#include "shellprotocolrows.h"
 #include "endtoendfixture.h"
 #include "emulatedwindowbed.h"
 #include "smalldisk.h"
@@ -26,7 +27,13 @@ struct Options {
     bool usb = false; // a record that names the device by its serial, as a USB one
     EmulatedDevice::ShellProtocol protocol = EmulatedDevice::ShellProtocol::V2;
     QString wirelessAddress;
+    // Unauthorized: the device refuses this computer's key, and adb lists
+    // it so; every command then gets "error: device unauthorized.".
+    bool unauthorized = false;
 };
+
+// The actions whose checks meet a device that is gone or unauthorized.
+enum class Action { LauncherEnable, Busybox, ReinstallBusybox, Timers, SendText, StartApp, StopApp, Remount };
 
 } // namespace
 
@@ -49,13 +56,17 @@ class ToolsEndToEndTest : public QObject
     // the device, connected through the program and selected.
     static bool openBed(Bed& bed, const Options& options = Options())
     {
-        if (!bed.build(options.protocol))
-            return false;
+        return bed.build(options.protocol) && openBuiltBed(bed, options);
+    }
+
+    // openBed for a device root already built (and changed before its start).
+    static bool openBuiltBed(Bed& bed, const Options& options)
+    {
         bed.env()->writeSettings({{QStringLiteral("checkversion"), false}});
         bed.device.setRebootDowntime(500);
         if (!options.wirelessAddress.isEmpty() && !bed.device.setWirelessAddress(options.wirelessAddress))
             return false;
-        if (!bed.device.start())
+        if (!bed.device.start(options.unauthorized ? EmulatedDevice::State::Unauthorized : EmulatedDevice::State::Device))
             return false;
         bed.window->open();
         QSqlQuery query;
@@ -70,8 +81,13 @@ class ToolsEndToEndTest : public QObject
             return false;
         // Connected by adb itself: the program's connect (tested with the
         // device table) adds the device's information block to the log.
-        if (!bed.connectByAdb())
+        if (options.unauthorized) {
+            bed.adb->run({"connect", bed.device.serial()});
+            if (!bed.adb->waitForState(bed.device.serial(), "unauthorized", 10000))
+                return false;
+        } else if (!bed.connectByAdb()) {
             return false;
+        }
         bed.w().loadDeviceTableX(bed.w().deviceTable);
         bed.window->setStatus(QStringLiteral("Emu"), QStringLiteral("Connected"));
         bed.window->select(QStringLiteral("Emu"));
@@ -380,6 +396,222 @@ private slots:
         bed.w().projectivyAccess();
         QCOMPARE(bed.device.setting("secure", "enabled_accessibility_services"), QString("com.example/.Reader"));
         QCOMPARE(bed.prompt()->texts().last(), QString("Service not active"));
+    }
+
+    // Every check of the tools on a device that has gone (it stopped after it
+    // was connected) or that refuses this computer: adb's error is told as
+    // the device not being reached, never read as "not installed", "not
+    // there", a value or a success, and nothing follows it.
+    void checksOnADeviceThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("unauthorized");
+        QTest::addColumn<bool>("forgotten"); // adb no longer lists the device that went
+        const QList<QPair<const char*, Action>> actions{
+            {"launcher's package check", Action::LauncherEnable},
+            {"busybox check", Action::Busybox},
+            {"Reinstall Busybox", Action::ReinstallBusybox},
+            {"timers", Action::Timers},
+            {"send text", Action::SendText},
+            {"start app", Action::StartApp},
+            {"stop app", Action::StopApp},
+            {"remount", Action::Remount},
+        };
+        for (const auto& action : actions) {
+            QTest::addRow("%s, device gone", action.first) << int(action.second) << false << false;
+            // "error: device '127.0.0.1:PORT' not found": its digits are no value.
+            QTest::addRow("%s, device not found", action.first) << int(action.second) << false << true;
+            QTest::addRow("%s, unauthorized", action.first) << int(action.second) << true << false;
+        }
+    }
+    void checksOnADeviceThatDoesNotAnswer()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, unauthorized);
+        QFETCH(bool, forgotten);
+        Bed bed;
+        Options options;
+        options.unauthorized = unauthorized;
+        QVERIFY(openBed(bed, options));
+        const QString serial = bed.device.serial();
+        if (!unauthorized)
+            QVERIFY(bed.device.stop());
+        if (forgotten)
+            QVERIFY(bed.adb->run({"disconnect", serial}).text().startsWith("disconnected"));
+        const auto acceptDialog = [](QDialog*) { return int(QDialog::Accepted); };
+
+        switch (Action(action)) {
+        case Action::LauncherEnable:
+            bed.prompt()->queueDialog([](QDialog* dialog) {
+                dialog->findChildren<QRadioButton*>().first()->setChecked(true);
+                return int(QDialog::Accepted);
+            });
+            bed.w().projectivyAccess();
+            break;
+        case Action::Busybox:
+            QVERIFY(!bed.w().is_busybox());
+            break;
+        case Action::ReinstallBusybox:
+            bed.prompt()->queueButton(Prompt::Yes);
+            QVERIFY(!bed.w().on_actionReiinstall_Busybox_triggered("Busybox not found. Install?"));
+            break;
+        case Action::Timers:
+            bed.prompt()->queueDialog(acceptDialog);
+            bed.w().pushTimers_clicked();
+            QVERIFY(bed.prompt()->ofKind("dialog").isEmpty()); // no values to show
+            break;
+        case Action::SendText:
+            bed.prompt()->queueText("hello");
+            bed.w().on_actionSend_text_triggered();
+            break;
+        case Action::StartApp:
+            bed.prompt()->queueDialog(acceptDialog);
+            bed.w().startapp_clicked();
+            break;
+        case Action::StopApp:
+            bed.prompt()->queueDialog(acceptDialog);
+            bed.w().stopapp_clicked();
+            break;
+        case Action::Remount:
+            bed.w().on_actionMount_system_RW_triggered();
+            break;
+        }
+
+        QVERIFY(!bed.prompt()->shown.isEmpty());
+        const RecordingPrompt::Shown box = bed.prompt()->shown.last();
+        QVERIFY2(box.kind == "critical" || box.kind == "warning", qPrintable(box.kind + ": " + box.text));
+        const QString reached = "The device cannot be reached: ";
+        QVERIFY2(box.text.startsWith(reached) || box.text.contains("\n" + reached), qPrintable(box.text));
+        // adb's own words, not a number made of its digits.
+        if (unauthorized)
+            QVERIFY2(box.text.contains("device unauthorized"), qPrintable(box.text));
+        if (forgotten)
+            QVERIFY2(box.text.contains("device '" + serial + "' not found"), qPrintable(box.text));
+        for (const QString& text : bed.prompt()->texts()) {
+            QVERIFY2(!text.startsWith("busybox install failed") && text != "Busybox installed."
+                         && text != "Projectivy not installed" && !text.contains("adjusted"),
+                     qPrintable(text));
+        }
+    }
+
+    // The device goes away while the accessibility list is read: the empty
+    // answer is no list, nothing is written, and the user's other services
+    // stay.
+    void launcherKeepsTheListWhenTheReadGetsNoAnswer_data() { addShellProtocolRows(); }
+    void launcherKeepsTheListWhenTheReadGetsNoAnswer()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        Bed bed;
+        QVERIFY(bed.build(protocol));
+        const QString services = "com.example/.Reader:com.example.other/.Magnifier";
+        QVERIFY(bed.device.setSdk(30));
+        QVERIFY(bed.device.addPackage("com.spocky.projengmenu", "4.66", 466));
+        QVERIFY(bed.device.setSetting("secure", "enabled_accessibility_services", services));
+        bed.device.setStopDuringCommand("settings get secure enabled_accessibility_services", 0);
+        Options options;
+        options.protocol = protocol;
+        QVERIFY(openBuiltBed(bed, options));
+        bed.prompt()->queueDialog([](QDialog* dialog) {
+            dialog->findChildren<QRadioButton*>().first()->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+
+        bed.w().projectivyAccess();
+
+        QCOMPARE(bed.prompt()->shown.last().kind, QString("critical"));
+        QVERIFY2(bed.prompt()->shown.last().text.startsWith("The device cannot be reached: "),
+                 qPrintable(bed.prompt()->shown.last().text));
+        QCOMPARE(bed.device.setting("secure", "enabled_accessibility_services"), services);
+        QVERIFY(!bed.device.recordedServices().join('\n').contains("settings put"));
+    }
+
+    // "ip route" lists a VPN's tunnel before Wi-Fi: the Wi-Fi address is the
+    // one connected to. With no route at all, nothing is sent.
+    void wirelessAdbTakesTheWifiRoute()
+    {
+        Bed bed;
+        Options options;
+        options.usb = true;
+        options.wirelessAddress = EmulatedDevice::freeLoopbackAddress(5555);
+        const QString address = options.wirelessAddress;
+        QVERIFY(bed.build(options.protocol));
+        QVERIFY(bed.device.setWirelessAddress(address));
+        QVERIFY(bed.device.setRouteTable({"10.8.0.0/24 dev tun0 proto kernel scope link src 10.8.0.2",
+                                          "127.0.0.0/8 dev wlan0 proto kernel scope link src " + address}));
+        QVERIFY(openBuiltBed(bed, options));
+        QString label;
+        bed.prompt()->queueDialog([&](QDialog* dialog) {
+            label = dialog->findChild<QLabel*>("tcplabel")->text();
+            return int(QDialog::Accepted);
+        });
+
+        WirelessAdb wireless(bed.w());
+        wireless.setConnectDelay(300);
+        wireless.enable();
+        QTRY_COMPARE_WITH_TIMEOUT(bed.prompt()->shown.size(), 2, 20000);
+
+        QCOMPARE(label, "Device IP: " + address);
+        QCOMPARE(bed.prompt()->shown.last().text, "Wireless ADB enabled for " + address);
+    }
+
+    void wirelessAdbWithoutARouteSendsNothing_data() { addShellProtocolRows(); }
+    void wirelessAdbWithoutARouteSendsNothing()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        Bed bed;
+        Options options;
+        options.usb = true;
+        options.protocol = protocol;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setRouteTable({}));
+        QVERIFY(openBuiltBed(bed, options));
+        bed.prompt()->queueDialog([](QDialog*) { return int(QDialog::Accepted); });
+
+        WirelessAdb wireless(bed.w());
+        wireless.setConnectDelay(10);
+        wireless.enable();
+        QTest::qWait(200);
+
+        QCOMPARE(bed.prompt()->shown.size(), 1); // the box, and no dialog
+        QCOMPARE(bed.prompt()->shown.first().text,
+                 QString("The device has no network address, so it was not switched to TCP/IP.\n"
+                         "Connect it to Wi-Fi first."));
+        QVERIFY(!bed.device.recordedServices().contains("tcpip:5555"));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+    }
+
+    // Start and Stop App are told only with the device's word.
+    void startAndStopAreProven_data() { addShellProtocolRows(); }
+    void startAndStopAreProven()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        Bed bed;
+        Options options;
+        options.protocol = protocol;
+        QVERIFY(openBed(bed, options));
+        const auto type = [](const QString& text) {
+            return [text](QDialog* dialog) {
+                dialog->findChild<QLineEdit*>("packagename")->setText(text);
+                return int(QDialog::Accepted);
+            };
+        };
+        bed.prompt()->queueDialog(type("org.xbmc.kodi/.Splash"));
+        bed.w().startapp_clicked();
+        QVERIFY(bed.device.isRunningPackage("org.xbmc.kodi"));
+        QCOMPARE(bed.prompt()->ofKind("warning").size(), 0);
+
+        bed.prompt()->queueDialog(type("org.xbmc.kodi"));
+        bed.w().stopapp_clicked();
+        QVERIFY(!bed.device.isRunningPackage("org.xbmc.kodi"));
+        QCOMPARE(bed.prompt()->ofKind("warning").size(), 0);
+
+        // am says in words that the activity does not exist (with exit code
+        // 1, which shell v1 does not carry).
+        bed.prompt()->queueDialog(type("com.none/.Main"));
+        bed.w().startapp_clicked();
+        QCOMPARE(bed.prompt()->ofKind("warning").size(), 1);
+        QCOMPARE(bed.prompt()->shown.last().text,
+                 QString("Failed to start application.\nActivity class {com.none/com.none.Main} does not exist."));
     }
 };
 

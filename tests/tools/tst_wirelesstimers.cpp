@@ -16,6 +16,9 @@ class WirelessTimersTest : public QObject
     Q_OBJECT
 
     static QString route() { return "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57\n"; }
+    // The end of a proven command, and the device's word that it ran.
+    const QString proven = QStringLiteral(" && echo morvane-done$");
+    const QString done = QStringLiteral("morvane-done\n");
 
     // The USB stick "Stick" (R58M123), connected and selected.
     static void openUsbBed(WindowBed& bed)
@@ -46,8 +49,6 @@ private slots:
                                  << "warning:Failure:Failed to connect over TCP/IP to 192.168.1.57";
         QTest::newRow("unauthorized") << route() << "failed to authenticate to 192.168.1.57:5555\n"
                                       << "warning:Failure:Failed to connect over TCP/IP to 192.168.1.57";
-        QTest::newRow("no address") << "default via 192.168.1.1 dev wlan0\n" << "connected to localhost:5555\n"
-                                    << "warning:Failure:Failed to connect over TCP/IP to ";
     }
     void wirelessConnect()
     {
@@ -55,7 +56,8 @@ private slots:
         QFETCH(QString, connectAnswer);
         QFETCH(QString, box);
         WindowBed bed;
-        bed.scenario().addExact({"-s", "R58M123", "shell", "ip", "route"}, routes);
+        bed.scenario().addExact({"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done"},
+                                routes + "morvane-done\n");
         bed.scenario().addExact({"-s", "R58M123", "shell", "getprop", "persist.adb.tcp.port"}, "\n");
         bed.scenario().addExact({"-s", "R58M123", "tcpip", "5555"}, "restarting in TCP mode port: 5555\n");
         bed.scenario().addRegex("^connect ", connectAnswer);
@@ -73,28 +75,82 @@ private slots:
         QCOMPARE(callsWithoutDevices(bed).size(), 3); // the connect waits for the delay
         QTRY_COMPARE(bed.prompt().shown.size(), 2);
 
-        const bool found = routes.contains("src");
-        QCOMPARE(label, found ? QString("Device IP: 192.168.1.57") : QString("Device IP: "));
+        QCOMPARE(label, QString("Device IP: 192.168.1.57"));
         const RecordingPrompt::Shown shown = bed.prompt().shown.last();
         QCOMPARE(shown.kind + ":" + shown.title + ":" + shown.text, box);
-        QList<QStringList> expected{{"-s", "R58M123", "shell", "ip", "route"},
+        QList<QStringList> expected{{"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done"},
                                     {"-s", "R58M123", "shell", "getprop", "persist.adb.tcp.port"},
-                                    {"-s", "R58M123", "tcpip", "5555"}};
-        if (found)
-            expected << QStringList{"connect", "192.168.1.57:5555"};
+                                    {"-s", "R58M123", "tcpip", "5555"},
+                                    {"connect", "192.168.1.57:5555"}};
         if (box.startsWith("information"))
             expected << QStringList{"disconnect", "192.168.1.57:5555"};
         QCOMPARE(callsWithoutDevices(bed), expected);
         const QStringList log = bed.logLines();
-        QVERIFY(log.contains(found ? "Device IP: 192.168.1.57" : "Device IP: "));
+        QVERIFY(log.contains("Device IP: 192.168.1.57"));
         QVERIFY(log.contains("restarting in TCP mode port: 5555"));
-        if (found)
-            QVERIFY(log.contains("adb connect: " + connectAnswer.trimmed()));
+        QVERIFY(log.contains("adb connect: " + connectAnswer.trimmed()));
+    }
+
+    // Without an address to connect to, or without an answer, the device is
+    // not switched to TCP/IP: the box says why and nothing is sent.
+    void wirelessSendsNothingWithoutAddress_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("box");
+        const QString none = "The device has no network address, so it was not switched to TCP/IP.\n"
+                             "Connect it to Wi-Fi first.";
+        QTest::newRow("no route") << "morvane-done\n" << 0 << none;
+        QTest::newRow("no src") << "default via 192.168.1.1 dev wlan0\nmorvane-done\n" << 0 << none;
+        QTest::newRow("device gone") << "error: device 'R58M123' not found\n" << 1
+                                     << "The device cannot be reached: device 'R58M123' not found";
+        QTest::newRow("silence") << "" << 0 << "The device cannot be reached: no answer from the device";
+    }
+    void wirelessSendsNothingWithoutAddress()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        QFETCH(QString, box);
+        WindowBed bed;
+        bed.scenario().addRegex("^-s R58M123 shell ip route", answer, exitCode);
+        bed.scenario().addRegex("^-s R58M123 ", "");
+        openUsbBed(bed);
+        bed.prompt().queueDialog([](QDialog*) { return int(QDialog::Accepted); });
+
+        WirelessAdb wireless(bed.window());
+        wireless.setConnectDelay(10);
+        wireless.enable();
+        QTest::qWait(100);
+
+        QCOMPARE(bed.prompt().shown.size(), 1); // the box, and no dialog
+        QCOMPARE(bed.prompt().shown.first().kind + ":" + bed.prompt().shown.first().text, "critical:" + box);
+        QCOMPARE(callsWithoutDevices(bed),
+                 (QList<QStringList>{{"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done"}}));
+    }
+
+    // adb's refusal of the switch is told, and no connect follows.
+    void refusedTcpipIsTold()
+    {
+        WindowBed bed;
+        bed.scenario().addRegex("^-s R58M123 shell ip route", route() + "morvane-done\n");
+        bed.scenario().addExact({"-s", "R58M123", "tcpip", "5555"}, "error: device offline\n", 1);
+        bed.scenario().addRegex("^-s R58M123 ", "");
+        openUsbBed(bed);
+        bed.prompt().queueDialog([](QDialog*) { return int(QDialog::Accepted); });
+        WirelessAdb wireless(bed.window());
+        wireless.setConnectDelay(10);
+        wireless.enable();
+        QTest::qWait(100);
+        QCOMPARE(bed.prompt().shown.last().text,
+                 QString("Wireless ADB not enabled.\nThe device cannot be reached: device offline"));
+        for (const QStringList& call : bed.calls())
+            QVERIFY(call.first() != "connect");
     }
 
     void wirelessNeedsUsbAndConsent()
     {
         WindowBed bed;
+        bed.scenario().addRegex("^-s \\S+ shell ip route", route() + done);
         bed.scenario().addRegex("^-s \\S+ shell ", "");
         openUsbBed(bed);
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
@@ -155,12 +211,12 @@ private slots:
         QFETCH(QString, screenPut);
         WindowBed bed;
         const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
-        bed.scenario().addRegex(s + "getprop ro.build.version.release$", release + "\n");
-        bed.scenario().addRegex(s + "settings get " + nameSpace + " " + key + "$", sleepRead).times(1);
-        bed.scenario().addRegex(s + "settings get system screen_off_timeout$", screenRead).times(1);
-        bed.scenario().addRegex(s + "settings get " + nameSpace + " " + key + "$", sleepPut + "\n");
-        bed.scenario().addRegex(s + "settings get system screen_off_timeout$", screenPut + "\n");
-        bed.scenario().addRegex(s + "settings put ", "");
+        bed.scenario().addRegex(s + "getprop ro.build.version.release" + proven, release + "\n" + done);
+        bed.scenario().addRegex(s + "settings get " + nameSpace + " " + key + proven, sleepRead + "\n" + done).times(1);
+        bed.scenario().addRegex(s + "settings get system screen_off_timeout" + proven, screenRead + "\n" + done).times(1);
+        bed.scenario().addRegex(s + "settings get " + nameSpace + " " + key + proven, sleepPut + "\n" + done);
+        bed.scenario().addRegex(s + "settings get system screen_off_timeout" + proven, screenPut + "\n" + done);
+        bed.scenario().addRegex(s + "settings put ", done);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         QStringList checked;
@@ -188,9 +244,10 @@ private slots:
             if (call.value(2) == "put")
                 sent << call;
         }
-        QCOMPARE(sent, (QList<QStringList>{{"shell", "settings", "put", nameSpace, key, "'" + sleepPut + "'"},
+        QCOMPARE(sent, (QList<QStringList>{{"shell", "settings", "put", nameSpace, key, "'" + sleepPut + "'", "&&", "echo",
+                                            "morvane-done"},
                                            {"shell", "settings", "put", "system", "screen_off_timeout",
-                                            "'" + screenPut + "'"}}));
+                                            "'" + screenPut + "'", "&&", "echo", "morvane-done"}}));
         QCOMPARE(bed.prompt().shown.last().kind + ":" + bed.prompt().shown.last().text,
                  QString("information:Sleep/Screensaver values adjusted"));
         const QStringList log = bed.logLines();
@@ -215,11 +272,11 @@ private slots:
         QFETCH(QString, logLine);
         WindowBed bed;
         const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
-        bed.scenario().addRegex(s + "getprop ro.build.version.release$", "9\n");
-        bed.scenario().addRegex(s + "settings get secure sleep_timeout$", sleepRead).times(1);
-        bed.scenario().addRegex(s + "settings get secure sleep_timeout$", sleepAfter);
-        bed.scenario().addRegex(s + "settings get system screen_off_timeout$", "600000\n");
-        bed.scenario().addRegex(s + "settings put ", "");
+        bed.scenario().addRegex(s + "getprop ro.build.version.release" + proven, "9\n" + done);
+        bed.scenario().addRegex(s + "settings get secure sleep_timeout" + proven, sleepRead + done).times(1);
+        bed.scenario().addRegex(s + "settings get secure sleep_timeout" + proven, sleepAfter + done);
+        bed.scenario().addRegex(s + "settings get system screen_off_timeout" + proven, "600000\n" + done);
+        bed.scenario().addRegex(s + "settings put ", done);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         QString shownSleep = "<no dialog>";
@@ -245,11 +302,68 @@ private slots:
         QVERIFY2(bed.logLines().contains(logLine), qPrintable(bed.env().logText()));
     }
 
+    // adb's error is shown as an error, never as a value: the dialog does
+    // not open and nothing is written.
+    void timersOnADeviceThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<QString>("failing"); // the read that gets adb's answer
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("box");
+        const QString gone = "error: device '192.168.1.50:5555' not found\n";
+        const QString goneBox = "The device cannot be reached: device '192.168.1.50:5555' not found";
+        QTest::newRow("release") << "getprop ro.build.version.release" << gone << goneBox;
+        QTest::newRow("sleep value") << "settings get secure sleep_timeout" << gone << goneBox;
+        QTest::newRow("screensaver value") << "settings get system screen_off_timeout" << gone << goneBox;
+        QTest::newRow("silent read") << "settings get system screen_off_timeout" << ""
+                                     << "The device cannot be reached: no answer from the device";
+    }
+    void timersOnADeviceThatDoesNotAnswer()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, answer);
+        QFETCH(QString, box);
+        WindowBed bed;
+        const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
+        bed.scenario().addRegex(s + failing + proven, answer, answer.isEmpty() ? 0 : 1);
+        bed.scenario().addRegex(s + "getprop ro.build.version.release" + proven, "9\n" + done);
+        bed.scenario().addRegex(s + "settings get ", "600000\n" + done);
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        bed.window().pushTimers_clicked();
+        QCOMPARE(bed.prompt().shown.size(), 1); // the box, no dialog
+        QCOMPARE(bed.prompt().shown.first().kind + ":" + bed.prompt().shown.first().text, "critical:" + box);
+        for (const QStringList& call : bed.deviceCalls("192.168.1.50:5555"))
+            QVERIFY(call.value(2) != "put");
+        QVERIFY(bed.logLines().contains(box));
+    }
+
+    // The device went away after the dialog: the first put gets no answer,
+    // nothing more is sent, and the box says why.
+    void timersLostOnTheWay()
+    {
+        WindowBed bed;
+        const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
+        bed.scenario().addRegex(s + "getprop ro.build.version.release" + proven, "9\n" + done);
+        bed.scenario().addRegex(s + "settings get ", "600000\n" + done);
+        bed.scenario().addRegex(s + "settings put ", "");
+        bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
+        bed.prompt().queueDialog([](QDialog*) { return int(QDialog::Accepted); });
+        bed.window().pushTimers_clicked();
+        QCOMPARE(bed.prompt().shown.last().text,
+                 QString("The device cannot be reached: no answer from the device\n"
+                         "Sleep/Screensaver values not adjusted. See log."));
+        int puts = 0;
+        for (const QStringList& call : bed.deviceCalls("192.168.1.50:5555"))
+            puts += call.value(2) == "put" ? 1 : 0;
+        QCOMPARE(puts, 1);
+    }
+
     void cancelledTimersWriteNothing()
     {
         WindowBed bed;
-        bed.scenario().addRegex("^-s \\S+ shell getprop ro.build.version.release$", "11\n");
-        bed.scenario().addRegex("^-s \\S+ shell settings get ", "0\n");
+        bed.scenario().addRegex("^-s \\S+ shell getprop ro.build.version.release" + proven, "11\n" + done);
+        bed.scenario().addRegex("^-s \\S+ shell settings get ", "0\n" + done);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         bed.window().pushTimers_clicked();
