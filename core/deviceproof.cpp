@@ -85,6 +85,9 @@ QString failureReason(const QString& output)
     if (lines.isEmpty())
         return noAnswerReason();
     for (const QString& line : lines) {
+        // "error: closed": the device dropped the command without a word.
+        if (line == QLatin1String("error: closed"))
+            return noAnswerReason();
         if (line.startsWith(QLatin1String("error: ")))
             return line.mid(7);
     }

@@ -151,6 +151,29 @@ private slots:
         adb->run({"disconnect", device->emu.serial()});
     }
 
+    // A device that goes as a quick check arrives: the check gets no answer
+    // (and adb's own error), never a "no".
+    void aCheckThatGetsNoAnswer_data() { addShellProtocolRows(); }
+    void aCheckThatGetsNoAnswer()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        auto device = std::make_unique<Device>();
+        device->emu.setShellProtocol(protocol);
+        QVERIFY(device->emu.buildRoot(device->dir.filePath("root")));
+        device->emu.setStopDuringCommand("test -e", 0);
+        QVERIFY2(device->emu.start(), qPrintable(device->emu.errorString()));
+        adb->run({"connect", device->emu.serial()});
+        QVERIFY(adb->waitForState(device->emu.serial(), "device", 10000));
+
+        AdbLine check = lineFor(*device);
+        check.shell("test -e").word("/sdcard/no such folder").answerYesNo();
+        const DeviceCheck gone = runCheck(check);
+        QVERIFY(QTest::qWaitFor([&] { return !device->emu.isRunning(); }, 5000));
+        QCOMPARE(gone.answer, DeviceCheck::Answer::Unreachable);
+        QCOMPARE(gone.reason, noAnswerReason()); // adb says "error: closed"
+        adb->run({"disconnect", device->emu.serial()});
+    }
+
     void anUnauthorizedDeviceIsUnreachable()
     {
         const auto device = startDevice(EmulatedDevice::ShellProtocol::V2, EmulatedDevice::State::Unauthorized);
@@ -175,6 +198,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("silence") << "" << noAnswerReason();
         QTest::newRow("adb's error") << "error: device offline\n" << "device offline";
+        QTest::newRow("the device dropped the command") << "error: closed\n" << noAnswerReason();
         QTest::newRow("adb's error after its server notes")
             << "* daemon not running; starting now at tcp:27001\n* daemon started successfully\n"
                "error: device '127.0.0.1:16851' not found\n"

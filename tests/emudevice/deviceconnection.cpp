@@ -210,15 +210,22 @@ void DeviceConnection::open(const AdbPacket& packet)
     auto* s = new DeviceStream(this, m_nextId, packet.arg0, m_record);
     bool started = false;
     if (service.startsWith(QLatin1String("shell:")) || service.startsWith(QLatin1String("shell,"))) {
-        started = openShell(service, s);
         // --stop-during-command: the device goes while this command runs,
         // and takes the connection with it before any exit code is sent.
-        if (started && !m_options.stopDuringCommand.isEmpty()
-            && service.mid(service.indexOf(QLatin1Char(':')) + 1).contains(m_options.stopDuringCommand)) {
-            if (m_record)
-                m_record->syncRequest(QStringLiteral("STOP"), m_options.stopDuringCommand);
-            QTimer::singleShot(m_options.stopDuringCommandMs, qApp, &QCoreApplication::quit);
+        // With 0 ms it goes as the command arrives, before it can run, so
+        // that even a quick check gets no answer.
+        const bool stops = !m_options.stopDuringCommand.isEmpty()
+            && service.mid(service.indexOf(QLatin1Char(':')) + 1).contains(m_options.stopDuringCommand);
+        if (stops && m_record)
+            m_record->syncRequest(QStringLiteral("STOP"), m_options.stopDuringCommand);
+        if (stops && m_options.stopDuringCommandMs == 0) {
+            delete s;
+            QCoreApplication::quit();
+            return;
         }
+        started = openShell(service, s);
+        if (started && stops)
+            QTimer::singleShot(m_options.stopDuringCommandMs, qApp, &QCoreApplication::quit);
     } else if (service.startsWith(QLatin1String("exec:"))) {
         QStringList arguments{QStringLiteral("--in-root"), m_options.root, QStringLiteral("--shell")};
         if (service.size() > 5)

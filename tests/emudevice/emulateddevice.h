@@ -153,8 +153,10 @@ public:
     // A device that stops while a shell command runs (mid-copy, mid-delete):
     // once a shell command whose text holds commandPart has run afterMs, the
     // device program ends as on stop(). adb then gets no exit code, so on
-    // shell v2 it exits 0 with whatever output had come. The record holds
-    // "STOP commandPart". An empty commandPart (the default) never stops.
+    // shell v2 it exits 0 with whatever output had come. With afterMs 0 the
+    // device goes as the command arrives, before it runs (a quick check
+    // would otherwise answer first). The record holds "STOP commandPart".
+    // An empty commandPart (the default) never stops.
     void setStopDuringCommand(const QString& commandPart, int afterMs = 0)
     {
         m_stopDuringCommand = commandPart;

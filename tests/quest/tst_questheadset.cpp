@@ -328,7 +328,7 @@ private slots:
 
         QCOMPARE(seen.power, 3);
         QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "information", "warning"}));
-        QCOMPARE(bed.deviceCalls(serial).value(2), (QStringList{"shell", "svc", "power", "stayon", "false"}));
+        QCOMPARE(bed.deviceCalls(serial).value(2), proven({"shell", "svc", "power", "stayon", "false"}));
         QCOMPARE(bed.prompt().shown.last().text,
                  "Your choices could not be saved to " + bed.env().dataDir()
                      + "quest.json:\nNo space left on device\nThe file is kept as it was.");
