@@ -38,7 +38,14 @@ usbfileDialog* FileManager::open(bool kodiView, int fontSize)
         settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("download"));
     DeviceHelpers helpers(m_context);
     helpers.busybox_permissions(device);
-    if (!helpers.hasBusybox(device)) {
+    const DeviceCheck busybox = helpers.checkBusybox(device);
+    if (!busybox.answered()) {
+        // A device that did not answer has not lost its busybox.
+        logfile(unreachableText(busybox.reason));
+        Prompt::critical(m_context.dialogParent(), QString(), unreachableText(busybox.reason));
+        return nullptr;
+    }
+    if (busybox.no()) {
         QWidget* parent = m_context.dialogParent();
         if (Prompt::question(parent, QString(), QStringLiteral("Busybox not found. Install?")) != Prompt::Yes
             || !helpers.reinstallBusybox(device))

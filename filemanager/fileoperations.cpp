@@ -64,11 +64,6 @@ FileOperations::FileOperations(const TargetDevice& device, FileOperationsHost& h
 {
 }
 
-QString FileOperations::unreachableText(const QString& reason)
-{
-    return withReason(QStringLiteral("The device cannot be reached."), reason);
-}
-
 DeviceProof FileOperations::runProvenLong(const AdbLine& line)
 {
     int exitCode = -1;
@@ -83,7 +78,7 @@ bool FileOperations::answered(const DeviceCheck& check, const QString& what)
 {
     if (check.answered())
         return true;
-    logfile(what + QStringLiteral(": the device cannot be reached: ") + check.reason);
+    logfile(what + QStringLiteral(": ") + unreachableText(check.reason));
     Prompt::critical(m_host.dialogParent(), QString(), unreachableText(check.reason));
     return false;
 }

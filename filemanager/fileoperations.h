@@ -56,9 +56,6 @@ public:
     // Pushes PC files and folders into folder.
     void push(const QStringList& localPaths, const QString& folder);
 
-    // The box of an action that stopped because adb could not reach the
-    // device; reason in adb's words ("device offline").
-    static QString unreachableText(const QString& reason);
 
 private:
     enum class Step { Done, Failed, Unreachable, Skipped };

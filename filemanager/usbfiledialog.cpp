@@ -134,7 +134,7 @@ bool usbfileDialog::listFolder(bool paneOne, const QString& dir)
 
 void usbfileDialog::tellUnreachable(const QString& reason)
 {
-    Prompt::critical(this, QString(), FileOperations::unreachableText(reason));
+    Prompt::critical(this, QString(), unreachableText(reason));
 }
 
 void usbfileDialog::refreshPanes()

@@ -230,7 +230,7 @@ class FileManagerEndToEndTest : public QObject {
     // (any reason after its first line); else what it should have been.
     static QString unreachable(const QString& shown)
     {
-        const QString head = QStringLiteral("The device cannot be reached.\n");
+        const QString head = QStringLiteral("The device cannot be reached: ");
         return shown.startsWith(head) && shown.size() > head.size() ? shown : head + QStringLiteral("(a reason)");
     }
 
@@ -809,7 +809,7 @@ private slots:
         dialog->assignWindow1();
         bed->prompt->queueText("note.txt", true);
         dialog->new_text();
-        const QString expected = QStringLiteral("The device cannot be reached.\ndevice unauthorized.");
+        const QString expected = QStringLiteral("The device cannot be reached: device unauthorized.");
         QCOMPARE(bed->prompt->ofKind("critical").size(), 3);
         for (const RecordingPrompt::Shown& shown : bed->prompt->ofKind("critical"))
             QCOMPARE(shown.text, expected);
