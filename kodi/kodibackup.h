@@ -37,6 +37,8 @@ private:
     // After the push: the empty folders of the backup set, which adb leaves
     // out on a device without shell_v2, made in the data folder kodi.
     bool makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi);
+    // Points Kodi at the restored target (or, for its default place, removes
+    // the relocation file), proven on every path; a failure is shown and gives false.
     bool writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root, bool scoped);
     // The box and the log line of a copy that failed; output is the device's.
     void restoreFailed(const TargetDevice& device, const QString& output);

@@ -38,7 +38,7 @@ class KodiDataToolsTest : public QObject {
     void scriptKodi(KodiStandIn& box)
     {
         box.scriptDevice();
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         box.answer("pm list packages && echo morvane-done", "package:com.android.shell\npackage:org.xbmc.kodi\nmorvane-done\n");
     }
 
@@ -249,11 +249,9 @@ private slots:
         const QString folder = relocationValue.isEmpty() ? dataFolder : relocationValue + "/.kodi";
         KodiStandIn box;
         box.scriptDevice();
-        if (!relocationValue.isEmpty()) {
-            box.pathExists(relocation);
-            box.answer("cat " + box.word(relocation), "xbmc.data=" + relocationValue + "\n");
-        }
-        box.pathExists(relocation, false);
+        if (!relocationValue.isEmpty())
+            box.relocationFile("xbmc.data=" + relocationValue + "\n");
+        box.noRelocationFile();
         box.pathExists(folder + "/userdata/Thumbnails");
         box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails"), "");
         box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db", databaseOutput);
@@ -369,8 +367,10 @@ private slots:
         QFETCH(QString, ending);
         KodiStandIn box;
         box.scriptDevice();
-        box.pathExists(relocation, !relocationText.isEmpty());
-        box.answer("cat " + box.word(relocation), relocationText);
+        if (relocationText.isEmpty())
+            box.noRelocationFile();
+        else
+            box.relocationFile(relocationText);
         box.answer("du -sh " + box.word(folder), du);
         box.open();
 
