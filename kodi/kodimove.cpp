@@ -23,13 +23,19 @@ namespace {
 const QString moveJob = QStringLiteral("Data move");
 const QString createJob = QStringLiteral("kodi_data creation");
 
-// Why a device step did not end well, to close the first sentence of a box:
-// ": REASON" in the device's words, or ". The device cannot be reached: ..."
-// when it did not answer.
+// Why a device step did not end well, for the log: the device's words, or
+// "The device cannot be reached: ..." when it did not answer.
+QString reasonOf(const DeviceProof& proof)
+{
+    return proof.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(proof.reason) : proof.reason;
+}
+
+// The same to close the first sentence of a box: ": REASON", or ". The
+// device cannot be reached: ...".
 QString whyNot(const DeviceProof& proof)
 {
     if (proof.outcome == DeviceProof::Outcome::Unreachable)
-        return QStringLiteral(". ") + unreachableText(proof.reason);
+        return QStringLiteral(". ") + reasonOf(proof);
     return proof.reason.isEmpty() ? QString() : QStringLiteral(": ") + proof.reason;
 }
 
@@ -140,7 +146,7 @@ void KodiMove::move()
     if (!pointed.done()) {
         logfile(QStringLiteral("ERROR: ") + copyOutput);
         logfile(QStringLiteral("Kodi could not be pointed at ") + plan.target + QStringLiteral(" through ")
-                + relocationFilePath() + QStringLiteral(": ") + pointed.reason);
+                + relocationFilePath() + QStringLiteral(": ") + reasonOf(pointed));
         Prompt::critical(parent, QString(),
                          QStringLiteral("The data was copied to ") + plan.target + QStringLiteral(", but ")
                              + relocationFilePath() + QStringLiteral(" could not be written") + whyNot(pointed)
@@ -230,7 +236,7 @@ void KodiMove::createKodiData()
 
     const DeviceProof pointed = KodiFolders(m_context).writeRelocation(device, area);
     logfile(QStringLiteral("create /sdcard/xbmc_env.properties"));
-    logfile(pointed.done() ? pointed.output : pointed.reason);
+    logfile(pointed.done() ? pointed.output : reasonOf(pointed));
     if (!pointed.done()) {
         Prompt::critical(parent, QString(),
                          relocationFilePath() + QStringLiteral(" could not be written, so Kodi does not use ") + area
@@ -295,7 +301,7 @@ bool KodiMove::removeUnfinishedCopies(const TargetDevice& device, const KodiMove
     const DeviceProof removed = runProven(removal.thenDone());
     if (removed.done())
         return true;
-    logfile(QStringLiteral("Data move: an unfinished copy of an earlier move could not be removed: ") + removed.reason);
+    logfile(QStringLiteral("Data move: an unfinished copy of an earlier move could not be removed: ") + reasonOf(removed));
     if (removed.outcome == DeviceProof::Outcome::Unreachable) {
         deviceUnreachable(device, moveJob, removed.reason);
     } else {
@@ -367,12 +373,12 @@ bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QS
         return true;
 
     logfile(QStringLiteral("Data move: the copy to ") + plan.target + QStringLiteral(" failed: ")
-            + (step.done() ? QStringLiteral("the trees differ") : step.reason));
+            + (step.done() ? QStringLiteral("the trees differ") : reasonOf(step)));
     const QString written = existed.yes() ? unfinished : plan.target;
     const DeviceProof removed = runProven(device.line().shell("rm -rf").word(written).thenDone());
     logfile(removed.done() ? QStringLiteral("Removed what the copy wrote: ") + written
                            : QStringLiteral("What the copy wrote stays at ") + written
-                                 + QStringLiteral(" until the next move (") + removed.reason + QLatin1Char(')'));
+                                 + QStringLiteral(" until the next move (") + reasonOf(removed) + QLatin1Char(')'));
     QString box;
     if (volumeFull(step))
         box = QStringLiteral("File copy failed: the volume that holds ") + plan.target
@@ -434,7 +440,7 @@ bool KodiMove::eraseOldCopy(const TargetDevice& device, const KodiMovePlan& plan
         erased.outcome = left.answered() ? DeviceProof::Outcome::Failed : DeviceProof::Outcome::Unreachable;
         erased.reason = left.answered() ? QStringLiteral("it is still there") : left.reason;
     }
-    logfile(QStringLiteral("Data move: erasing ") + plan.erase + QStringLiteral(" did not finish: ") + erased.reason);
+    logfile(QStringLiteral("Data move: erasing ") + plan.erase + QStringLiteral(" did not finish: ") + reasonOf(erased));
     Prompt::critical(parent, QString(),
                      QStringLiteral("Erasing ") + plan.erase + QStringLiteral(" did not finish") + whyNot(erased)
                          + QStringLiteral(".\nKodi uses the copy at ") + plan.target
