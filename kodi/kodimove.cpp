@@ -364,16 +364,15 @@ bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QS
     // Neither the marker (cp can end well having skipped what it could not
     // read) nor the target's existence proves the copy whole, and the source
     // may be erased next: the two trees are tallied.
-    bool whole = step.done() && copyProven(device, sourceData, unfinished);
-    if (whole) {
+    if (step.done())
+        step = copyProven(device, sourceData, unfinished);
+    if (step.done())
         step = runProven(device.line().shell("mv").word(unfinished).word(dataFolderOf(plan.target)).thenDone());
-        whole = step.done();
-    }
-    if (whole)
+    if (step.done())
         return true;
 
     logfile(QStringLiteral("Data move: the copy to ") + plan.target + QStringLiteral(" failed: ")
-            + (step.done() ? QStringLiteral("the trees differ") : reasonOf(step)));
+            + (step.reason.isEmpty() ? QStringLiteral("the trees differ") : reasonOf(step)));
     const QString written = existed.yes() ? unfinished : plan.target;
     const DeviceProof removed = runProven(device.line().shell("rm -rf").word(written).thenDone());
     logfile(removed.done() ? QStringLiteral("Removed what the copy wrote: ") + written
@@ -383,7 +382,7 @@ bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QS
     if (volumeFull(step))
         box = QStringLiteral("File copy failed: the volume that holds ") + plan.target
               + QStringLiteral(" is full. Nothing was erased. See log.");
-    else if (step.done())
+    else if (step.reason.isEmpty())
         box = QStringLiteral("File copy failed. See log.");
     else
         box = QStringLiteral("File copy failed") + whyNot(step) + QStringLiteral(". Nothing was erased. See log.");
@@ -392,17 +391,36 @@ bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QS
     return false;
 }
 
-bool KodiMove::copyProven(const TargetDevice& device, const QString& source, const QString& target)
+DeviceProof KodiMove::copyProven(const TargetDevice& device, const QString& source, const QString& target)
 {
-    const TreeTally atSource = treeTallyFromOutput(runAdbCommand(treeTallyLine(device.line(), source)));
-    const TreeTally atTarget = treeTallyFromOutput(runAdbCommand(treeTallyLine(device.line(), target)));
+    DeviceProof proof;
+    bool unanswered = false;
+    QString heard;
+    const auto tally = [&device, &unanswered, &heard](const QString& folder) {
+        const QString output = runAdbCommand(treeTallyLine(device.line(), folder));
+        if (output.trimmed().isEmpty() || isAdbDeviceError(output)) {
+            unanswered = true;
+            heard = output;
+        }
+        return treeTallyFromOutput(output);
+    };
+    const TreeTally atSource = tally(source);
+    const TreeTally atTarget = tally(target);
     if (atSource.matches(atTarget)) {
         logfile(QStringLiteral("Data copy checked: ") + atSource.describe() + QStringLiteral(" at both places"));
-        return true;
+        proof.outcome = DeviceProof::Outcome::Done;
+        return proof;
     }
     logfile(QStringLiteral("Data copy incomplete: ") + source + QStringLiteral(" holds ") + atSource.describe()
             + QStringLiteral(", ") + target + QStringLiteral(" holds ") + atTarget.describe());
-    return false;
+    // A device gone before it was counted is no copy found short.
+    if (unanswered) {
+        proof.outcome = DeviceProof::Outcome::Unreachable;
+        proof.reason = failureReason(heard);
+    } else {
+        proof.outcome = DeviceProof::Outcome::Failed;
+    }
+    return proof;
 }
 
 DeviceProof KodiMove::pointKodiAt(const TargetDevice& device, const QString& packageFolder)

@@ -42,8 +42,9 @@ private:
     // proves it whole and renames it into place. A copy that fails removes
     // what it wrote (when the device still answers) and tells the user.
     bool copyData(const TargetDevice& device, const KodiMovePlan& plan, QString* copyOutput);
-    // Whether the copy's target holds what its source holds, logged with both tallies.
-    bool copyProven(const TargetDevice& device, const QString& source, const QString& target);
+    // Whether the copy's target holds what its source holds, logged with both
+    // tallies: Done, Failed (they differ) or Unreachable.
+    DeviceProof copyProven(const TargetDevice& device, const QString& source, const QString& target);
     // Points Kodi at packageFolder: the relocation file names it, or, for
     // Kodi's default place, there is none.
     DeviceProof pointKodiAt(const TargetDevice& device, const QString& packageFolder);
