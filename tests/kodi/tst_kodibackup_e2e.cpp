@@ -221,6 +221,50 @@ private slots:
         QCOMPARE(hostTree(bed.device.hostPath("/sdcard/")), before);
     }
 
+    // A restore to the volume while /sdcard is full or read-only: the data
+    // lands on the volume, but Kodi cannot be pointed at it. That is told in
+    // a box and never as done, and no empty relocation file stays behind.
+    void relocationWriteFails_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full, shell v2") << EmulatedDevice::ShellProtocol::V2 << false << "No space left on device";
+        QTest::newRow("full, shell v1") << EmulatedDevice::ShellProtocol::V1 << false << "No space left on device";
+        QTest::newRow("read-only, shell v2") << EmulatedDevice::ShellProtocol::V2 << true << "Read-only file system";
+        QTest::newRow("read-only, shell v1") << EmulatedDevice::ShellProtocol::V1 << true << "Read-only file system";
+    }
+    void relocationWriteFails()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        if (readOnly)
+            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::internalStorage()));
+        else
+            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::internalStorage(), 0));
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings/>"));
+        QVERIFY(writeHostFile(set + "/addons/a/addon.xml", "<addon/>"));
+        const QString target = EmulatedDevice::removableVolume() + "/Android/data/org.xbmc.kodi";
+
+        restore(bed, EmulatedDevice::removableVolume(), set);
+
+        QCOMPARE(boxes(bed), QStringList{"Failed to create xbmc_env.properties on 127.0.0.1: " + reason
+                                         + ".\nKodi was not pointed at the restored data at " + target + ". See log."});
+        QCOMPARE(bed.prompt->ofKind("critical").size(), 1);
+        QCOMPARE(bed.device.readFile(target + "/files/.kodi/userdata/guisettings.xml"), QByteArray("<settings/>"));
+        QVERIFY(!bed.device.exists("/sdcard/xbmc_env.properties"));
+        QVERIFY(!bed.device.exists("/sdcard/.xbmc_env.properties.morvane-new"));
+        QVERIFY(!bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"));
+        QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu failed. See log."));
+    }
+
     // A pull that adb reports failed: the box, and for a while the status
     // bar, say so.
     void failedBackupInTheStatusBar()
