@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "failingpushes.h"
 #include "hostfiles.h"
 #include "runnertimings.h"
 #include "shellprotocolrows.h"
@@ -243,10 +244,7 @@ private slots:
         QVERIFY(bed.build(protocol));
         QVERIFY(bed.device.setSdk(28));
         QVERIFY(bed.device.seedBusybox());
-        if (readOnly)
-            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::internalStorage()));
-        else
-            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::internalStorage(), 0));
+        QVERIFY(makeSmallWritesFail(bed.device, EmulatedDevice::internalStorage(), readOnly));
         QVERIFY(bed.start());
         const QString set = bed.dir.filePath("pc/set");
         QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings/>"));

@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "failingpushes.h"
 #include "shellprotocolrows.h"
 
 #include <QDialog>
@@ -51,15 +52,28 @@ class KodiMoveEndToEndTest : public QObject {
 
     static QString unfinished(const QString& packageFolder) { return packageFolder + "/files/.kodi-morvane-copy"; }
 
-    // A Kodi data folder of the size users have: thousands of thumbnails.
-    static bool addManyFiles(EmulatedDevice& device, const QString& kodi, int count)
+    // A Kodi data folder of the size users have (thousands of thumbnails)
+    // on a device that stops once a command holding stopText has run
+    // afterMs: the move to the volume, Yes to every question, until the
+    // device is gone. original receives the tree as it was.
+    bool moveUntilTheDeviceStops(EmulatedKodiBed& bed, Protocol protocol, const QString& stopText, int afterMs,
+                                 Tree* original)
     {
-        for (int i = 0; i < count; ++i) {
-            const QString file = kodi + QString("/userdata/Thumbnails/%1/%2.jpg").arg(i % 16, 0, 16).arg(i);
-            if (!device.writeFile(file, QByteArray(4096, char('a' + i % 26))))
+        if (!bed.build(protocol))
+            return false;
+        for (int i = 0; i < 6000; ++i) {
+            const QString file = internal + QString("/files/.kodi/userdata/Thumbnails/%1/%2.jpg").arg(i % 16, 0, 16).arg(i);
+            if (!bed.device.writeFile(file, QByteArray(4096, char('a' + i % 26))))
                 return false;
         }
-        return true;
+        bed.device.setStopDuringCommand(stopText, afterMs);
+        if (!bed.device.seedBusybox() || !bed.start())
+            return false;
+        *original = tree(bed.device, internal);
+        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
+        bed.prompt->queueButton(Prompt::Yes);
+        bed.window->mvdataButton_clicked();
+        return QTest::qWaitFor([&bed]() { return !bed.device.isRunning(); }, 10000);
     }
 
     // The device is back after it stopped: the same root, served on a new
@@ -201,18 +215,8 @@ private slots:
     {
         QFETCH(Protocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(addManyFiles(bed.device, internal + "/files/.kodi", 6000));
-        QVERIFY(bed.device.seedBusybox());
-        bed.device.setStopDuringCommand(QStringLiteral("cp -r"), 100);
-        QVERIFY(bed.start());
-        const Tree original = tree(bed.device, internal);
-
-        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->mvdataButton_clicked();
-
-        QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 10000);
+        Tree original;
+        QVERIFY(moveUntilTheDeviceStops(bed, protocol, QStringLiteral("cp -r"), 100, &original));
         const QStringList cut = boxTexts(*bed.prompt);
         QCOMPARE(cut.size(), 1);
         QVERIFY2(cut.first().startsWith("File copy failed. The device cannot be reached: "), qPrintable(cut.first()));
@@ -255,18 +259,8 @@ private slots:
     {
         QFETCH(Protocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(addManyFiles(bed.device, internal + "/files/.kodi", 6000));
-        QVERIFY(bed.device.seedBusybox());
-        bed.device.setStopDuringCommand("rm -r '" + internal + "'", 20);
-        QVERIFY(bed.start());
-        const Tree original = tree(bed.device, internal);
-
-        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->mvdataButton_clicked();
-
-        QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 10000);
+        Tree original;
+        QVERIFY(moveUntilTheDeviceStops(bed, protocol, "rm -r '" + internal + "'", 20, &original));
         const QStringList shown = boxTexts(*bed.prompt);
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.first(), "Erase " + internal + "?");
@@ -341,10 +335,7 @@ private slots:
         EmulatedKodiBed bed;
         QVERIFY(bed.build(protocol));
         QVERIFY(bed.device.seedBusybox());
-        if (readOnly)
-            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::internalStorage()));
-        else
-            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::internalStorage(), 0));
+        QVERIFY(makeSmallWritesFail(bed.device, EmulatedDevice::internalStorage(), readOnly));
         QVERIFY(bed.start());
         const Tree original = tree(bed.device, internal);
 
@@ -388,10 +379,7 @@ private slots:
         const QByteArray pointing = ("xbmc.data=" + external + "/files\n").toUtf8();
         if (relocated)
             QVERIFY(bed.device.writeFile(relocation, pointing));
-        if (readOnly)
-            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::internalStorage()));
-        else
-            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::internalStorage(), 0));
+        QVERIFY(makeSmallWritesFail(bed.device, EmulatedDevice::internalStorage(), readOnly));
         QVERIFY(bed.start());
 
         bed.window->on_actionCreate_kodi_data_triggered();
