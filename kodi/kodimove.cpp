@@ -118,23 +118,8 @@ void KodiMove::move()
         Prompt::critical(parent, QString(), QStringLiteral("Kodi's data is already at ") + plan.target);
         return;
     }
-    if (isSameFolder(dataFolderOf(plan.target), kodiUses)) {
-        logfile(QStringLiteral("Data move refused: Kodi uses the data at ") + kodiUses);
-        Prompt::critical(parent, QString(),
-                         QStringLiteral("Kodi uses the data at ") + plan.target + QStringLiteral(".\nMoving ")
-                             + plan.source + QStringLiteral(" there would overwrite it, so nothing was changed."));
+    if (!leavesKodisDataAlone(plan, kodiUses))
         return;
-    }
-    if (!isSameFolder(sourceData, kodiUses)
-        && Prompt::destructiveQuestion(parent, QString(),
-                                       QStringLiteral("Kodi uses the data at ") + placeOfDataFolder(kodiUses)
-                                           + QStringLiteral(", not the data at ") + plan.source
-                                           + QStringLiteral(".\nCopy ") + plan.source + QStringLiteral(" to ")
-                                           + plan.target + QStringLiteral(" and point Kodi there?"))
-               != Prompt::Yes) {
-        logfile(QStringLiteral("Data move: not started, Kodi uses the data at ") + kodiUses);
-        return;
-    }
     if (!isRemovable(device, plan.source) || !isRemovable(device, plan.target) || !clearTarget(device, plan))
         return;
 
@@ -270,8 +255,30 @@ bool KodiMove::kodiStopped(const TargetDevice& device, const QString& question, 
     if (running.no())
         return true;
     // Silence is no "stopped".
-    logfile(failureLog);
     deviceUnreachable(device, job, running.reason);
+    return false;
+}
+
+bool KodiMove::leavesKodisDataAlone(const KodiMovePlan& plan, const QString& kodiUses)
+{
+    QWidget* parent = m_context.dialogParent();
+    if (isSameFolder(dataFolderOf(plan.target), kodiUses)) {
+        logfile(QStringLiteral("Data move refused: Kodi uses the data at ") + kodiUses);
+        Prompt::critical(parent, QString(),
+                         QStringLiteral("Kodi uses the data at ") + plan.target + QStringLiteral(".\nMoving ")
+                             + plan.source + QStringLiteral(" there would overwrite it, so nothing was changed."));
+        return false;
+    }
+    if (isSameFolder(dataFolderOf(plan.source), kodiUses))
+        return true;
+    if (Prompt::destructiveQuestion(parent, QString(),
+                                    QStringLiteral("Kodi uses the data at ") + placeOfDataFolder(kodiUses)
+                                        + QStringLiteral(", not the data at ") + plan.source
+                                        + QStringLiteral(".\nCopy ") + plan.source + QStringLiteral(" to ")
+                                        + plan.target + QStringLiteral(" and point Kodi there?"))
+        == Prompt::Yes)
+        return true;
+    logfile(QStringLiteral("Data move: not started, Kodi uses the data at ") + kodiUses);
     return false;
 }
 

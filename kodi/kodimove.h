@@ -29,6 +29,10 @@ private:
     // did not say (failureLog logged, the user told).
     bool kodiStopped(const TargetDevice& device, const QString& question, const QString& failureLog,
                      const QString& job);
+    // The move never puts another copy over the data Kodi uses (kodiUses, a
+    // data folder), and names that data before it copies one Kodi does not
+    // use; false when the move goes no further.
+    bool leavesKodisDataAlone(const KodiMovePlan& plan, const QString& kodiUses);
     // False, after telling the user, when folder is not one of the record's
     // package: only such a folder is ever removed whole.
     bool isRemovable(const TargetDevice& device, const QString& folder);
