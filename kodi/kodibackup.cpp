@@ -201,7 +201,6 @@ bool KodiBackup::replaceKodiData(const TargetDevice& device, const QString& targ
         return false;
     removePushLeftovers(device, dataFolderOf(target));
 
-    runAdbCommand(device.line().shell("rm").word(relocationFilePath()));
     if (!writeRelocationFile(device, target, root, scoped))
         return false;
     writeBackupFolder(m_context.dataFolder(), source);
@@ -389,19 +388,23 @@ void KodiBackup::unreachable(const TargetDevice& device, const QString& reason)
 bool KodiBackup::writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root,
                                      bool scoped)
 {
-    const AdbLine write = relocationWriteLine(device.line(), target);
-    if (!scoped) {
-        // Kodi's default place needs no relocation file.
-        if (root != QLatin1String("/sdcard/"))
-            runAdbCommand(write);
-        return true;
-    }
-    const QString output = runAdbCommand(write);
-    if (output.isEmpty())
+    // Kodi's default place needs no relocation file; anywhere else Kodi
+    // finds the restored data only through it. Either way the device proves
+    // it, so a full or read-only /sdcard is never told as done.
+    const bool defaultPlace = !scoped && root == QLatin1String("/sdcard/");
+    const DeviceProof pointed =
+        defaultPlace ? m_folders.removeRelocation(device) : m_folders.writeRelocation(device, target);
+    if (pointed.done())
         return true;
     const QString daddr = device.record.daddr;
-    fail(QStringLiteral("Failed to create xbmc_env.properties on ") + daddr,
-         daddr + QStringLiteral(": Error creating xbmc_env.properties: ") + output);
+    const QString why = pointed.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(pointed.reason)
+                                                                              : pointed.reason;
+    fail((defaultPlace ? QStringLiteral("Failed to remove xbmc_env.properties on ")
+                       : QStringLiteral("Failed to create xbmc_env.properties on "))
+             + daddr + QStringLiteral(": ") + why + QStringLiteral(".\nKodi was not pointed at the restored data at ")
+             + target + QStringLiteral(". See log."),
+         daddr + QStringLiteral(": Error creating xbmc_env.properties: ") + why
+             + (pointed.output.isEmpty() ? QString() : QStringLiteral(": ") + pointed.output));
     return false;
 }
 

@@ -38,6 +38,8 @@ private:
     // out on a device without shell_v2, made in the data folder kodi.
     bool makeEmptyFolders(const TargetDevice& device, const QString& backupSet, const QString& kodi);
     void removePushLeftovers(const TargetDevice& device, const QString& kodi);
+    // Points Kodi at the restored target (or, for its default place, removes
+    // the relocation file), proven on every path; a failure is shown and gives false.
     bool writeRelocationFile(const TargetDevice& device, const QString& target, const QString& root, bool scoped);
     // What a box says once the old data is gone and the new is not all there.
     QString dataIncompleteText(const TargetDevice& device, const QString& backupSet) const;

@@ -18,6 +18,42 @@
 
 #include <QStringList>
 
+namespace {
+
+const QString moveJob = QStringLiteral("Data move");
+const QString createJob = QStringLiteral("kodi_data creation");
+
+// Why a device step did not end well, for the log: the device's words, or
+// "The device cannot be reached: ..." when it did not answer.
+QString reasonOf(const DeviceProof& proof)
+{
+    return proof.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(proof.reason) : proof.reason;
+}
+
+// The same to close the first sentence of a box: ": REASON", or ". The
+// device cannot be reached: ...".
+QString whyNot(const DeviceProof& proof)
+{
+    if (proof.outcome == DeviceProof::Outcome::Unreachable)
+        return QStringLiteral(". ") + reasonOf(proof);
+    return proof.reason.isEmpty() ? QString() : QStringLiteral(": ") + proof.reason;
+}
+
+bool volumeFull(const DeviceProof& proof)
+{
+    return proof.reason.contains(QLatin1String("No space left on device"))
+        || proof.output.contains(QLatin1String("No space left on device"));
+}
+
+DeviceProof runLongProven(ActionContext& context, const AdbLine& line, const QString& jobName)
+{
+    int exitCode = -1;
+    const QString output = context.runLongJob(line, jobName, &exitCode);
+    return judgeDone(exitCode, output);
+}
+
+} // namespace
+
 KodiMove::KodiMove(ActionContext& context)
     : m_context(context)
 {
@@ -32,10 +68,11 @@ void KodiMove::move()
     const QString package = device.record.xbmcpackage;
     if (!kodiStopped(device, QStringLiteral("Cannot move data while Kodi is running.\n Stop ") + package
                                  + QStringLiteral(" on device?"),
-                     package + QStringLiteral(" running. Move data failed")))
+                     package + QStringLiteral(" running. Move data failed"), moveJob))
         return;
 
-    const QStringList volumes = KodiFolders(m_context).listStorageVolumes(device);
+    KodiFolders folders(m_context);
+    const QStringList volumes = folders.listStorageVolumes(device);
     if (volumes.isEmpty()) {
         Prompt::critical(parent, QString(), QStringLiteral("No external devices found"));
         return;
@@ -49,10 +86,31 @@ void KodiMove::move()
     const QString volume = normalizeStorageRoot(dataDialog::selection());
     const KodiMovePlan plan =
         kodiMovePlan(dataDialog::choice(), DeviceHelpers(m_context).isScoped(device), package, volume);
-    const QString sourceData = dataFolderOf(plan.source);
-    if (!plan.isValid() || !devicePathExists(device.line(), sourceData)) {
+    const auto notFound = [&plan, parent]() {
         Prompt::critical(parent, QString(), QStringLiteral("Kodi's files not found at ") + plan.source);
         logfile(QStringLiteral("Data move: files not found at ") + plan.source);
+    };
+    if (!plan.isValid()) {
+        notFound();
+        return;
+    }
+    // The data Kodi reads: the move never overwrites it with another copy.
+    DeviceCheck read;
+    const QString kodiUses = folders.kodiDataPathInternal(device, &read);
+    if (!read.answered()) {
+        deviceUnreachable(device, moveJob, read.reason);
+        return;
+    }
+    if (!removeUnfinishedCopies(device, plan))
+        return;
+    const QString sourceData = dataFolderOf(plan.source);
+    const DeviceCheck source = checkPathExists(device.line(), sourceData);
+    if (!source.answered()) {
+        deviceUnreachable(device, moveJob, source.reason);
+        return;
+    }
+    if (source.no()) {
+        notFound();
         return;
     }
     // Clearing the target would delete the only copy.
@@ -60,48 +118,25 @@ void KodiMove::move()
         Prompt::critical(parent, QString(), QStringLiteral("Kodi's data is already at ") + plan.target);
         return;
     }
-    const QString targetData = dataFolderOf(plan.target);
-    if (devicePathExists(device.line(), targetData)) {
-        if (Prompt::destructiveQuestion(parent, QString(), QStringLiteral("Kodi data already exists. Overwrite?"))
-            != Prompt::Yes)
-            return;
-        if (!removePackageFolder(device, plan.target, QStringLiteral("Preparing target")))
-            return;
-        // cp would put the copy inside what is left, where Kodi never looks.
-        if (devicePathExists(device.line(), targetData)) {
-            logfile(QStringLiteral("Data move: the old data at ") + targetData + QStringLiteral(" could not be removed"));
-            Prompt::critical(parent, QString(),
-                             QStringLiteral("The old Kodi data at ") + plan.target
-                                 + QStringLiteral(" could not be removed. Nothing was copied. See log."));
-            m_context.showJobFailed(QStringLiteral("Data move"), device);
-            return;
-        }
-    }
-    runAdbCommand(device.line().shell("mkdir -p").word(plan.target + QStringLiteral("/files")));
-
-    const AdbLine copy = device.line().shell("cp -r").word(sourceData).word(plan.target + QStringLiteral("/files"));
-    logfile(QStringLiteral("Kodi file move:") + copy.text());
-    const QString copyOutput = m_context.runLongJob(copy, QStringLiteral("Copying data to ") + plan.target);
-    if (!copyOutput.isEmpty())
-        logfile(copyOutput);
-    // Neither the exit code (lost on shell v1) nor the target's existence
-    // (a copy that stopped halfway has one) proves the copy whole, and the
-    // source may be erased next.
-    if (!copyProven(device, sourceData, targetData)) {
-        Prompt::critical(parent, QString(), QStringLiteral("File copy failed. See log."));
-        m_context.showJobFailed(QStringLiteral("Data move"), device);
+    if (!leavesKodisDataAlone(plan, kodiUses))
         return;
-    }
+    if (!isRemovable(device, plan.source) || !isRemovable(device, plan.target) || !clearTarget(device, plan))
+        return;
 
-    QString relocationOutput;
-    if (!pointKodiAt(device, plan.target, &relocationOutput)) {
+    QString copyOutput;
+    if (!copyData(device, plan, &copyOutput))
+        return;
+
+    const DeviceProof pointed = pointKodiAt(device, plan.target);
+    if (!pointed.done()) {
         logfile(QStringLiteral("ERROR: ") + copyOutput);
         logfile(QStringLiteral("Kodi could not be pointed at ") + plan.target + QStringLiteral(" through ")
-                + relocationFilePath() + QStringLiteral(": ") + relocationOutput);
+                + relocationFilePath() + QStringLiteral(": ") + reasonOf(pointed));
         Prompt::critical(parent, QString(),
                          QStringLiteral("The data was copied to ") + plan.target + QStringLiteral(", but ")
-                             + relocationFilePath() + QStringLiteral(" could not be written. Nothing was erased. See log."));
-        m_context.showJobFailed(QStringLiteral("Data move"), device);
+                             + relocationFilePath() + QStringLiteral(" could not be written") + whyNot(pointed)
+                             + QStringLiteral(". Nothing was erased. See log."));
+        m_context.showJobFailed(moveJob, device);
         return;
     }
 
@@ -111,17 +146,10 @@ void KodiMove::move()
         m_context.showJobDone(QStringLiteral("Data copy"), device, plan.target);
         return;
     }
-    if (!removePackageFolder(device, plan.erase, QStringLiteral("Erasing ") + plan.erase)) {
-        m_context.showJobFailed(QStringLiteral("Data move"), device);
+    if (!eraseOldCopy(device, plan))
         return;
-    }
-    if (devicePathExists(device.line(), plan.erase)) {
-        Prompt::critical(parent, QString(), QStringLiteral("Could not erase ") + plan.erase + QStringLiteral(". See log."));
-        m_context.showJobFailed(QStringLiteral("Data move"), device);
-        return;
-    }
     Prompt::information(parent, QString(), QStringLiteral("Data move complete"));
-    m_context.showJobDone(QStringLiteral("Data move"), device, plan.target);
+    m_context.showJobDone(moveJob, device, plan.target);
 }
 
 void KodiMove::createKodiData()
@@ -134,110 +162,333 @@ void KodiMove::createKodiData()
     const QString area = packageFolder(QStringLiteral("/sdcard/"), package, true);
     if (!kodiStopped(device, QStringLiteral("Cannot create path while Kodi is running.\n Stop ") + package
                                  + QStringLiteral(" on device?"),
-                     package + QStringLiteral(" running. Path creation failed")))
+                     package + QStringLiteral(" running. Path creation failed"), createJob)
+        || !isRemovable(device, area))
         return;
 
-    if (devicePathExists(device.line(), area)
+    const DeviceCheck there = checkPathExists(device.line(), area);
+    if (!there.answered()) {
+        deviceUnreachable(device, createJob, there.reason);
+        return;
+    }
+    if (there.yes()
         && Prompt::destructiveQuestion(parent, QStringLiteral("Create Kodi Data"),
                                        QStringLiteral("This will overwrite /sdcard/kodi_data/\nProceed?"))
                != Prompt::Yes)
         return;
 
     DeviceHelpers helpers(m_context);
-    if (helpers.getandroid(device) > 10 && helpers.is_package(device, package)) {
-        const QString granted = runAdbCommand(storagePermissionLine(device.line(), package, true));
-        if (!storagePermissionSet(granted)) {
-            logfile(granted);
-            Prompt::critical(parent, QString(), QStringLiteral("Error setting Kodi permissions"));
+    if (helpers.getandroid(device) > 10) {
+        const DeviceCheck installed = helpers.checkPackage(device, package);
+        if (!installed.answered()) {
+            deviceUnreachable(device, createJob, installed.reason);
+            return;
+        }
+        if (installed.yes()) {
+            AdbLine grant = storagePermissionLine(device.line(), package, true);
+            const DeviceProof granted = runProven(grant.thenDone());
+            if (granted.outcome == DeviceProof::Outcome::Unreachable) {
+                deviceUnreachable(device, createJob, granted.reason);
+                return;
+            }
+            // The area is still of use without the grant; the user hears of it.
+            if (!granted.done()) {
+                logfile(QStringLiteral("Kodi permissions not set: ") + granted.output);
+                Prompt::critical(parent, QString(), QStringLiteral("Error setting Kodi permissions"));
+            }
         }
     }
 
-    if (!removePackageFolder(device, area, QStringLiteral("Preparing target")))
-        return;
-    if (!devicePathExists(device.line(), area)) {
-        const QString dataFolder = dataFolderOf(area);
-        const QString made = runAdbCommand(device.line().shell("mkdir -p").word(dataFolder));
-        logfile(made);
-        if (!devicePathExists(device.line(), dataFolder)) {
-            Prompt::critical(parent, QString(), QStringLiteral("Error creating Kodi data folder"));
-            logfile(QStringLiteral("Restore error:") + made);
-            m_context.showJobFailed(QStringLiteral("kodi_data creation"), device);
+    if (there.yes()) {
+        const DeviceProof removed = removePackageFolder(device, area, QStringLiteral("Preparing target"));
+        if (!removed.done()) {
+            Prompt::critical(parent, QString(),
+                             QStringLiteral("The old data at ") + area + QStringLiteral(" could not be removed")
+                                 + whyNot(removed) + QStringLiteral(". Nothing was created. See log."));
+            m_context.showJobFailed(createJob, device);
             return;
         }
     }
+    const DeviceProof made = runProven(device.line().shell("mkdir -p").word(dataFolderOf(area)).thenDone());
+    if (!made.output.isEmpty())
+        logfile(made.output);
+    if (!made.done()) {
+        Prompt::critical(parent, QString(), QStringLiteral("Error creating Kodi data folder") + whyNot(made));
+        logfile(QStringLiteral("Restore error:") + made.output);
+        m_context.showJobFailed(createJob, device);
+        return;
+    }
 
-    QString output;
-    const bool pointed = pointKodiAt(device, area, &output);
+    const DeviceProof pointed = KodiFolders(m_context).writeRelocation(device, area);
     logfile(QStringLiteral("create /sdcard/xbmc_env.properties"));
-    logfile(output);
-    if (!pointed) {
+    logfile(pointed.done() ? pointed.output : reasonOf(pointed));
+    if (!pointed.done()) {
         Prompt::critical(parent, QString(),
                          relocationFilePath() + QStringLiteral(" could not be written, so Kodi does not use ") + area
-                             + QStringLiteral(". See log."));
-        m_context.showJobFailed(QStringLiteral("kodi_data creation"), device);
+                             + whyNot(pointed) + QStringLiteral(". See log."));
+        m_context.showJobFailed(createJob, device);
         return;
     }
     Prompt::information(parent, QString(), QStringLiteral("Kodi data area created"));
-    m_context.showJobDone(QStringLiteral("kodi_data creation"), device);
+    m_context.showJobDone(createJob, device);
 }
 
-bool KodiMove::kodiStopped(const TargetDevice& device, const QString& question, const QString& failureLog)
+bool KodiMove::kodiStopped(const TargetDevice& device, const QString& question, const QString& failureLog,
+                           const QString& job)
 {
     const QString package = device.record.xbmcpackage;
     DeviceHelpers helpers(m_context);
-    if (!helpers.isPackageRunning(device, package))
-        return true;
-    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Stop Kodi"), question) != Prompt::Yes) {
-        logfile(failureLog);
-        return false;
+    DeviceCheck running = helpers.checkPackageRunning(device, package);
+    if (running.yes()) {
+        if (Prompt::question(m_context.dialogParent(), QStringLiteral("Stop Kodi"), question) != Prompt::Yes) {
+            logfile(failureLog);
+            return false;
+        }
+        logfile(runAdbCommand(device.line().shell("am force-stop").word(package)));
+        running = helpers.checkPackageRunning(device, package);
+        if (running.yes()) {
+            logfile(failureLog);
+            Prompt::critical(m_context.dialogParent(), QString(), package + QStringLiteral(" is still running."));
+            return false;
+        }
     }
-    logfile(runAdbCommand(device.line().shell("am force-stop").word(package)));
-    if (!helpers.isPackageRunning(device, package))
+    if (running.no())
         return true;
-    logfile(failureLog);
-    Prompt::critical(m_context.dialogParent(), QString(), package + QStringLiteral(" is still running."));
+    // Silence is no "stopped".
+    deviceUnreachable(device, job, running.reason);
     return false;
 }
 
-bool KodiMove::removePackageFolder(const TargetDevice& device, const QString& folder, const QString& jobName)
+bool KodiMove::leavesKodisDataAlone(const KodiMovePlan& plan, const QString& kodiUses)
 {
-    const QString package = device.record.xbmcpackage;
-    if (!isKodiPackageFolder(folder, package)) {
-        logfile(QStringLiteral("Not removed, not a package folder of ") + package + QStringLiteral(": ") + folder);
-        Prompt::critical(m_context.dialogParent(), QString(),
-                         folder + QStringLiteral(" is not a folder of ") + package + QStringLiteral(". Nothing was removed."));
+    QWidget* parent = m_context.dialogParent();
+    if (isSameFolder(dataFolderOf(plan.target), kodiUses)) {
+        logfile(QStringLiteral("Data move refused: Kodi uses the data at ") + kodiUses);
+        Prompt::critical(parent, QString(),
+                         QStringLiteral("Kodi uses the data at ") + plan.target + QStringLiteral(".\nMoving ")
+                             + plan.source + QStringLiteral(" there would overwrite it, so nothing was changed."));
         return false;
     }
-    const AdbLine removal = device.line().shell("rm -r").word(folder);
-    logfile(QStringLiteral("Erasing: ") + removal.text());
-    const QString output = m_context.runLongJob(removal, jobName);
-    if (!output.isEmpty())
-        logfile(output);
-    return true;
+    if (isSameFolder(dataFolderOf(plan.source), kodiUses))
+        return true;
+    if (Prompt::destructiveQuestion(parent, QString(),
+                                    QStringLiteral("Kodi uses the data at ") + placeOfDataFolder(kodiUses)
+                                        + QStringLiteral(", not the data at ") + plan.source
+                                        + QStringLiteral(".\nCopy ") + plan.source + QStringLiteral(" to ")
+                                        + plan.target + QStringLiteral(" and point Kodi there?"))
+        == Prompt::Yes)
+        return true;
+    logfile(QStringLiteral("Data move: not started, Kodi uses the data at ") + kodiUses);
+    return false;
 }
 
-bool KodiMove::copyProven(const TargetDevice& device, const QString& source, const QString& target)
+bool KodiMove::isRemovable(const TargetDevice& device, const QString& folder)
 {
-    const TreeTally atSource = treeTallyFromOutput(runAdbCommand(treeTallyLine(device.line(), source)));
-    const TreeTally atTarget = treeTallyFromOutput(runAdbCommand(treeTallyLine(device.line(), target)));
+    const QString package = device.record.xbmcpackage;
+    if (isKodiPackageFolder(folder, package))
+        return true;
+    logfile(QStringLiteral("Not removed, not a package folder of ") + package + QStringLiteral(": ") + folder);
+    Prompt::critical(m_context.dialogParent(), QString(),
+                     folder + QStringLiteral(" is not a folder of ") + package + QStringLiteral(". Nothing was removed."));
+    return false;
+}
+
+bool KodiMove::removeUnfinishedCopies(const TargetDevice& device, const KodiMovePlan& plan)
+{
+    AdbLine removal = device.line().shell("rm -rf");
+    bool any = false;
+    for (const QString& folder : {plan.source, plan.target}) {
+        if (isKodiPackageFolder(folder, device.record.xbmcpackage)) {
+            removal.word(unfinishedCopyOf(folder));
+            any = true;
+        }
+    }
+    if (!any)
+        return true;
+    const DeviceProof removed = runProven(removal.thenDone());
+    if (removed.done())
+        return true;
+    logfile(QStringLiteral("Data move: an unfinished copy of an earlier move could not be removed: ") + reasonOf(removed));
+    if (removed.outcome == DeviceProof::Outcome::Unreachable) {
+        deviceUnreachable(device, moveJob, removed.reason);
+    } else {
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         QStringLiteral("An unfinished copy of an earlier move could not be removed")
+                             + whyNot(removed) + QStringLiteral(". Nothing was copied. See log."));
+        m_context.showJobFailed(moveJob, device);
+    }
+    return false;
+}
+
+bool KodiMove::clearTarget(const TargetDevice& device, const KodiMovePlan& plan)
+{
+    QWidget* parent = m_context.dialogParent();
+    const DeviceCheck target = checkPathExists(device.line(), dataFolderOf(plan.target));
+    if (!target.answered()) {
+        deviceUnreachable(device, moveJob, target.reason);
+        return false;
+    }
+    if (target.no())
+        return true;
+    if (Prompt::destructiveQuestion(parent, QString(), QStringLiteral("Kodi data already exists. Overwrite?"))
+        != Prompt::Yes)
+        return false;
+    // cp would put the copy inside what is left, where Kodi never looks.
+    const DeviceProof removed = removePackageFolder(device, plan.target, QStringLiteral("Preparing target"));
+    if (removed.done())
+        return true;
+    logfile(QStringLiteral("Data move: the old data at ") + dataFolderOf(plan.target)
+            + QStringLiteral(" could not be removed"));
+    Prompt::critical(parent, QString(),
+                     QStringLiteral("The old Kodi data at ") + plan.target + QStringLiteral(" could not be removed")
+                         + whyNot(removed) + QStringLiteral(". Nothing was copied. See log."));
+    m_context.showJobFailed(moveJob, device);
+    return false;
+}
+
+bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QString* copyOutput)
+{
+    const QString sourceData = dataFolderOf(plan.source);
+    const QString unfinished = unfinishedCopyOf(plan.target);
+    // What the copy may remove again when it fails: the whole package folder
+    // when the copy makes it, else only its own unfinished copy.
+    const DeviceCheck existed = checkPathExists(device.line(), plan.target);
+    if (!existed.answered()) {
+        deviceUnreachable(device, moveJob, existed.reason);
+        return false;
+    }
+
+    DeviceProof step = runProven(device.line().shell("mkdir -p").word(plan.target + QStringLiteral("/files")).thenDone());
+    if (step.done()) {
+        AdbLine copy = device.line().shell("cp -r").word(sourceData).word(unfinished);
+        copy.thenDone();
+        logfile(QStringLiteral("Kodi file move:") + copy.text());
+        step = runLongProven(m_context, copy, QStringLiteral("Copying data to ") + plan.target);
+        *copyOutput = step.output;
+        if (!step.output.isEmpty())
+            logfile(step.output);
+    }
+    // Neither the marker (cp can end well having skipped what it could not
+    // read) nor the target's existence proves the copy whole, and the source
+    // may be erased next: the two trees are tallied.
+    if (step.done())
+        step = copyProven(device, sourceData, unfinished);
+    if (step.done())
+        step = runProven(device.line().shell("mv").word(unfinished).word(dataFolderOf(plan.target)).thenDone());
+    if (step.done())
+        return true;
+
+    logfile(QStringLiteral("Data move: the copy to ") + plan.target + QStringLiteral(" failed: ")
+            + (step.reason.isEmpty() ? QStringLiteral("the trees differ") : reasonOf(step)));
+    const QString written = existed.yes() ? unfinished : plan.target;
+    const DeviceProof removed = runProven(device.line().shell("rm -rf").word(written).thenDone());
+    logfile(removed.done() ? QStringLiteral("Removed what the copy wrote: ") + written
+                           : QStringLiteral("What the copy wrote stays at ") + written
+                                 + QStringLiteral(" until the next move (") + reasonOf(removed) + QLatin1Char(')'));
+    QString box;
+    if (volumeFull(step))
+        box = QStringLiteral("File copy failed: the volume that holds ") + plan.target
+              + QStringLiteral(" is full. Nothing was erased. See log.");
+    else if (step.reason.isEmpty())
+        box = QStringLiteral("File copy failed. See log.");
+    else
+        box = QStringLiteral("File copy failed") + whyNot(step) + QStringLiteral(". Nothing was erased. See log.");
+    Prompt::critical(m_context.dialogParent(), QString(), box);
+    m_context.showJobFailed(moveJob, device);
+    return false;
+}
+
+DeviceProof KodiMove::copyProven(const TargetDevice& device, const QString& source, const QString& target)
+{
+    DeviceProof proof;
+    bool unanswered = false;
+    QString heard;
+    const auto tally = [&device, &unanswered, &heard](const QString& folder) {
+        const QString output = runAdbCommand(treeTallyLine(device.line(), folder));
+        if (output.trimmed().isEmpty() || isAdbDeviceError(output)) {
+            unanswered = true;
+            heard = output;
+        }
+        return treeTallyFromOutput(output);
+    };
+    const TreeTally atSource = tally(source);
+    const TreeTally atTarget = tally(target);
     if (atSource.matches(atTarget)) {
         logfile(QStringLiteral("Data copy checked: ") + atSource.describe() + QStringLiteral(" at both places"));
-        return true;
+        proof.outcome = DeviceProof::Outcome::Done;
+        return proof;
     }
     logfile(QStringLiteral("Data copy incomplete: ") + source + QStringLiteral(" holds ") + atSource.describe()
             + QStringLiteral(", ") + target + QStringLiteral(" holds ") + atTarget.describe());
+    // A device gone before it was counted is no copy found short.
+    if (unanswered) {
+        proof.outcome = DeviceProof::Outcome::Unreachable;
+        proof.reason = failureReason(heard);
+    } else {
+        proof.outcome = DeviceProof::Outcome::Failed;
+    }
+    return proof;
+}
+
+DeviceProof KodiMove::pointKodiAt(const TargetDevice& device, const QString& packageFolder)
+{
+    KodiFolders folders(m_context);
+    // Kodi finds its default place by itself; the file must then be gone.
+    return isKodiDefaultPlace(packageFolder) ? folders.removeRelocation(device)
+                                             : folders.writeRelocation(device, packageFolder);
+}
+
+bool KodiMove::eraseOldCopy(const TargetDevice& device, const KodiMovePlan& plan)
+{
+    QWidget* parent = m_context.dialogParent();
+    // Read again just before: the erase must never take the data Kodi reads.
+    DeviceCheck read;
+    const QString kodiUses = KodiFolders(m_context).kodiDataPathInternal(device, &read);
+    if (!read.answered()) {
+        deviceUnreachable(device, moveJob, read.reason, QStringLiteral("Nothing was erased. "));
+        return false;
+    }
+    if (isInsideFolder(kodiUses, plan.erase)) {
+        logfile(QStringLiteral("Data move: not erased, Kodi uses the data at ") + kodiUses);
+        Prompt::critical(parent, QString(),
+                         QStringLiteral("Kodi uses the data at ") + placeOfDataFolder(kodiUses) + QStringLiteral(", so ")
+                             + plan.erase + QStringLiteral(" was not erased. See log."));
+        m_context.showJobFailed(moveJob, device);
+        return false;
+    }
+
+    DeviceProof erased = removePackageFolder(device, plan.erase, QStringLiteral("Erasing ") + plan.erase);
+    if (erased.done()) {
+        const DeviceCheck left = checkPathExists(device.line(), plan.erase);
+        if (left.no())
+            return true;
+        erased.outcome = left.answered() ? DeviceProof::Outcome::Failed : DeviceProof::Outcome::Unreachable;
+        erased.reason = left.answered() ? QStringLiteral("it is still there") : left.reason;
+    }
+    logfile(QStringLiteral("Data move: erasing ") + plan.erase + QStringLiteral(" did not finish: ") + reasonOf(erased));
+    Prompt::critical(parent, QString(),
+                     QStringLiteral("Erasing ") + plan.erase + QStringLiteral(" did not finish") + whyNot(erased)
+                         + QStringLiteral(".\nKodi uses the copy at ") + plan.target
+                         + QStringLiteral("; what is left at ") + plan.erase + QStringLiteral(" is incomplete. See log."));
+    m_context.showJobFailed(moveJob, device);
     return false;
 }
 
-bool KodiMove::pointKodiAt(const TargetDevice& device, const QString& packageFolder, QString* output)
+DeviceProof KodiMove::removePackageFolder(const TargetDevice& device, const QString& folder, const QString& jobName)
 {
-    const QString file = relocationFilePath();
-    if (devicePathExists(device.line(), file))
-        *output += runAdbCommand(device.line().shell("rm").word(file));
-    // Kodi finds its default place by itself; the file must then be gone.
-    if (isKodiDefaultPlace(packageFolder))
-        return !devicePathExists(device.line(), file);
-    *output += runAdbCommand(relocationWriteLine(device.line(), packageFolder));
-    const QString written = runAdbCommand(device.line().shell("cat").word(file));
-    return relocationText(written) == relocationLine(packageFolder);
+    AdbLine removal = device.line().shell("rm -r").word(folder);
+    removal.thenDone();
+    logfile(QStringLiteral("Erasing: ") + removal.text());
+    const DeviceProof removed = runLongProven(m_context, removal, jobName);
+    if (!removed.output.isEmpty())
+        logfile(removed.output);
+    return removed;
+}
+
+void KodiMove::deviceUnreachable(const TargetDevice& device, const QString& job, const QString& reason,
+                                 const QString& before)
+{
+    logfile(unreachableText(reason));
+    Prompt::critical(m_context.dialogParent(), QString(), before + unreachableText(reason));
+    m_context.showJobFailed(job, device);
 }

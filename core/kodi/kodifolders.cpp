@@ -4,8 +4,8 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/devices/devicehelpers.h"
-#include "core/files/devicepathcheck.h"
 #include "core/kodi/kodipaths.h"
+#include "core/programlog.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 
@@ -14,12 +14,33 @@ KodiFolders::KodiFolders(ActionContext& context)
 {
 }
 
-bool KodiFolders::readRelocationFile(const TargetDevice& device, QString* text)
+DeviceCheck KodiFolders::readRelocation(const TargetDevice& device)
 {
-    if (!devicePathExists(device.line(), relocationFilePath()))
-        return false;
-    *text = runAdbCommand(device.line().shell("cat").word(relocationFilePath()));
-    return true;
+    DeviceCheck read = runCheck(relocationReadLine(device.line()));
+    if (!read.answered()) {
+        logfile(unreachableText(read.reason));
+    } else if (read.yes() && !isRelocationText(read.output)) {
+        logfile(relocationFilePath() + QStringLiteral(" does not point Kodi anywhere, so it counts as none: \"")
+                + relocationText(read.output) + QLatin1Char('"'));
+        read.answer = DeviceCheck::Answer::No;
+    }
+    return read;
+}
+
+bool KodiFolders::readRelocationFile(const TargetDevice& device, QString* text, DeviceCheck* answer)
+{
+    const DeviceCheck read = readRelocation(device);
+    if (answer)
+        *answer = read;
+    if (read.yes())
+        *text = read.output;
+    return read.yes();
+}
+
+QString KodiFolders::relocatedDataFolder(const TargetDevice& device, DeviceCheck* answer)
+{
+    QString text;
+    return readRelocationFile(device, &text, answer) ? dataFolderFromRelocation(text) : QString();
 }
 
 bool KodiFolders::isScoped(const TargetDevice& device)
@@ -27,31 +48,48 @@ bool KodiFolders::isScoped(const TargetDevice& device)
     return DeviceHelpers(m_context).isScoped(device);
 }
 
-QString KodiFolders::kodiDataPath(const TargetDevice& device)
+QString KodiFolders::kodiDataPath(const TargetDevice& device, DeviceCheck* answer)
 {
-    QString text;
-    if (readRelocationFile(device, &text))
-        return dataFolderFromRelocation(text);
+    DeviceCheck read;
+    const QString relocated = relocatedDataFolder(device, &read);
+    if (answer)
+        *answer = read;
+    if (!read.no())
+        return relocated;
     return dataFolderOf(packageFolder(device.record.data_root, device.record.xbmcpackage, isScoped(device)));
 }
 
-QString KodiFolders::kodiDataPathInternal(const TargetDevice& device)
+QString KodiFolders::kodiDataPathInternal(const TargetDevice& device, DeviceCheck* answer)
 {
-    QString text;
-    if (readRelocationFile(device, &text))
-        return dataFolderFromRelocation(text);
+    DeviceCheck read;
+    const QString relocated = relocatedDataFolder(device, &read);
+    if (answer)
+        *answer = read;
+    if (!read.no())
+        return relocated;
     return dataFolderOf(packageFolder(QStringLiteral("/sdcard/"), device.record.xbmcpackage, false));
 }
 
-QString KodiFolders::relocatedPackageFolder(const TargetDevice& device, bool* found, QString* fileValue)
+QString KodiFolders::relocatedPackageFolder(const TargetDevice& device, bool* found, QString* fileValue,
+                                            DeviceCheck* answer)
 {
     QString text;
-    *found = readRelocationFile(device, &text);
+    *found = readRelocationFile(device, &text, answer);
     if (!*found)
         return QString();
     if (fileValue)
         *fileValue = relocationValue(text);
     return packageFolderFromRelocation(text);
+}
+
+DeviceProof KodiFolders::writeRelocation(const TargetDevice& device, const QString& packageFolder)
+{
+    return runProven(relocationWriteLine(device.line(), packageFolder));
+}
+
+DeviceProof KodiFolders::removeRelocation(const TargetDevice& device)
+{
+    return runProven(relocationRemoveLine(device.line()));
 }
 
 QStringList KodiFolders::listStorageVolumes(const TargetDevice& device)

@@ -24,3 +24,8 @@ bool isKodiDefaultPlace(const QString& packageFolder)
 {
     return packageFolder.contains(QLatin1String("/sdcard/Android/data/org.xbmc.kodi"));
 }
+
+QString unfinishedCopyOf(const QString& packageFolder)
+{
+    return packageFolder + QStringLiteral("/files/.kodi-morvane-copy");
+}

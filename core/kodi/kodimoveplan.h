@@ -22,3 +22,9 @@ KodiMovePlan kodiMovePlan(int operation, bool scoped, const QString& package, co
 // The place of Kodi's data that needs no relocation file: Kodi finds its data
 // there by itself.
 bool isKodiDefaultPlace(const QString& packageFolder);
+
+// Where a move copies Kodi's data for a package folder before the copy is
+// proven whole: a hidden folder beside "files/.kodi", renamed to it only
+// then. A copy cut short there is never taken for Kodi's data, and the next
+// move removes it.
+QString unfinishedCopyOf(const QString& packageFolder);

@@ -2,6 +2,7 @@
 
 #include "core/adbline.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -17,6 +18,12 @@ QString withoutLineBreaks(QString text)
 QString relocationFilePath()
 {
     return QStringLiteral("/sdcard/xbmc_env.properties");
+}
+
+// Hidden beside the file, so that no reader takes it for the file itself.
+QString relocationTemporaryPath()
+{
+    return QStringLiteral("/sdcard/.xbmc_env.properties.morvane-new");
 }
 
 QString relocationText(const QString& fileText)
@@ -52,15 +59,53 @@ QString packageFolderFromRelocation(const QString& fileText)
     return value;
 }
 
+bool isRelocationText(const QString& fileText)
+{
+    static const QString key = QStringLiteral("xbmc.data=");
+    const QString text = relocationText(fileText);
+    const int at = text.indexOf(key);
+    return at >= 0 && text.mid(at + key.size()).startsWith(QLatin1Char('/'));
+}
+
 QString relocationLine(const QString& packageFolder)
 {
     return QStringLiteral("xbmc.data=") + packageFolder + QStringLiteral("/files");
 }
 
+AdbLine relocationReadLine(const AdbLine& head)
+{
+    // The blank line after the text keeps the marker on a line of its own
+    // when the file does not end with a line break.
+    AdbLine line = head;
+    line.shell("test -e")
+        .word(relocationFilePath())
+        .arg("&& cat")
+        .word(relocationFilePath())
+        .arg("&& echo")
+        .answerYesNo();
+    return line;
+}
+
 AdbLine relocationWriteLine(const AdbLine& head, const QString& packageFolder)
 {
     AdbLine line = head;
-    line.shell("echo").word(relocationLine(packageFolder)).arg(">").word(relocationFilePath());
+    line.shell("echo")
+        .word(relocationLine(packageFolder))
+        .arg(">")
+        .word(relocationTemporaryPath())
+        .arg("&& mv")
+        .word(relocationTemporaryPath())
+        .word(relocationFilePath())
+        .thenDone()
+        .arg("|| rm -f")
+        .word(relocationTemporaryPath());
+    return line;
+}
+
+AdbLine relocationRemoveLine(const AdbLine& head)
+{
+    AdbLine line = head;
+    line.shell("rm -f").word(relocationFilePath()).arg("; test -e").word(relocationFilePath()).arg("||").echoDone();
     return line;
 }
 
@@ -72,6 +117,25 @@ QString packageFolder(const QString& root, const QString& package, bool scoped)
 QString dataFolderOf(const QString& packageFolder)
 {
     return packageFolder + QStringLiteral("/files/.kodi");
+}
+
+QString placeOfDataFolder(const QString& dataFolder)
+{
+    static const QString tail = QStringLiteral("/files/.kodi");
+    const QString clean = QDir::cleanPath(dataFolder);
+    return clean.endsWith(tail) ? clean.chopped(tail.size()) : clean;
+}
+
+bool isSameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString outer = QDir::cleanPath(folder);
+    return clean == outer || clean.startsWith(outer + QLatin1Char('/'));
 }
 
 QStringList storageVolumesFromFind(const QString& findOutput)

@@ -35,12 +35,29 @@ QString relocationValue(const QString& fileText);
 // folder is for isKodiPackageFolder to judge.
 QString packageFolderFromRelocation(const QString& fileText);
 
+// Whether the file's text points Kodi anywhere: its joined text holds
+// "xbmc.data=" followed by an absolute folder. An empty file, or one whose
+// key is missing or names no absolute folder, is no relocation: Kodi then
+// uses its default place.
+bool isRelocationText(const QString& fileText);
+
 // The line the program writes into the file for a package folder.
 QString relocationLine(const QString& packageFolder);
 
-// Writes the relocation file for a package folder with the device shell's
-// ">" redirection; head names the device.
+// Reads the relocation file so that the device answers either way: the
+// file's text and then the yes marker when it is there and readable, the no
+// marker when it is not. head names the device.
+AdbLine relocationReadLine(const AdbLine& head);
+
+// Writes the relocation file for a package folder whole or not at all: the
+// line goes into a temporary file beside it, which is then moved over it,
+// and the done marker comes only when both worked. A write that fails (a
+// full or read-only /sdcard) removes the temporary file and leaves the
+// relocation file as it was.
 AdbLine relocationWriteLine(const AdbLine& head, const QString& packageFolder);
+
+// Removes the relocation file; the done marker comes only when it is gone.
+AdbLine relocationRemoveLine(const AdbLine& head);
 
 // root + "kodi_data/" (scoped storage) or root + "Android/data/", then the
 // package. The root is used as it is: a root without its final "/" is glued
@@ -49,6 +66,15 @@ QString packageFolder(const QString& root, const QString& package, bool scoped);
 
 // packageFolder + "/files/.kodi"
 QString dataFolderOf(const QString& packageFolder);
+
+// The package folder of a data folder (dataFolder without "/files/.kodi"),
+// or the data folder itself when it does not end so: the place a box names.
+QString placeOfDataFolder(const QString& dataFolder);
+
+// Whether two device paths name the same folder, or the second lies inside
+// the first, compared as written ("//" and a final "/" aside).
+bool isSameFolder(const QString& a, const QString& b);
+bool isInsideFolder(const QString& path, const QString& folder);
 
 // The storage volumes in the output of busybox's "find /storage -type d
 // -maxdepth 1", in the order printed: every line with its CR and LF removed,

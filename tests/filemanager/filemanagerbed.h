@@ -137,6 +137,8 @@ struct FileManagerBed {
         scenario().addRegex(on("shell chmod 755 " + esc(Busybox) + "$"), "");
         scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
         scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
+        // No relocation file: Kodi's data in its default place.
+        scenario().addRegex(on("shell test -e '/sdcard/xbmc_env.properties' && cat "), "morvane-no\n");
         MainWindow* main = openWindow();
         if (!main)
             return nullptr;

@@ -31,7 +31,8 @@ private slots:
         QCOMPARE(calls.size(), 10);
         QCOMPARE(calls.at(0), "shell chmod 755 " + Busybox);
         QCOMPARE(calls.at(1), "shell ls " + Busybox);
-        QCOMPARE(calls.at(2), QStringLiteral("shell test -e '/sdcard/xbmc_env.properties' && echo morvane-path-present"));
+        QCOMPARE(calls.at(2), QStringLiteral("shell test -e '/sdcard/xbmc_env.properties' && cat '/sdcard/xbmc_env.properties' && echo && "
+                                             "echo morvane-yes || echo morvane-no"));
         QCOMPARE(calls.at(3), QStringLiteral("shell getprop ro.build.version.sdk"));
         QCOMPARE(calls.at(4), "shell " + Busybox + " find '/sdcard/' -type d -maxdepth 1" + PrintedEnd);
         QVERIFY(bed.prompt().shown.isEmpty());

@@ -152,6 +152,23 @@ class KodiBackupTest : public QObject {
     static QStringList beside(const QString& folder)
     {
         return QDir(QFileInfo(folder).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // The relocation file read so that the device answers either way, and
+    // written whole through a temporary file.
+    static QStringList relocationRead(const QString& via)
+    {
+        return shell(via, {"test", "-e", "'/sdcard/xbmc_env.properties'", "&&", "cat", "'/sdcard/xbmc_env.properties'",
+                           "&&", "echo", "&&", "echo", "morvane-yes", "||", "echo", "morvane-no"});
+    }
+    static QStringList relocationWrite(const QString& via, const QString& packageFolder)
+    {
+        const QString temporary = "'/sdcard/.xbmc_env.properties.morvane-new'";
+        return shell(via, {"echo", "'xbmc.data=" + packageFolder + "/files'", ">", temporary, "&&", "mv", temporary,
+                           "'/sdcard/xbmc_env.properties'", "&&", "echo", "morvane-done", "||", "rm", "-f", temporary});
+    }
+    static QStringList relocationRemoval(const QString& via)
+    {
+        return shell(via, {"rm", "-f", "'/sdcard/xbmc_env.properties'", ";", "test", "-e",
+                           "'/sdcard/xbmc_env.properties'", "||", "echo", "morvane-done"});
     }
 
     // The handler of a restDialog: records its entries and title, then
@@ -409,17 +426,15 @@ private slots:
     {
         Stand stand;
         stand.scriptDevice(findWithVolume);
-        stand.scriptExists(bySerial, "/sdcard/xbmc_env.properties", true);
-        stand.rule(bySerial, "shell cat '/sdcard/xbmc_env.properties'$",
-                   "xbmc.data=" + volumeKodi + "/files\r\n");
+        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env.properties' && cat ",
+                   "xbmc.data=" + volumeKodi + "/files\r\n\nmorvane-yes\n");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, volumeKodi, false);
         stand.rule(bySerial, "shell mkdir -p .* && echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "push ", "x/.: 2 files pushed, 0 skipped. 1.1 MB/s (14 bytes in 0.001s)\n");
         stand.rule(bySerial, "shell rm -f .* && echo morvane-done$", "morvane-done\n");
-        stand.rule(bySerial, "shell rm '/sdcard/xbmc_env.properties'$", "");
-        stand.rule(bySerial, "shell echo ", "");
+        stand.rule(bySerial, "shell echo ", "morvane-done\n");
         const QString set = stand.pc("My 'set' $HOME");
         QVERIFY(makeBackupSet(set));
         MainWindow& window = stand.open();
@@ -430,8 +445,7 @@ private slots:
 
         const QList<QStringList> expected{
             {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done"},
-            exists(serial, "/sdcard/xbmc_env.properties"),
-            shell(serial, {"cat", "'/sdcard/xbmc_env.properties'"}),
+            relocationRead(serial),
             shell(serial, {"ps", "-A;", "ps;", "echo", "morvane-done"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
@@ -442,8 +456,7 @@ private slots:
             shell(serial, {"rm", "-f", "'" + volumeKodi + "/files/.kodi/userdata/'.morvane-push-*",
                            "'" + volumeKodi + "/files/.kodi/userdata/keymaps/'.morvane-push-*",
                            "'" + volumeKodi + "/files/.kodi/media/'.morvane-push-*", "&&", "echo", "morvane-done"}),
-            shell(serial, {"rm", "'/sdcard/xbmc_env.properties'"}),
-            shell(serial, {"echo", "'xbmc.data=" + volumeKodi + "/files'", ">", "'/sdcard/xbmc_env.properties'"}),
+            relocationWrite(serial, volumeKodi),
         };
         QCOMPARE(stand.calls(), expected);
         QVERIFY(stand.bed.prompt().ofKind("dialog").isEmpty());
@@ -474,8 +487,7 @@ private slots:
         QFETCH(QString, value);
         Stand stand;
         stand.scriptDevice(findWithVolume);
-        stand.scriptExists(bySerial, "/sdcard/xbmc_env.properties", true);
-        stand.rule(bySerial, "shell cat '/sdcard/xbmc_env.properties'$", fileText);
+        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env.properties' && cat ", fileText + "\nmorvane-yes\n");
         stand.rule(".", "", "unexpected\n");
         MainWindow& window = stand.open();
         stand.bed.prompt().queueDirectory(stand.pc(""));
@@ -489,7 +501,7 @@ private slots:
                              + ", which is not a Kodi package folder."});
         QCOMPARE(stand.newLog().last(),
                  "192.168.1.50: Error: Restore refused. xbmc_env.properties value is not a package folder: " + value);
-        QCOMPARE(stand.calls().size(), 3); // package list, the file's test and its text
+        QCOMPARE(stand.calls().size(), 2); // package list, the file's text
     }
 
     // A package name that is no name would make the target the area of
@@ -498,7 +510,7 @@ private slots:
     {
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell test -e ", "morvane-no\n");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(".", "", "unexpected\n");
         MainWindow& window = stand.open();
@@ -536,7 +548,7 @@ private slots:
         QFETCH(QString, logLine);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell test -e ", "morvane-no\n");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         const QString set = stand.pc("set");
         QVERIFY(makeBackupSet(set, userdata, addons));
@@ -566,7 +578,7 @@ private slots:
         QFETCH(QString, folder);
         Stand stand;
         stand.scriptDevice(findWithVolume);
-        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell test -e ", "morvane-no\n");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         QVERIFY(makeBackupSet(stand.pc("set")));
         MainWindow& window = stand.open();
@@ -604,7 +616,7 @@ private slots:
         QFETCH(QString, box);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
-        stand.rule(bySerial, "shell test -e ", "");
+        stand.rule(bySerial, "shell test -e ", "morvane-no\n");
         stand.scenario().addRegex(QString(bySerial) + "shell ps -A; ps; echo morvane-done$", runningKodi).times(1);
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", afterStop);
         stand.rule(bySerial, "shell am force-stop 'org.xbmc.kodi'$", "");
@@ -679,15 +691,14 @@ private slots:
         const bool scoped = sdk == "30";
         Stand stand;
         stand.scriptDevice(findWithVolume, sdk);
-        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
+        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "morvane-no\n");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell mkdir -p ", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, target, true); // the removal left it
         stand.rule(bySerial, "push ", "2 files pushed. (14 bytes in 0.001s)\n");
         stand.rule(bySerial, "shell rm -f ", "morvane-done\n");
-        stand.rule(bySerial, "shell rm ", "");
-        stand.rule(bySerial, "shell echo ", "");
+        stand.rule(bySerial, "shell echo ", "morvane-done\n");
         QVERIFY(makeBackupSet(stand.pc("set")));
         MainWindow& window = stand.open();
         Chooser seen;
@@ -707,10 +718,9 @@ private slots:
         QVERIFY(!calls.contains(
             shell(serial, {"mkdir", "-p", "'" + target + "/files/.kodi'", "&&", "echo", "morvane-done"})));
         QVERIFY(calls.contains({"-s", serial, "push", stand.pc("set") + "/.", target + "/files/.kodi/"}));
-        QVERIFY(calls.contains(shell(serial, {"rm", "'/sdcard/xbmc_env.properties'"})));
-        QCOMPARE(calls.last() == shell(serial, {"echo", "'xbmc.data=" + target + "/files'", ">",
-                                                 "'/sdcard/xbmc_env.properties'"}),
-                 written);
+        // The file is replaced whole, never removed first; onto the default
+        // place it is removed.
+        QCOMPARE(calls.last(), written ? relocationWrite(serial, target) : relocationRemoval(serial));
         QCOMPARE(stand.newLog().last(), QString("Restore completed successfully for 192.168.1.50"));
         QCOMPARE(window.statusLabel->text(), QString("Restore of Box done"));
     }
@@ -756,12 +766,20 @@ private slots:
             << "Restore failed for 192.168.1.50. See log."
             << "192.168.1.50: Error: Restore failed: adb: error: cannot stat '/pc/bytes/.': Permission denied"
             << true << failed;
+        const QString readOnly = "/system/bin/sh: can't create /sdcard/.xbmc_env.properties.morvane-new: "
+                                 "Read-only file system\n";
         QTest::newRow("relocation file, scoped")
-            << "30" << "" << pushed << 0 << "/system/bin/sh: can't create /sdcard/xbmc_env.properties: "
-                                          "Read-only file system\n"
-            << "Failed to create xbmc_env.properties on 192.168.1.50"
-            << "192.168.1.50: Error creating xbmc_env.properties: /system/bin/sh: can't create "
-               "/sdcard/xbmc_env.properties: Read-only file system"
+            << "30" << "" << pushed << 0 << readOnly
+            << "Failed to create xbmc_env.properties on 192.168.1.50: Read-only file system.\nKodi was not pointed at "
+               "the restored data at /sdcard/kodi_data/org.xbmc.kodi. See log."
+            << "192.168.1.50: Error creating xbmc_env.properties: Read-only file system: " + readOnly.trimmed()
+            << false << failed;
+        QTest::newRow("relocation file, no answer")
+            << "30" << "" << pushed << 0 << ""
+            << "Failed to create xbmc_env.properties on 192.168.1.50: The device cannot be reached: no answer from "
+               "the device.\nKodi was not pointed at the restored data at /sdcard/kodi_data/org.xbmc.kodi. See log."
+            << "192.168.1.50: Error creating xbmc_env.properties: The device cannot be reached: no answer from the "
+               "device"
             << false << failed;
     }
     void restoreFailures()
@@ -778,14 +796,13 @@ private slots:
         const QString target = sdk == "30" ? "/sdcard/kodi_data/org.xbmc.kodi" : internalKodi;
         Stand stand;
         stand.scriptDevice(findWithoutVolume, sdk);
-        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "");
+        stand.rule(bySerial, "shell test -e '/sdcard/xbmc_env", "morvane-no\n");
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell mkdir -p ", mkdirOutput.isEmpty() ? "morvane-done\n" : mkdirOutput);
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, target, false);
         stand.rule(bySerial, "push ", pushOutput, pushExit);
         stand.rule(bySerial, "shell rm -f ", "morvane-done\n");
-        stand.rule(bySerial, "shell rm ", "");
         stand.rule(bySerial, "shell echo ", echoOutput);
         QVERIFY(makeBackupSet(stand.pc("set")));
         stand.bed.env().writeSettings({{"backup", "/remembered"}});

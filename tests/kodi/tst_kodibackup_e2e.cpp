@@ -1,5 +1,6 @@
 #include "emulatedkodibed.h"
 #include "endtoendfixture.h"
+#include "failingpushes.h"
 #include "hostfiles.h"
 #include "runnertimings.h"
 #include "shellprotocolrows.h"
@@ -289,6 +290,47 @@ private slots:
         QCOMPARE(describe(hostTree(set)), describe(device));
         QCOMPARE(hostTree(set), device);
         QVERIFY(!QFileInfo::exists(set + "/addons/plugin.video.gone"));
+    }
+
+    // A restore to the volume while /sdcard is full or read-only: the data
+    // lands on the volume, but Kodi cannot be pointed at it. That is told in
+    // a box and never as done, and no empty relocation file stays behind.
+    void relocationWriteFails_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full, shell v2") << EmulatedDevice::ShellProtocol::V2 << false << "No space left on device";
+        QTest::newRow("full, shell v1") << EmulatedDevice::ShellProtocol::V1 << false << "No space left on device";
+        QTest::newRow("read-only, shell v2") << EmulatedDevice::ShellProtocol::V2 << true << "Read-only file system";
+        QTest::newRow("read-only, shell v1") << EmulatedDevice::ShellProtocol::V1 << true << "Read-only file system";
+    }
+    void relocationWriteFails()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        EmulatedKodiBed bed;
+        QVERIFY(bed.build(protocol));
+        QVERIFY(bed.device.setSdk(28));
+        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(makeSmallWritesFail(bed.device, EmulatedDevice::internalStorage(), readOnly));
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings/>"));
+        QVERIFY(writeHostFile(set + "/addons/a/addon.xml", "<addon/>"));
+        const QString target = EmulatedDevice::removableVolume() + "/Android/data/org.xbmc.kodi";
+
+        restore(bed, EmulatedDevice::removableVolume(), set);
+
+        QCOMPARE(boxes(bed), QStringList{"Failed to create xbmc_env.properties on 127.0.0.1: " + reason
+                                         + ".\nKodi was not pointed at the restored data at " + target + ". See log."});
+        QCOMPARE(bed.prompt->ofKind("critical").size(), 1);
+        QCOMPARE(bed.device.readFile(target + "/files/.kodi/userdata/guisettings.xml"), QByteArray("<settings/>"));
+        QVERIFY(!bed.device.exists("/sdcard/xbmc_env.properties"));
+        QVERIFY(!bed.device.exists("/sdcard/.xbmc_env.properties.morvane-new"));
+        QVERIFY(!bed.env->logLines().contains("Restore completed successfully for 127.0.0.1"));
+        QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu failed. See log."));
     }
 
     // A push that stops partway, because the device goes or the card fills:

@@ -21,10 +21,10 @@ class KodiFoldersTest : public QObject {
     static const QString serial;
     static const QString address;
 
-    static QStringList existsCall(const QString& path)
-    {
-        return {"shell", "test", "-e", "'" + path + "'", "&&", "echo", "morvane-path-present"};
-    }
+    // How the lookups read the relocation file.
+    const QStringList relocationRead{"shell", "test", "-e", "'/sdcard/xbmc_env.properties'", "&&", "cat",
+                                     "'/sdcard/xbmc_env.properties'", "&&", "echo", "&&", "echo", "morvane-yes", "||",
+                                     "echo", "morvane-no"};
 
     static void scriptSdk(AdbStubScenario& scenario, const QString& sdk)
     {
@@ -59,69 +59,85 @@ private slots:
     void initTestCase() { processEnv_.reset(new TestEnv); }
     void cleanupTestCase() { processEnv_.reset(); }
 
-    // The relocation file counts only when the device's own test printed its
-    // marker: a shell v1 device answers a missing file with exit code 0 and
-    // nothing else, a shell_v2 device with exit code 1, a lost device with an
-    // adb error.
+    // The relocation file counts only when the device answered that it is
+    // there and holds an absolute "xbmc.data=" folder. An empty or malformed
+    // file is none (Kodi then uses its default place), with a log line; a
+    // device that did not answer is no "none": the lookups give no path.
     void dataPath_data()
     {
-        QTest::addColumn<QString>("testOutput");
-        QTest::addColumn<int>("testExit");
+        QTest::addColumn<QString>("readOutput");
+        QTest::addColumn<int>("readExit");
         QTest::addColumn<QString>("sdk");
         QTest::addColumn<QString>("dataPath");
         QTest::addColumn<QString>("internalPath");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("logged");
         const QString usb = QStringLiteral("/storage/1234-ABCD/Android/data/org.xbmc.kodi/files/.kodi");
         const QString internal = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi/files/.kodi");
-        QTest::newRow("relocated") << "morvane-path-present\n" << 0 << "28" << usb << usb;
-        QTest::newRow("none, shell v1") << "" << 0 << "28" << internal << internal;
-        QTest::newRow("none, shell_v2") << "" << 1 << "28" << internal << internal;
-        QTest::newRow("none, scoped") << "" << 1 << "30" << "/sdcard/kodi_data/org.xbmc.kodi/files/.kodi"
-                                      << internal;
-        QTest::newRow("adb error") << "error: device offline\n" << 1 << "28" << internal << internal;
+        const int yes = int(DeviceCheck::Answer::Yes);
+        const int no = int(DeviceCheck::Answer::No);
+        const int unreachable = int(DeviceCheck::Answer::Unreachable);
+        const QString none = "/sdcard/xbmc_env.properties does not point Kodi anywhere, so it counts as none: ";
+        QTest::newRow("relocated")
+            << "xbmc.data=/storage/1234-ABCD/Android/data/org.xbmc.kodi/files\r\n\r\nmorvane-yes\r\n" << 0 << "28"
+            << usb << usb << yes << "";
+        QTest::newRow("none") << "morvane-no\n" << 0 << "28" << internal << internal << no << "";
+        QTest::newRow("none, scoped") << "morvane-no\n" << 0 << "30"
+                                      << "/sdcard/kodi_data/org.xbmc.kodi/files/.kodi" << internal << no << "";
+        QTest::newRow("empty file") << "\nmorvane-yes\n" << 0 << "28" << internal << internal << no
+                                    << none + "\"\"";
+        QTest::newRow("no key") << "path=/sdcard/Kodi\nmorvane-yes\n" << 0 << "28" << internal << internal << no
+                                << none + "\"path=/sdcard/Kodi\"";
+        QTest::newRow("no folder after the key") << "xbmc.data=\nmorvane-yes\n" << 0 << "28" << internal << internal
+                                                 << no << none + "\"xbmc.data=\"";
+        QTest::newRow("no answer") << "" << 0 << "28" << "" << "" << unreachable
+                                   << "The device cannot be reached: no answer from the device";
+        QTest::newRow("adb error") << "error: device offline\n" << 1 << "28" << "" << "" << unreachable
+                                   << "The device cannot be reached: device offline";
     }
     void dataPath()
     {
-        QFETCH(QString, testOutput);
-        QFETCH(int, testExit);
+        QFETCH(QString, readOutput);
+        QFETCH(int, readExit);
         QFETCH(QString, sdk);
         QFETCH(QString, dataPath);
         QFETCH(QString, internalPath);
+        QFETCH(int, answer);
+        QFETCH(QString, logged);
         WindowBed bed;
-        bed.scenario().addRegex(QString(bySerial) + "shell test -e '/sdcard/xbmc_env.properties' ", testOutput,
-                                testExit);
-        bed.scenario().addRegex(QString(bySerial) + "shell cat '/sdcard/xbmc_env.properties'$",
-                                "xbmc.data=/storage/1234-ABCD/Android/data/org.xbmc.kodi/files\r\n");
+        bed.scenario().addRegex(QString(bySerial) + "shell test -e '/sdcard/xbmc_env.properties' ", readOutput,
+                                readExit);
         scriptSdk(bed.scenario(), sdk);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
         KodiFolders folders(bed.window());
 
-        QCOMPARE(folders.kodiDataPath(device), dataPath);
+        DeviceCheck read;
+        QCOMPARE(folders.kodiDataPath(device, &read), dataPath);
+        QCOMPARE(int(read.answer), answer);
         const QList<QStringList> calls = bed.deviceCalls(serial);
-        QCOMPARE(calls.first(), existsCall("/sdcard/xbmc_env.properties"));
-        const bool relocated = testOutput.startsWith("morvane");
-        if (relocated) {
-            // The file decides; scoped storage is not asked.
-            QCOMPARE(calls, (QList<QStringList>{existsCall("/sdcard/xbmc_env.properties"),
-                                                {"shell", "cat", "'/sdcard/xbmc_env.properties'"}}));
-        } else {
+        QCOMPARE(calls.first(), relocationRead);
+        if (answer == int(DeviceCheck::Answer::No))
             QCOMPARE(calls.at(1), (QStringList{"shell", "getprop", "ro.build.version.sdk"}));
-        }
+        else
+            QCOMPARE(calls.size(), 1); // the file decides, or nothing does
+        if (!logged.isEmpty())
+            QVERIFY2(bed.logLines().contains(logged), qPrintable(bed.logLines().join("\n")));
 
         const int before = bed.deviceCalls(serial).size();
-        QCOMPARE(folders.kodiDataPathInternal(device), internalPath);
-        // Without the file the internal place needs no further question.
-        QCOMPARE(bed.deviceCalls(serial).size() - before, relocated ? 2 : 1);
+        QCOMPARE(folders.kodiDataPathInternal(device, &read), internalPath);
+        QCOMPARE(int(read.answer), answer);
+        // The internal place needs no further question.
+        QCOMPARE(bed.deviceCalls(serial).size() - before, 1);
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
     void relocatedPackageFolderAsksBySerial()
     {
         WindowBed bed;
-        bed.scenario().addRegex(QString(bySerial) + "shell test -e ", "morvane-path-present\n");
-        bed.scenario().addRegex(QString(bySerial) + "shell cat ",
-                                "xbmc.data=/storage/1234-ABCD/kodi_data/org.xbmc.kodi/files\r\n");
+        bed.scenario().addRegex(QString(bySerial) + "shell test -e ",
+                                "xbmc.data=/storage/1234-ABCD/kodi_data/org.xbmc.kodi/files\r\n\nmorvane-yes\n");
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
@@ -132,30 +148,33 @@ private slots:
                  QString("/storage/1234-ABCD/kodi_data/org.xbmc.kodi"));
         QVERIFY(found);
         QCOMPARE(value, QString("/storage/1234-ABCD/kodi_data/org.xbmc.kodi/files"));
-        QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{existsCall("/sdcard/xbmc_env.properties"),
-                                                              {"shell", "cat", "'/sdcard/xbmc_env.properties'"}}));
+        QCOMPARE(bed.deviceCalls(serial), QList<QStringList>{relocationRead});
         QVERIFY(bed.deviceCalls(address).isEmpty());
     }
 
     void relocatedPackageFolderWithoutFile_data()
     {
-        QTest::addColumn<int>("testExit");
-        QTest::newRow("shell v1") << 0;
-        QTest::newRow("shell_v2") << 1;
+        QTest::addColumn<QString>("readOutput");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("none") << "morvane-no\n" << int(DeviceCheck::Answer::No);
+        QTest::newRow("no answer") << "" << int(DeviceCheck::Answer::Unreachable);
     }
     void relocatedPackageFolderWithoutFile()
     {
-        QFETCH(int, testExit);
+        QFETCH(QString, readOutput);
+        QFETCH(int, answer);
         WindowBed bed;
-        bed.scenario().addRegex(QString(bySerial) + "shell test -e ", "", testExit);
+        bed.scenario().addRegex(QString(bySerial) + "shell test -e ", readOutput);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
         const TargetDevice device = selected(bed);
 
         bool found = true;
         QString value = "untouched";
-        QCOMPARE(KodiFolders(bed.window()).relocatedPackageFolder(device, &found, &value), QString());
+        DeviceCheck read;
+        QCOMPARE(KodiFolders(bed.window()).relocatedPackageFolder(device, &found, &value, &read), QString());
         QVERIFY(!found);
+        QCOMPARE(int(read.answer), answer);
         QCOMPARE(value, QString("untouched"));
         QCOMPARE(bed.deviceCalls(serial).size(), 1);
     }

@@ -37,6 +37,14 @@ private slots:
         QCOMPARE(folders.relocatedPackageFolder(device, &found), QString());
         QVERIFY(!found);
 
+        // An empty file, as a write onto a full /sdcard once left, is none.
+        QVERIFY(bed.device.writeFile("/sdcard/xbmc_env.properties", QByteArray()));
+        DeviceCheck read;
+        QCOMPARE(folders.kodiDataPath(device, &read), QString("/sdcard/Android/data/org.xbmc.kodi/files/.kodi"));
+        QVERIFY(read.no());
+        QVERIFY(bed.env->logLines().contains(
+            "/sdcard/xbmc_env.properties does not point Kodi anywhere, so it counts as none: \"\""));
+
         const QString usb = QStringLiteral("/storage/1A2B-3C4D/Android/data/org.xbmc.kodi");
         QVERIFY(bed.device.writeFile("/sdcard/xbmc_env.properties", ("xbmc.data=" + usb + "/files\r\n").toUtf8()));
         QCOMPARE(folders.kodiDataPath(device), usb + "/files/.kodi");

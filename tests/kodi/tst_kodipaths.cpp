@@ -19,32 +19,36 @@ private slots:
         QTest::addColumn<QString>("dataFolder");
         QTest::addColumn<QString>("packageFolder");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("points"); // else it counts as no relocation
         const QString usb = QStringLiteral("/storage/1234-ABCD/Android/data/org.xbmc.kodi");
         QTest::newRow("as the program writes it")
-            << "xbmc.data=" + usb + "/files\n" << usb + "/files/.kodi" << usb << usb + "/files";
-        QTest::newRow("CR LF") << "xbmc.data=" + usb + "/files\r\n" << usb + "/files/.kodi" << usb << usb + "/files";
+            << "xbmc.data=" + usb + "/files\n" << usb + "/files/.kodi" << usb << usb + "/files" << true;
+        QTest::newRow("CR LF") << "xbmc.data=" + usb + "/files\r\n" << usb + "/files/.kodi" << usb << usb + "/files" << true;
         QTest::newRow("two lines are joined")
             << "xbmc.data=/sdcard/kodi_data/org.xbmc.kodi/files\r\n# moved\n"
             << "/sdcard/kodi_data/org.xbmc.kodi/files# moved/.kodi" << "/sdcard/kodi_data/org.xbmc.kodi"
-            << "/sdcard/kodi_data/org.xbmc.kodi/files# moved";
+            << "/sdcard/kodi_data/org.xbmc.kodi/files# moved" << true;
         QTest::newRow("line break inside the value")
             << "xbmc.data=/storage/1234-ABCD/Andr\r\noid/data/org.xbmc.kodi/files" << usb + "/files/.kodi" << usb
-            << usb + "/files";
+            << usb + "/files" << true;
         QTest::newRow("first .kodi ends the package folder")
             << "xbmc.data=/storage/my.kodi.usb/Android/data/org.xbmc.kodi/files"
             << "/storage/my.kodi.usb/Android/data/org.xbmc.kodi/files/.kodi" << "/storage/my.kodi"
-            << "/storage/my.kodi.usb/Android/data/org.xbmc.kodi/files";
+            << "/storage/my.kodi.usb/Android/data/org.xbmc.kodi/files" << true;
         QTest::newRow("package without .kodi")
             << "xbmc.data=/storage/1234-ABCD/Android/data/com.semperpax.spmc16/files\n"
             << "/storage/1234-ABCD/Android/data/com.semperpax.spmc16/files/.kodi"
             << "/storage/1234-ABCD/Android/data/com.semperpax.spmc16"
-            << "/storage/1234-ABCD/Android/data/com.semperpax.spmc16/files";
-        QTest::newRow("no .kodi, a bare root") << "xbmc.data=/sdcard\n" << "/sdcard/.kodi" << "/sdcard" << "/sdcard";
+            << "/storage/1234-ABCD/Android/data/com.semperpax.spmc16/files" << true;
+        QTest::newRow("no .kodi, a bare root") << "xbmc.data=/sdcard\n" << "/sdcard/.kodi" << "/sdcard" << "/sdcard" << true;
         QTest::newRow("no key: from the tenth character")
-            << "path=/sdcard/Kodi" << "ard/Kodi/.kodi" << "/sdcard/Kodi" << "/sdcard/Kodi";
+            << "path=/sdcard/Kodi" << "ard/Kodi/.kodi" << "/sdcard/Kodi" << "/sdcard/Kodi" << false;
         QTest::newRow("an adb error read as the file")
-            << "error: device offline\n" << "vice offline/.kodi" << "error: device offline" << "error: device offline";
-        QTest::newRow("empty file") << "" << "/.kodi" << "" << "";
+            << "error: device offline\n" << "vice offline/.kodi" << "error: device offline" << "error: device offline" << false;
+        QTest::newRow("empty file") << "" << "/.kodi" << "" << "" << false;
+        QTest::newRow("key without a folder") << "xbmc.data=\n" << "/.kodi" << "" << "" << false;
+        QTest::newRow("relative folder") << "xbmc.data=sdcard/kodi\n" << "sdcard/kodi/.kodi" << "sdcard/kodi"
+                                         << "sdcard/kodi" << false;
     }
     void relocationFile()
     {
@@ -52,9 +56,54 @@ private slots:
         QFETCH(QString, dataFolder);
         QFETCH(QString, packageFolder);
         QFETCH(QString, value);
+        QFETCH(bool, points);
+        QCOMPARE(isRelocationText(fileText), points);
         QCOMPARE(dataFolderFromRelocation(fileText), dataFolder);
         QCOMPARE(packageFolderFromRelocation(fileText), packageFolder);
         QCOMPARE(relocationValue(fileText), value);
+    }
+
+    // How a move tells the data Kodi uses from another copy: paths compared
+    // as written, one folder never taken for another that starts alike.
+    void kodiPlaces_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<bool>("inside");
+        const QString kodi = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
+        QTest::newRow("the same") << kodi + "/files/.kodi" << kodi + "/files/.kodi" << true << true;
+        QTest::newRow("doubled and final slash") << "/sdcard//Android/data/org.xbmc.kodi/files/.kodi/"
+                                                 << kodi + "/files/.kodi" << true << true;
+        QTest::newRow("the data inside its package folder") << kodi + "/files/.kodi" << kodi << false << true;
+        QTest::newRow("a package that starts alike") << "/sdcard/Android/data/org.xbmc.kodi.beta/files/.kodi" << kodi
+                                                      << false << false;
+        QTest::newRow("another volume") << "/storage/1A2B-3C4D/Android/data/org.xbmc.kodi/files/.kodi"
+                                        << kodi + "/files/.kodi" << false << false;
+    }
+    void kodiPlaces()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(bool, same);
+        QFETCH(bool, inside);
+        QCOMPARE(isSameFolder(path, folder), same);
+        QCOMPARE(isInsideFolder(path, folder), inside);
+    }
+
+    void placeOfDataFolder_data()
+    {
+        QTest::addColumn<QString>("dataFolder");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("package folder") << "/storage/1A2B-3C4D/kodi_data/org.xbmc.kodi/files/.kodi"
+                                        << "/storage/1A2B-3C4D/kodi_data/org.xbmc.kodi";
+        QTest::newRow("any other folder") << "/storage/1A2B-3C4D/Kodi/.kodi" << "/storage/1A2B-3C4D/Kodi/.kodi";
+    }
+    void placeOfDataFolder()
+    {
+        QFETCH(QString, dataFolder);
+        QFETCH(QString, place);
+        QCOMPARE(::placeOfDataFolder(dataFolder), place);
     }
 
     // What a restore would delete for a relocation file, and whether the
@@ -197,7 +246,9 @@ private slots:
     }
 
     // The written line reads back as the same package folder, whatever the
-    // folder's characters, and reaches the device shell as one word.
+    // folder's characters, and reaches the device shell as one word. It goes
+    // into a temporary file first, which is moved over the file only when
+    // it was written whole, and is removed when not.
     void relocationWrite_data()
     {
         QTest::addColumn<QString>("folder");
@@ -213,8 +264,10 @@ private slots:
         QFETCH(QString, echoed);
         QCOMPARE(packageFolderFromRelocation(relocationLine(folder) + "\n"), folder);
         const AdbLine line = relocationWriteLine(AdbLine("null -s 192.168.1.50:5555"), folder);
+        const QString temporary = "'/sdcard/.xbmc_env.properties.morvane-new'";
         QCOMPARE(splitCommandLine(line.text()).mid(1),
-                 (QStringList{"-s", "192.168.1.50:5555", "shell", "echo", echoed, ">", "'/sdcard/xbmc_env.properties'"}));
+                 (QStringList{"-s", "192.168.1.50:5555", "shell", "echo", echoed, ">", temporary, "&&", "mv", temporary,
+                              "'/sdcard/xbmc_env.properties'", "&&", "echo", "morvane-done", "||", "rm", "-f", temporary}));
     }
 
     void pathExistence_data()

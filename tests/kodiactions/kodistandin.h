@@ -32,11 +32,37 @@ struct KodiStandIn {
                                            + QRegularExpression::escape(commandStart) + end,
                                        output);
     }
-    // "test -e PATH" through the marker: the path is there.
+    // "test -e PATH", asked either way (the yes/no answer) or through the
+    // old marker: the path is there, or not.
     AdbStubScenario::Rule& pathExists(const QString& path, bool exists = true)
     {
-        return answer(QStringLiteral("test -e ") + word(path) + QStringLiteral(" && echo morvane-path-present"),
-               exists ? QStringLiteral("morvane-path-present\n") : QString());
+        return answerPrefix(QStringLiteral("test -e ") + word(path) + QStringLiteral(" && echo morvane-"),
+                            exists ? QStringLiteral("morvane-path-present\nmorvane-yes\n") : QStringLiteral("morvane-no\n"));
+    }
+    // The relocation file as the device reads it out: with this text, or
+    // none at all.
+    static QString relocationReadCommand()
+    {
+        return QStringLiteral("test -e '/sdcard/xbmc_env.properties' && cat '/sdcard/xbmc_env.properties' && echo && "
+                              "echo morvane-yes || echo morvane-no");
+    }
+    AdbStubScenario::Rule& relocationFile(const QString& text)
+    {
+        return answer(relocationReadCommand(), text + QStringLiteral("\nmorvane-yes\n"));
+    }
+    AdbStubScenario::Rule& noRelocationFile() { return answer(relocationReadCommand(), QStringLiteral("morvane-no\n")); }
+    // Writing it whole through a temporary file, and removing it.
+    static QString relocationWriteCommand(const QString& packageFolder)
+    {
+        const QString temporary = QStringLiteral("'/sdcard/.xbmc_env.properties.morvane-new'");
+        return QStringLiteral("echo ") + word(QStringLiteral("xbmc.data=") + packageFolder + QStringLiteral("/files"))
+               + QStringLiteral(" > ") + temporary + QStringLiteral(" && mv ") + temporary
+               + QStringLiteral(" '/sdcard/xbmc_env.properties' && echo morvane-done || rm -f ") + temporary;
+    }
+    static QString relocationRemoveCommand()
+    {
+        return QStringLiteral("rm -f '/sdcard/xbmc_env.properties' ; test -e '/sdcard/xbmc_env.properties' || echo "
+                              "morvane-done");
     }
     static QString tallyCommand(const QString& folder)
     {

@@ -10,7 +10,6 @@
 #include "kodi/klogdialog.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -24,47 +23,17 @@
 #include <memory>
 
 
-// Move Kodi, the cache settings and the log viewer with the real adb against
-// the emulated device, in both shell protocols where adb's answer depends on it.
+// The Kodi tools, the cache settings and the log viewer with the real adb
+// against the emulated device, in both shell protocols where adb's answer
+// depends on it. Move Kodi has tst_kodimove_e2e.
 class KodiActionsEndToEndTest : public QObject {
     Q_OBJECT
 
     using Protocol = EmulatedDevice::ShellProtocol;
-    using Tree = QMap<QString, QByteArray>;
 
     EndToEndFixture fixture_;
 
     const QString internal = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
-    const QString external = EmulatedDevice::removableVolume() + QStringLiteral("/Android/data/org.xbmc.kodi");
-    const QString relocation = QStringLiteral("/sdcard/xbmc_env.properties");
-
-    // Every file below a device folder, by its path inside it, with its bytes.
-    static Tree tree(const EmulatedDevice& device, const QString& folder)
-    {
-        Tree files;
-        const QString root = device.hostPath(folder);
-        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            files.insert(path.mid(root.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
-        }
-        return files;
-    }
-
-    static void queueMove(RecordingPrompt& prompt, const QString& volume, const char* operation)
-    {
-        prompt.queueDialog([volume, operation](QDialog* dialog) {
-            auto* list = dialog->findChild<QListWidget*>("listDirectories1");
-            const QList<QListWidgetItem*> items = list->findItems(volume, Qt::MatchExactly);
-            if (items.isEmpty())
-                return int(QDialog::Rejected);
-            list->setCurrentItem(items.first());
-            dialog->findChild<QRadioButton*>(operation)->click();
-            dialog->findChild<QPushButton*>("okButton")->click();
-            return dialog->result();
-        });
-    }
 
     static QStringList shownTexts(const RecordingPrompt& prompt)
     {
@@ -106,76 +75,6 @@ private slots:
                          qPrintable(QString("SDK %1, running %2").arg(sdk).arg(running)));
             }
         }
-    }
-
-    void moveThereAndBack_data() { addShellProtocolRows(); }
-    void moveThereAndBack()
-    {
-        QFETCH(Protocol, protocol);
-        EmulatedKodiBed bed;
-        QVERIFY(startBed(bed, protocol));
-        const Tree original = tree(bed.device, internal);
-        QVERIFY(original.size() > 5);
-
-        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->mvdataButton_clicked();
-
-        QCOMPARE(shownTexts(*bed.prompt), (QStringList{"Erase " + internal + "?", "Data move complete"}));
-        QCOMPARE(tree(bed.device, external), original);
-        QVERIFY(!bed.device.exists(internal));
-        QCOMPARE(bed.device.readFile(relocation), ("xbmc.data=" + external + "/files\n").toUtf8());
-
-        bed.prompt->clear();
-        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton2");
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->mvdataButton_clicked();
-
-        QCOMPARE(shownTexts(*bed.prompt), (QStringList{"Erase " + external + "?", "Data move complete"}));
-        QCOMPARE(tree(bed.device, internal), original);
-        QVERIFY(!bed.device.exists(external));
-        // Kodi's default place needs no relocation file.
-        QVERIFY(!bed.device.exists(relocation));
-    }
-
-    // A copy that fails on its way: the erase is never offered, and Kodi's
-    // data stays where it was, whole, with Kodi still pointed at it.
-    void failedCopyKeepsTheSource_data()
-    {
-        QTest::addColumn<Protocol>("protocol");
-        QTest::addColumn<bool>("readOnly"); // else the volume fills up halfway
-        QTest::newRow("read-only target, shell v2") << Protocol::V2 << true;
-        QTest::newRow("read-only target, shell v1") << Protocol::V1 << true;
-        QTest::newRow("full target, shell v1") << Protocol::V1 << false;
-    }
-    void failedCopyKeepsTheSource()
-    {
-        QFETCH(Protocol, protocol);
-        QFETCH(bool, readOnly);
-        EmulatedKodiBed bed;
-        QVERIFY(bed.build());
-        // Big enough to fill the volume halfway through the copy.
-        QVERIFY(bed.device.writeFile(internal + "/files/.kodi/userdata/Database/MyVideos131.db", QByteArray(96 * 1024, 'v')));
-        if (readOnly)
-            QVERIFY(bed.device.setVolumeReadOnly(EmulatedDevice::removableVolume()));
-        else
-            QVERIFY(bed.device.setVolumeFree(EmulatedDevice::removableVolume(), 64 * 1024));
-        bed.device.setShellProtocol(protocol);
-        QVERIFY(bed.device.seedBusybox());
-        QVERIFY(bed.start());
-        const Tree original = tree(bed.device, internal);
-
-        queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
-        bed.prompt->queueButton(Prompt::Yes);
-        bed.window->mvdataButton_clicked();
-
-        QCOMPARE(shownTexts(*bed.prompt), QStringList{"File copy failed. See log."});
-        QCOMPARE(tree(bed.device, internal), original);
-        QVERIFY(!bed.device.exists(relocation));
-        const QString log = bed.env->logText();
-        QVERIFY2(log.contains("Data copy incomplete: " + internal + "/files/.kodi holds "
-                              + QString::number(original.size()) + " files"),
-                 qPrintable(log));
     }
 
     // A keymap push that cannot end well says so and names the file, its

@@ -45,7 +45,7 @@ class KodiDataToolsTest : public QObject {
     void scriptKodi(KodiStandIn& box)
     {
         box.scriptDevice();
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         box.answer("pm list packages && echo morvane-done", "package:com.android.shell\npackage:org.xbmc.kodi\nmorvane-done\n");
     }
 
@@ -258,11 +258,9 @@ private slots:
         const QString folder = relocationValue.isEmpty() ? dataFolder : relocationValue + "/.kodi";
         KodiStandIn box;
         box.scriptDevice();
-        if (!relocationValue.isEmpty()) {
-            box.pathExists(relocation);
-            box.answer("cat " + box.word(relocation), "xbmc.data=" + relocationValue + "\n");
-        }
-        box.pathExists(relocation, false);
+        if (!relocationValue.isEmpty())
+            box.relocationFile("xbmc.data=" + relocationValue + "\n");
+        box.noRelocationFile();
         answerExists(box, folder + "/userdata/Thumbnails");
         box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done", "morvane-done\n");
         box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done",
@@ -380,8 +378,10 @@ private slots:
         QFETCH(QString, ending);
         KodiStandIn box;
         box.scriptDevice();
-        box.pathExists(relocation, !relocationText.isEmpty());
-        box.answer("cat " + box.word(relocation), relocationText);
+        if (relocationText.isEmpty())
+            box.noRelocationFile();
+        else
+            box.relocationFile(relocationText);
         box.answer("du -sh " + box.word(folder), du);
         box.open();
 

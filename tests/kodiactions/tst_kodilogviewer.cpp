@@ -60,7 +60,7 @@ private slots:
     void currentThenFormerLog()
     {
         KodiStandIn box;
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         scriptLogs(box, logFolder, "24\nNOTICE: Starting Kodi\n", "17\nNOTICE: old run\n");
         box.open();
         QList<View> views;
@@ -91,7 +91,7 @@ private slots:
     void missingFormerLogIsEmpty()
     {
         KodiStandIn box;
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         scriptLogs(box, logFolder, "6\nhello\n",
                    "stat: can't stat '" + logFolder + "kodi.old.log': No such file or directory\n");
         box.open();
@@ -117,7 +117,7 @@ private slots:
     void logTextMentioningMissingFiles()
     {
         KodiStandIn box;
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         const QString line = "ERROR: Open - failed to open source <x>: No such file or directory\n";
         scriptLogs(box, logFolder, "1\n", QString::number(line.size()) + "\n" + line);
         box.open();
@@ -134,7 +134,7 @@ private slots:
     void largeLogShowsItsEnd()
     {
         KodiStandIn box;
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         const qint64 size = 100LL * 1024 * 1024;
         scriptLogs(box, logFolder, QString::number(size) + "\nof a line\nlast line one\nlast line two\n", "0\n");
         box.open();
@@ -152,8 +152,7 @@ private slots:
     {
         KodiStandIn box;
         const QString folder = QStringLiteral("/storage/1A2B-3C4D/Android/data/org.xbmc.kodi/files/.kodi/temp/");
-        box.pathExists(relocation);
-        box.answer("cat " + box.word(relocation), "xbmc.data=/storage/1A2B-3C4D/Android/data/org.xbmc.kodi/files\r\n");
+        box.relocationFile("xbmc.data=/storage/1A2B-3C4D/Android/data/org.xbmc.kodi/files\r\n");
         scriptLogs(box, folder, "3\nok\n", "0\n");
         box.open();
         QString shown;
@@ -177,7 +176,7 @@ private slots:
         QFETCH(QString, found);
         KodiStandIn box;
         box.scriptDevice();
-        box.pathExists(relocation, false);
+        box.noRelocationFile();
         box.answer(findCommand(logFolder), found);
         box.open();
 

@@ -29,3 +29,10 @@ inline bool makePushesFail(EmulatedDevice& device, const QString& volume, const 
     device.setStopDuringPush(256 * 1024);
     return true;
 }
+
+// Sets the volume up so that even a write of a few bytes fails: read-only,
+// or full to the last byte.
+inline bool makeSmallWritesFail(EmulatedDevice& device, const QString& volume, bool readOnly)
+{
+    return readOnly ? device.setVolumeReadOnly(volume) : device.setVolumeFree(volume, 0);
+}
