@@ -152,6 +152,7 @@ class KodiBackupTest : public QObject {
     static QStringList beside(const QString& folder)
     {
         return QDir(QFileInfo(folder).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     // The relocation file read so that the device answers either way, and
     // written whole through a temporary file.
     static QStringList relocationRead(const QString& via)
