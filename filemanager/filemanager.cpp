@@ -53,7 +53,12 @@ usbfileDialog* FileManager::open(bool kodiView, int fontSize)
         Prompt::information(parent, QString(), QStringLiteral("Busybox installed."));
     }
 
-    const QString kodiPath = KodiFolders(m_context).kodiDataPath(device);
+    DeviceCheck read;
+    const QString kodiPath = KodiFolders(m_context).kodiDataPath(device, &read);
+    if (!read.answered()) {
+        Prompt::critical(m_context.dialogParent(), QString(), unreachableText(read.reason));
+        return nullptr;
+    }
 
     auto* dialog = new usbfileDialog(kodiView, fontSize, m_context.dialogParent());
     dialog->setModal(false);

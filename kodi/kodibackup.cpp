@@ -133,7 +133,12 @@ void KodiBackup::restore()
 
     bool relocated = false;
     QString fileValue;
-    QString target = m_folders.relocatedPackageFolder(device, &relocated, &fileValue);
+    DeviceCheck read;
+    QString target = m_folders.relocatedPackageFolder(device, &relocated, &fileValue, &read);
+    if (!read.answered()) {
+        unreachable(device, read.reason);
+        return;
+    }
     if (relocated && !restoreTargetAllowed(device, target, &fileValue))
         return;
     if (!kodiStopped(device))

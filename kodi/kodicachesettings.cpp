@@ -32,7 +32,12 @@ void KodiCacheSettings::edit()
     if (!m_context.selectDevice(&device))
         return;
     QWidget* parent = m_context.dialogParent();
-    const QString dataFolder = KodiFolders(m_context).kodiDataPath(device);
+    DeviceCheck read;
+    const QString dataFolder = KodiFolders(m_context).kodiDataPath(device, &read);
+    if (!read.answered()) {
+        unreachable(read.reason);
+        return;
+    }
     const QString userdata = dataFolder + QStringLiteral("/userdata/");
     const DeviceCheck dataThere = checkPathExists(device.line(), dataFolder);
     if (!dataThere.answered()) {

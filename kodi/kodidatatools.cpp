@@ -41,7 +41,12 @@ void KodiDataTools::deleteThumbnails()
     if (!m_context.selectDevice(&device))
         return;
     QWidget* parent = m_context.dialogParent();
-    const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device);
+    DeviceCheck read;
+    const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device, &read);
+    if (!read.answered()) {
+        unreachable(read.reason);
+        return;
+    }
     const DeviceCheck thumbnails = checkPathExists(device.line(), dataFolder + QStringLiteral("/userdata/Thumbnails"));
     if (!thumbnails.answered()) {
         unreachable(thumbnails.reason);
@@ -95,7 +100,12 @@ void KodiDataTools::pushRemote()
     QWidget* parent = m_context.dialogParent();
     if (!kodiInstalled(device))
         return;
-    const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device);
+    DeviceCheck read;
+    const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device, &read);
+    if (!read.answered()) {
+        unreachable(read.reason);
+        return;
+    }
     const DeviceCheck dataThere = checkPathExists(device.line(), dataFolder);
     if (!dataThere.answered()) {
         unreachable(dataThere.reason);
@@ -135,7 +145,12 @@ void KodiDataTools::splashScreen()
     helpers.busybox_permissions(device);
     if (!kodiInstalled(device))
         return;
-    const QString media = KodiFolders(m_context).kodiDataPathInternal(device) + QStringLiteral("/media");
+    DeviceCheck read;
+    const QString media = KodiFolders(m_context).kodiDataPathInternal(device, &read) + QStringLiteral("/media");
+    if (!read.answered()) {
+        unreachable(read.reason);
+        return;
+    }
     if (!makeFolder(device, media))
         return;
     const QString image =
@@ -164,7 +179,12 @@ void KodiDataTools::dataSize()
     if (!m_context.selectDevice(&device))
         return;
     bool found = false;
-    QString folder = KodiFolders(m_context).relocatedPackageFolder(device, &found);
+    DeviceCheck read;
+    QString folder = KodiFolders(m_context).relocatedPackageFolder(device, &found, nullptr, &read);
+    if (!read.answered()) {
+        unreachable(read.reason);
+        return;
+    }
     if (!found)
         folder = QStringLiteral("/sdcard/Android/data/") + device.record.xbmcpackage;
     const QString output = m_context.runLongJob(device.line().shell("du -sh").word(folder),

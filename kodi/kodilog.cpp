@@ -29,7 +29,12 @@ void KodiLog::show()
     // it the shell's "not found" would read as a log.
     if (!DeviceHelpers(m_context).is_busybox(device))
         return;
-    const QString logFolder = KodiFolders(m_context).kodiDataPath(device) + QStringLiteral("/temp/");
+    DeviceCheck read;
+    const QString logFolder = KodiFolders(m_context).kodiDataPath(device, &read) + QStringLiteral("/temp/");
+    if (!read.answered()) {
+        Prompt::critical(m_context.dialogParent(), QString(), unreachableText(read.reason));
+        return;
+    }
     const QString found = runAdbCommand(busyboxFind(device, logFolder).arg("-maxdepth 1 -name kodi.log"));
     // Only a line naming the log counts: an adb error is no find result.
     const QStringList lines = found.split(QLatin1Char('\n'));

@@ -23,7 +23,12 @@ void KodiXmlEdit::edit()
     if (!m_context.selectDevice(&device))
         return;
     QWidget* parent = m_context.dialogParent();
-    const QString userdata = KodiFolders(m_context).kodiDataPath(device) + QStringLiteral("/userdata/");
+    DeviceCheck read;
+    const QString userdata = KodiFolders(m_context).kodiDataPath(device, &read) + QStringLiteral("/userdata/");
+    if (!read.answered()) {
+        Prompt::critical(parent, QString(), unreachableText(read.reason));
+        return;
+    }
     // Without busybox the shell's "not found" line would pass for a file.
     if (!DeviceHelpers(m_context).is_busybox(device))
         return;

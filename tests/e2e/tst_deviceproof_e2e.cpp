@@ -217,6 +217,33 @@ private slots:
         QFETCH(QString, reason);
         QCOMPARE(failureReason(output), reason);
     }
+
+    // How a check's answer is read: only its own word, alone on its line
+    // and after exit code 0, answers; anything else is no answer.
+    void checkAnswers_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("answer");
+        const int yes = int(DeviceCheck::Answer::Yes);
+        const int no = int(DeviceCheck::Answer::No);
+        const int none = int(DeviceCheck::Answer::Unreachable);
+        QTest::newRow("yes") << 0 << "morvane-yes\n" << yes;
+        QTest::newRow("yes, v1 terminal line end") << 0 << "morvane-yes\r\n" << yes;
+        QTest::newRow("no") << 0 << "morvane-no\n" << no;
+        QTest::newRow("silence") << 0 << "" << none;
+        QTest::newRow("adb's error") << 1 << "error: device offline\n" << none;
+        QTest::newRow("the word inside other text") << 0 << "echo morvane-yes-not\n" << none;
+        QTest::newRow("both words") << 0 << "morvane-yes\nmorvane-no\n" << none;
+        QTest::newRow("adb did not end well") << -1 << "morvane-yes\n" << none;
+    }
+    void checkAnswers()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(int, answer);
+        QCOMPARE(int(judgeYesNo(exitCode, output).answer), answer);
+    }
 };
 
 QTEST_GUILESS_MAIN(DeviceProofEndToEndTest)

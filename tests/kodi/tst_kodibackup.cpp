@@ -63,10 +63,8 @@ class KodiBackupTest : public QObject {
             rule(bySerial, "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
             scenario().setDeviceRoot(deviceRoot());
         }
-        // The answer to "test -e" serves both ways of asking: the marker
-        // printed only when the path is there, and the check that answers
-        // either way.
-        static QString existsAnswer(bool exists) { return exists ? "morvane-path-present\nmorvane-yes\n" : "morvane-no\n"; }
+        // The answer of a "test -e" that answers either way.
+        static QString existsAnswer(bool exists) { return exists ? "morvane-yes\n" : "morvane-no\n"; }
         void scriptExists(const char* naming, const QString& path, bool exists)
         {
             rule(naming, "shell test -e " + QRegularExpression::escape("'" + path + "'") + " ", existsAnswer(exists));
@@ -130,10 +128,6 @@ class KodiBackupTest : public QObject {
     static QStringList shell(const QString& via, const QStringList& words)
     {
         return QStringList{"-s", via, "shell"} + words;
-    }
-    static QStringList exists(const QString& via, const QString& path)
-    {
-        return shell(via, {"test", "-e", "'" + path + "'", "&&", "echo", "morvane-path-present"});
     }
     // The check that answers either way.
     static QStringList check(const QString& via, const QString& path)

@@ -269,32 +269,6 @@ private slots:
                  (QStringList{"-s", "192.168.1.50:5555", "shell", "echo", echoed, ">", temporary, "&&", "mv", temporary,
                               "'/sdcard/xbmc_env.properties'", "&&", "echo", "morvane-done", "||", "rm", "-f", temporary}));
     }
-
-    void pathExistence_data()
-    {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("marker") << "morvane-path-present\n" << true;
-        QTest::newRow("marker with CR LF") << "morvane-path-present\r\n" << true;
-        QTest::newRow("missing, nothing printed") << "" << false;
-        QTest::newRow("what ls prints on shell v1") << "ls: /sdcard/x: No such file or directory\n" << false;
-        QTest::newRow("adb error") << "error: device offline\n" << false;
-        QTest::newRow("marker inside other text") << "echo morvane-path-present-not\n" << false;
-    }
-    void pathExistence()
-    {
-        QFETCH(QString, output);
-        QFETCH(bool, exists);
-        QCOMPARE(pathExistsAnswer(output), exists);
-    }
-
-    void pathExistenceLine()
-    {
-        const AdbLine line = pathExistsLine(AdbLine("\"/usr/bin/adb\" -s \"10.0.0.2:5555\""), "/sdcard/a b'$x");
-        QCOMPARE(splitCommandLine(line.text()).mid(1),
-                 (QStringList{"-s", "10.0.0.2:5555", "shell", "test", "-e", "'/sdcard/a b'\\''$x'", "&&", "echo",
-                              "morvane-path-present"}));
-    }
 };
 
 QTEST_GUILESS_MAIN(KodiPathsTest)

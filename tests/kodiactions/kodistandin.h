@@ -32,12 +32,12 @@ struct KodiStandIn {
                                            + QRegularExpression::escape(commandStart) + end,
                                        output);
     }
-    // "test -e PATH", asked either way (the yes/no answer) or through the
-    // old marker: the path is there, or not.
+    // "test -e PATH", asked so that it answers either way: the path is
+    // there, or not.
     AdbStubScenario::Rule& pathExists(const QString& path, bool exists = true)
     {
         return answerPrefix(QStringLiteral("test -e ") + word(path) + QStringLiteral(" && echo morvane-"),
-                            exists ? QStringLiteral("morvane-path-present\nmorvane-yes\n") : QStringLiteral("morvane-no\n"));
+                            exists ? QStringLiteral("morvane-yes\n") : QStringLiteral("morvane-no\n"));
     }
     // The relocation file as the device reads it out: with this text, or
     // none at all.

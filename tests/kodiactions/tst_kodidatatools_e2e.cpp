@@ -111,6 +111,46 @@ private slots:
         QCOMPARE(pushLeftovers(bed.device), QStringList{});
     }
 
+    // The device goes as an action reads where Kodi keeps its data (the
+    // relocation file): no action takes that silence for "not relocated"
+    // and goes on in Kodi's default place; each says that the device
+    // cannot be reached, and nothing else.
+    void relocationReadGetsNoAnswer_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"Edit XML", "Kodi log", "Edit Cache", "Data usage", "Thumbnails", "Files"}) {
+            QTest::addRow("%s, shell v2", action) << EmulatedDevice::ShellProtocol::V2 << action;
+            QTest::addRow("%s, shell v1", action) << EmulatedDevice::ShellProtocol::V1 << action;
+        }
+    }
+    void relocationReadGetsNoAnswer()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(QString, action);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, protocol));
+        bed.device.setStopDuringCommand("xbmc_env.properties", 0);
+        QVERIFY(bed.start());
+
+        if (action == "Edit XML")
+            bed.window->on_actionEdit_XML_triggered();
+        else if (action == "Kodi log")
+            bed.window->on_actionView_Kodi_Log_triggered();
+        else if (action == "Edit Cache")
+            bed.window->cacheButton_clicked();
+        else if (action == "Data usage")
+            bed.window->on_actionKodi_data_usage_triggered();
+        else if (action == "Thumbnails")
+            bed.window->on_actiondelthumb_triggered();
+        else
+            bed.window->fmButton_clicked();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 5000);
+        QCOMPARE(shownTexts(*bed.prompt), QStringList{"The device cannot be reached: no answer from the device"});
+        QVERIFY(bed.prompt->ofKind("dialog").isEmpty());
+    }
+
     // "Thumnails deleted" only when the device said so: one that went away
     // while the texture databases were removed says nothing, and is named.
     void thumbnailsWithTheDeviceGone_data() { addShellProtocolRows(); }
