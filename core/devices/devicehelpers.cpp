@@ -87,11 +87,6 @@ DeviceCheck DeviceHelpers::checkPackageRunning(const TargetDevice& device, const
     return check;
 }
 
-bool DeviceHelpers::isPackageRunning(const TargetDevice& device, const QString& package)
-{
-    return checkPackageRunning(device, package).yes();
-}
-
 QString DeviceHelpers::getprop(const TargetDevice& device, FixedText property)
 {
     return runAdbCommand(device.line().shell("getprop").arg(property)).trimmed();

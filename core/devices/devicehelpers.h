@@ -29,7 +29,6 @@ public:
     // (core/devices/processlist.h says why one plain "ps" is not enough),
     // answered either way: a device that did not answer is not "stopped".
     DeviceCheck checkPackageRunning(const TargetDevice& device, const QString& package);
-    bool isPackageRunning(const TargetDevice& device, const QString& package);
 
     // Busybox in the device work folder: true when it is there, else it is
     // pushed and its applet links installed. A failed install is logged and

@@ -71,7 +71,8 @@ private slots:
             for (const bool running : {true, false}) {
                 QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", running));
                 QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi.beta", !running));
-                QVERIFY2(helpers.isPackageRunning(device, "org.xbmc.kodi") == running,
+                const DeviceCheck check = helpers.checkPackageRunning(device, "org.xbmc.kodi");
+                QVERIFY2(check.answered() && check.yes() == running,
                          qPrintable(QString("SDK %1, running %2").arg(sdk).arg(running)));
             }
         }
