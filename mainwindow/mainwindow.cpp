@@ -6,6 +6,7 @@
 #include "core/appinfo.h"
 #include "core/commandline.h"
 #include "core/devices/deviceinfo.h"
+#include "core/devices/devicelist.h"
 #include "core/net/webaddresses.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -262,7 +263,9 @@ void MainWindow::onApplicationQuit()
 
 void MainWindow::serverlabel()
 {
-    runAdbCommand(AdbLine::withoutDevice().arg("devices"));
+    // After every long job: bounded, so a server that stopped answering
+    // does not hold the job's ending up.
+    readDeviceList();
 }
 
 QString MainWindow::getadb()

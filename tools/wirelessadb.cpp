@@ -21,14 +21,15 @@ namespace {
 void connectOverNetwork(const QString& address)
 {
     const QString target = address + QStringLiteral(":5555");
-    const QString output = runAdbCommand(AdbLine::withoutDevice().arg("connect").token(target));
+    // The connect's own watchdog bounds it, as every connect of the program.
+    const QString output = runConnectProcess(adbExecutablePath(), {QStringLiteral("connect"), target});
     logfile(QStringLiteral("adb connect: ") + output);
     if (connectOutcome(output) != ConnectOutcome::Connected) {
         Prompt::warning(nullptr, QStringLiteral("Failure"), QStringLiteral("Failed to connect over TCP/IP to ") + address);
         return;
     }
     Prompt::information(nullptr, QStringLiteral("Success"), QStringLiteral("Wireless ADB enabled for ") + address);
-    const QString disconnected = runAdbCommand(AdbLine::withoutDevice().arg("disconnect").token(target));
+    const QString disconnected = runConnectProcess(adbExecutablePath(), {QStringLiteral("disconnect"), target});
     logfile(QStringLiteral("adb disconnect: ") + disconnected);
 }
 
