@@ -8,31 +8,23 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "core/wholefile.h"
 #include "editor/editordialog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 // Writes bytes as the whole file at path, or leaves the file as it was:
 // empty when written, else why not.
+// The working copies are written whole or not at all.
 QString writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    QString reason;
+    return writeWholeFile(path, bytes, &reason) ? QString() : reason;
 }
 
 QString cannotWriteText(const QString& path, const QString& reason)
@@ -175,7 +167,8 @@ bool DeviceFileEdit::writeText(const QString& path, const QByteArray& bytes, QWi
     const QString reason = writeWhole(path, bytes);
     if (reason.isEmpty())
         return true;
-    const QString text = cannotWriteText(path, reason) + QStringLiteral(" Edit abandoned.");
+    const QString text = cannotWriteText(path, reason)
+                         + QStringLiteral("\nNothing was sent to the device, and your text stays in the editor.");
     logfile(text);
     Prompt::critical(boxParent, QString(), text);
     return false;

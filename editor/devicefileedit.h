@@ -34,7 +34,8 @@ public:
     static bool editUntilSaved(editorDialog& editor, QWidget* boxParent, const QString& shownName);
 
     // Writes bytes as the whole file at path, or leaves the file as it was
-    // and says why in a box (parent boxParent) and in the log.
+    // and says why in a box (parent boxParent) and in the log; the caller
+    // then opens the editor again with the text.
     static bool writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent);
     // After a push of workingCopy failed: moves it to a name of its own
     // (a later edit of the same file name would pull over it), then logs

@@ -535,14 +535,16 @@ void FileOperations::newText(const QString& folder, const QString& localFolder)
     editor.setText(QString());
     editor.setLabel(name);
     editor.setModal(true);
-    if (!DeviceFileEdit::editUntilSaved(editor, parent, name)) {
-        m_host.refreshPanes();
-        return;
-    }
     QDir().mkpath(localFolder);
     const QString workingCopy = QDir(localFolder).filePath(name);
-    if (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), parent))
-        return;
+    // A working copy that cannot be written (a full disk) keeps the text:
+    // the editor opens again with it.
+    do {
+        if (!DeviceFileEdit::editUntilSaved(editor, parent, name)) {
+            m_host.refreshPanes();
+            return;
+        }
+    } while (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), parent));
     const DeviceFilePush push = pushDeviceFile(m_device.line(), workingCopy, devicePath);
     logfile(push.output);
     if (!push.done) {

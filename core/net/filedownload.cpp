@@ -38,7 +38,9 @@ void FileDownload::start(QNetworkAccessManager* network, const QNetworkRequest& 
         fail(Outcome::NetworkError, QStringLiteral("Not a web address: ") + request.url().toString());
         return;
     }
-    if (!m_file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: Qt 5's commit() does not notice a last flush that fails
+    // on a full disk, and would keep a file cut short as the download.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(Outcome::FileError, QStringLiteral("Cannot write to ") + m_targetPath + QStringLiteral(": ")
                                      + m_file.errorString());
         return;

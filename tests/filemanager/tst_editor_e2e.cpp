@@ -324,6 +324,40 @@ private slots:
         QVERIFY(bed_->device.readFile(path + ".bak") == bytes);
         QCOMPARE(scriptsFiles(), QStringList());
     }
+
+    // New text on a full disk: the working copy cannot be written, the box
+    // says so, and the editor opens again with what was typed; once there
+    // is room, Save sends it.
+    void newTextOnAFullDiskKeepsTheText()
+    {
+        QVERIFY(select(QStringLiteral("other.txt"), "other\n"));
+        SmallDisk disk(scriptsFolder(), 1024);
+        QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+        QVERIFY(disk.fill());
+        bed_->prompt->queueText(QStringLiteral("note.txt"));
+        bed_->prompt->queueDialog([](QDialog* dialog) {
+            dialog->findChild<QPlainTextEdit*>("editorBrowser")->setPlainText(QStringLiteral("my note\n"));
+            return int(QDialog::Accepted);
+        });
+        bed_->prompt->queueButton(Prompt::Yes);
+        bed_->prompt->queueButton(Prompt::Ok); // the box
+        QString textWhenReopened;
+        bed_->prompt->queueDialog([&](QDialog* dialog) {
+            textWhenReopened = static_cast<editorDialog*>(dialog)->text();
+            disk.unfill();
+            return int(QDialog::Accepted);
+        });
+        bed_->prompt->queueButton(Prompt::Yes);
+        dialog_->assignWindow1();
+        dialog_->new_text();
+
+        const QString box = "Could not write " + QDir(scriptsFolder()).filePath("note.txt")
+                            + ": No space left on device.\nNothing was sent to the device, and your text stays in "
+                              "the editor.";
+        QCOMPARE(bed_->prompt->ofKind("critical").value(0).text, box);
+        QCOMPARE(textWhenReopened, QStringLiteral("my note\n"));
+        QCOMPARE(bed_->device.readFile(Folder + "note.txt"), QByteArray("my note\n"));
+    }
 };
 
 QTEST_MAIN(EditorEndToEndTest)

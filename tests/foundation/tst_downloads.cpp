@@ -5,6 +5,7 @@
 #include "core/net/webquery.h"
 #include "core/net/webrequest.h"
 #include "localhttpserver.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -229,6 +230,27 @@ private slots:
                  FileDownload::Outcome::FileError);
         QVERIFY2(error.startsWith("Cannot write to " + folder.filePath("missing/a.apk")), qPrintable(error));
         QVERIFY(server.requests().isEmpty());
+    }
+
+    // A download onto a full disk: a file cut short is never kept as the
+    // download, and the older file stays.
+    void fullDiskIsAFileError()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        server.answer("/a.apk", 200, QByteArray(10 * 1024, 'k'));
+        QTemporaryDir folder;
+        SmallDisk disk(folder.path());
+        QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+        const QString target = folder.filePath("a.apk");
+        QFile older(target);
+        QVERIFY(older.open(QIODevice::WriteOnly) && older.write("the older file") == 14);
+        older.close();
+        QVERIFY(disk.fill());
+        QString error;
+        QCOMPARE(fetch(server.url("/a.apk"), target, &error), FileDownload::Outcome::FileError);
+        QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+        QCOMPARE(read(target), QByteArray("the older file"));
     }
 
     void onlyWebAddressesAreFetched()
