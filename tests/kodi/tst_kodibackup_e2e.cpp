@@ -113,6 +113,12 @@ class KodiBackupEndToEndTest : public QObject {
         return texts;
     }
 
+    // An Android 9 box (Kodi in Android/data) with busybox in its work folder.
+    static bool buildAndroid9Box(EmulatedKodiBed& bed, EmulatedDevice::ShellProtocol protocol)
+    {
+        return bed.build(protocol) && bed.device.setSdk(28) && bed.device.seedBusybox();
+    }
+
     // Backs up the Kodi folder of the volume, changes the device, restores,
     // and compares both trees with the device's.
     void roundTrip(EmulatedKodiBed& bed, const QString& volume, const QString& kodi, bool relocated)
@@ -153,9 +159,7 @@ private slots:
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
         // More empty folders than one device command can name.
@@ -174,9 +178,7 @@ private slots:
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         QVERIFY(bed.device.setKodiLayout(EmulatedDevice::KodiLayout::None));
         const QString volume = "/storage/My 'Vol' $X";
         const QString package = volume + "/Android/data/org.xbmc.kodi";
@@ -258,9 +260,7 @@ private slots:
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
         QFETCH(bool, deviceStops);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
         if (deviceStops)
@@ -311,9 +311,7 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(QString, reason);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         QVERIFY(makeSmallWritesFail(bed.device, EmulatedDevice::internalStorage(), readOnly));
         QVERIFY(bed.start());
         const QString set = bed.dir.filePath("pc/set");
@@ -350,9 +348,7 @@ private slots:
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
         QFETCH(bool, cardFull);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         const QString volume = cardFull ? EmulatedDevice::removableVolume() : QString("/sdcard");
         const QString kodi = volume + "/Android/data/org.xbmc.kodi/files/.kodi";
         QVERIFY(bed.device.writeFile(kodi + "/userdata/guisettings.xml", "<settings version=\"1\"/>\n"));
@@ -391,9 +387,7 @@ private slots:
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
         QVERIFY(bed.device.setRunningPackage("org.xbmc.kodi", true));
@@ -420,9 +414,7 @@ private slots:
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
         EmulatedKodiBed bed;
-        QVERIFY(bed.build(protocol));
-        QVERIFY(bed.device.setSdk(28));
-        QVERIFY(bed.device.seedBusybox());
+        QVERIFY(buildAndroid9Box(bed, protocol));
         QVERIFY(bed.start());
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         const QString set = bed.dir.filePath("pc/set");
