@@ -16,3 +16,10 @@ void ActionContext::showJobFailed(const QString& job, const TargetDevice& device
 {
     showJobEnding(job + QStringLiteral(" of ") + device.record.description + QStringLiteral(" failed. See log."));
 }
+
+DeviceProof ActionContext::runProvenLongJob(const AdbLine& line, const QString& jobName)
+{
+    int exitCode = -1;
+    const QString output = runLongJob(line, jobName, &exitCode);
+    return judgeDone(exitCode, output);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/deviceproof.h"
+
 #include <QString>
 
 class AdbLine;
@@ -33,6 +35,9 @@ public:
     // Runs the line with its label and progress in the status bar. exitCode,
     // when given, receives adb's exit code (see runAdbCommand).
     virtual QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) = 0;
+    // runLongJob of a line that ends with the done marker, judged by it
+    // (core/deviceproof.h).
+    DeviceProof runProvenLongJob(const AdbLine& line, const QString& jobName);
     // Shows text in the status bar for a few seconds: how an action's long
     // jobs ended, with no box of its own.
     virtual void showJobEnding(const QString& text) = 0;

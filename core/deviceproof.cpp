@@ -1,6 +1,8 @@
 #include "core/deviceproof.h"
 
 #include "core/adbline.h"
+#include "core/programlog.h"
+#include "core/prompt.h"
 #include "core/runners.h"
 
 #include <QStringList>
@@ -55,6 +57,17 @@ QString noAnswerReason()
 QString unreachableText(const QString& reason)
 {
     return QStringLiteral("The device cannot be reached: ") + reason;
+}
+
+void reportUnreachable(QWidget* parent, const QString& reason)
+{
+    logfile(unreachableText(reason));
+    Prompt::critical(parent, QString(), unreachableText(reason));
+}
+
+QString DeviceProof::reasonText() const
+{
+    return outcome == Outcome::Unreachable ? unreachableText(reason) : reason;
 }
 
 bool isAdbDeviceError(const QString& output)

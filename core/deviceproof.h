@@ -3,6 +3,7 @@
 #include <QString>
 
 class AdbLine;
+class QWidget;
 
 // Proof, not presumption. When a device goes away in the middle of a
 // command, adb's shell can end with exit code 0 and no output at all (shell
@@ -37,6 +38,9 @@ struct DeviceProof {
     QString output;
 
     bool done() const { return outcome == Outcome::Done; }
+    // The reason as a box or log line says it: the device's words, or
+    // unreachableText(reason) when it did not answer.
+    QString reasonText() const;
 };
 
 // How a device check answered.
@@ -80,3 +84,7 @@ QString noAnswerReason();
 // The text of a box or log line for a device that did not answer:
 // "The device cannot be reached: REASON".
 QString unreachableText(const QString& reason);
+
+// Tells that the device did not answer: unreachableText(reason) in the log
+// and in a critical box of parent.
+void reportUnreachable(QWidget* parent, const QString& reason);

@@ -41,8 +41,7 @@ usbfileDialog* FileManager::open(bool kodiView, int fontSize)
     const DeviceCheck busybox = helpers.checkBusybox(device);
     if (!busybox.answered()) {
         // A device that did not answer has not lost its busybox.
-        logfile(unreachableText(busybox.reason));
-        Prompt::critical(m_context.dialogParent(), QString(), unreachableText(busybox.reason));
+        reportUnreachable(m_context.dialogParent(), busybox.reason);
         return nullptr;
     }
     if (busybox.no()) {

@@ -149,6 +149,11 @@ void FileOperations::transfer(const QStringList& entries, const QString& target,
         m_host.refreshPanes();
 }
 
+FileOperations::Step FileOperations::failedStep(const DeviceProof& proof)
+{
+    return proof.outcome == DeviceProof::Outcome::Unreachable ? Step::Unreachable : Step::Failed;
+}
+
 FileOperations::Step FileOperations::askToReplace(const QString& destination, bool* replace)
 {
     const DeviceCheck exists = checkPathExists(m_device.line(), destination);
@@ -181,7 +186,7 @@ FileOperations::Step FileOperations::copyEntry(const QString& entry, const QStri
         step = putInPlace(temporary, destination, replace, reason);
     } else {
         *reason = copied.reason;
-        step = copied.outcome == DeviceProof::Outcome::Unreachable ? Step::Unreachable : Step::Failed;
+        step = failedStep(copied);
     }
     if (step != Step::Done) {
         // What the copy wrote goes, when the device still answers.
@@ -234,7 +239,7 @@ FileOperations::Step FileOperations::moveEntry(const QString& entry, const QStri
     if (removed.done())
         return Step::Done;
     *reason = removed.reason;
-    return removed.outcome == DeviceProof::Outcome::Unreachable ? Step::Unreachable : Step::Failed;
+    return failedStep(removed);
 }
 
 FileOperations::Step FileOperations::putInPlace(const QString& from, const QString& destination, bool replace,
@@ -268,7 +273,7 @@ FileOperations::Step FileOperations::putInPlace(const QString& from, const QStri
             back.shell("[ -e").word(destination).arg("] || mv").word(aside).word(destination);
             runAdbCommand(back);
         }
-        return placed.outcome == DeviceProof::Outcome::Unreachable ? Step::Unreachable : Step::Failed;
+        return failedStep(placed);
     }
     if (replace) {
         AdbLine removal = m_device.line();

@@ -59,6 +59,8 @@ public:
 
 private:
     enum class Step { Done, Failed, Unreachable, Skipped };
+    // The step of a command that did not prove its work.
+    static Step failedStep(const DeviceProof& proof);
 
     // Asks before the entry of the same name in target is replaced.
     Step askToReplace(const QString& destination, bool* replace);

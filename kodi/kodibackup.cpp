@@ -402,8 +402,7 @@ bool KodiBackup::writeRelocationFile(const TargetDevice& device, const QString& 
     if (pointed.done())
         return true;
     const QString daddr = device.record.daddr;
-    const QString why = pointed.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(pointed.reason)
-                                                                              : pointed.reason;
+    const QString why = pointed.reasonText();
     fail((defaultPlace ? QStringLiteral("Failed to remove xbmc_env.properties on ")
                        : QStringLiteral("Failed to create xbmc_env.properties on "))
              + daddr + QStringLiteral(": ") + why + QStringLiteral(".\nKodi was not pointed at the restored data at ")

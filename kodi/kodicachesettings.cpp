@@ -20,12 +20,6 @@ KodiCacheSettings::KodiCacheSettings(ActionContext& context)
 {
 }
 
-void KodiCacheSettings::unreachable(const QString& reason)
-{
-    logfile(unreachableText(reason));
-    Prompt::critical(m_context.dialogParent(), QString(), unreachableText(reason));
-}
-
 void KodiCacheSettings::edit()
 {
     TargetDevice device;
@@ -35,13 +29,13 @@ void KodiCacheSettings::edit()
     DeviceCheck read;
     const QString dataFolder = KodiFolders(m_context).kodiDataPath(device, &read);
     if (!read.answered()) {
-        unreachable(read.reason);
+        reportUnreachable(m_context.dialogParent(), read.reason);
         return;
     }
     const QString userdata = dataFolder + QStringLiteral("/userdata/");
     const DeviceCheck dataThere = checkPathExists(device.line(), dataFolder);
     if (!dataThere.answered()) {
-        unreachable(dataThere.reason);
+        reportUnreachable(m_context.dialogParent(), dataThere.reason);
         return;
     }
     if (dataThere.no()) {
@@ -62,7 +56,7 @@ void KodiCacheSettings::edit()
     logfile(QStringLiteral("write advancedsettings.xml"));
     const DeviceCheck destinationThere = checkPathExists(device.line(), dataFolder);
     if (!destinationThere.answered()) {
-        unreachable(destinationThere.reason);
+        reportUnreachable(m_context.dialogParent(), destinationThere.reason);
         return;
     }
     if (destinationThere.no()) {
@@ -73,7 +67,7 @@ void KodiCacheSettings::edit()
     // Silence is no "absent": the user's own file would go with no copy kept.
     const DeviceCheck fileThere = checkPathExists(device.line(), deviceFile);
     if (!fileThere.answered()) {
-        unreachable(fileThere.reason);
+        reportUnreachable(m_context.dialogParent(), fileThere.reason);
         return;
     }
     if (fileThere.yes()) {

@@ -15,8 +15,6 @@ public:
     void edit();
 
 private:
-    // The box and the log line of a device that did not answer.
-    void unreachable(const QString& reason);
 
     ActionContext& m_context;
 };

@@ -44,12 +44,12 @@ void KodiDataTools::deleteThumbnails()
     DeviceCheck read;
     const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device, &read);
     if (!read.answered()) {
-        unreachable(read.reason);
+        reportUnreachable(m_context.dialogParent(), read.reason);
         return;
     }
     const DeviceCheck thumbnails = checkPathExists(device.line(), dataFolder + QStringLiteral("/userdata/Thumbnails"));
     if (!thumbnails.answered()) {
-        unreachable(thumbnails.reason);
+        reportUnreachable(m_context.dialogParent(), thumbnails.reason);
         return;
     }
     if (thumbnails.no()) {
@@ -66,10 +66,8 @@ void KodiDataTools::deleteThumbnails()
 
     logfile(QStringLiteral("Removing Thumbnails"));
     // "Deleted" only when the device said that both removals were done.
-    int exitCode = -1;
-    const QString folderOutput = m_context.runLongJob(AdbLine(thumbnailFolderRemoval(device.line(), dataFolder)).thenDone(),
-                                                      QStringLiteral("Removing Thumbnails"), &exitCode);
-    const DeviceProof folderRemoved = judgeDone(exitCode, folderOutput);
+    const DeviceProof folderRemoved = m_context.runProvenLongJob(
+        AdbLine(thumbnailFolderRemoval(device.line(), dataFolder)).thenDone(), QStringLiteral("Removing Thumbnails"));
     if (!folderRemoved.done())
         logfile(QStringLiteral("Thumbnail directory issue: ") + issueText(folderRemoved));
     DeviceProof databasesRemoved;
@@ -103,12 +101,12 @@ void KodiDataTools::pushRemote()
     DeviceCheck read;
     const QString dataFolder = KodiFolders(m_context).kodiDataPathInternal(device, &read);
     if (!read.answered()) {
-        unreachable(read.reason);
+        reportUnreachable(m_context.dialogParent(), read.reason);
         return;
     }
     const DeviceCheck dataThere = checkPathExists(device.line(), dataFolder);
     if (!dataThere.answered()) {
-        unreachable(dataThere.reason);
+        reportUnreachable(m_context.dialogParent(), dataThere.reason);
         return;
     }
     if (dataThere.no()) {
@@ -148,7 +146,7 @@ void KodiDataTools::splashScreen()
     DeviceCheck read;
     const QString media = KodiFolders(m_context).kodiDataPathInternal(device, &read) + QStringLiteral("/media");
     if (!read.answered()) {
-        unreachable(read.reason);
+        reportUnreachable(m_context.dialogParent(), read.reason);
         return;
     }
     if (!makeFolder(device, media))
@@ -182,7 +180,7 @@ void KodiDataTools::dataSize()
     DeviceCheck read;
     QString folder = KodiFolders(m_context).relocatedPackageFolder(device, &found, nullptr, &read);
     if (!read.answered()) {
-        unreachable(read.reason);
+        reportUnreachable(m_context.dialogParent(), read.reason);
         return;
     }
     if (!found)
@@ -231,7 +229,7 @@ bool KodiDataTools::kodiInstalled(const TargetDevice& device)
     if (installed.yes())
         return true;
     if (!installed.answered()) {
-        unreachable(installed.reason);
+        reportUnreachable(m_context.dialogParent(), installed.reason);
         return false;
     }
     Prompt::critical(m_context.dialogParent(), QString(), package + QStringLiteral(" not installed"));
@@ -242,7 +240,7 @@ bool KodiDataTools::makeFolder(const TargetDevice& device, const QString& folder
 {
     const DeviceCheck there = checkPathExists(device.line(), folder);
     if (!there.answered()) {
-        unreachable(there.reason);
+        reportUnreachable(m_context.dialogParent(), there.reason);
         return false;
     }
     if (there.yes())
@@ -252,16 +250,10 @@ bool KodiDataTools::makeFolder(const TargetDevice& device, const QString& folder
     if (!made.done())
         logfile(QStringLiteral("mkdir -p ") + folder + QStringLiteral(": ") + issueText(made));
     if (made.outcome == DeviceProof::Outcome::Unreachable) {
-        unreachable(made.reason);
+        reportUnreachable(m_context.dialogParent(), made.reason);
         return false;
     }
     return true;
-}
-
-void KodiDataTools::unreachable(const QString& reason)
-{
-    logfile(unreachableText(reason));
-    Prompt::critical(m_context.dialogParent(), QString(), unreachableText(reason));
 }
 
 QString KodiDataTools::chooseFile(const QString& caption, const QString& filter)

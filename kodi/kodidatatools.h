@@ -26,8 +26,6 @@ private:
     // folder, created when missing; false (and said) when the device did
     // not answer.
     bool makeFolder(const TargetDevice& device, const QString& folder);
-    // The box and the log line of a device that did not answer.
-    void unreachable(const QString& reason);
     // The file chosen and confirmed, or an empty text.
     QString chooseFile(const QString& caption, const QString& filter);
 

@@ -23,19 +23,12 @@ namespace {
 const QString moveJob = QStringLiteral("Data move");
 const QString createJob = QStringLiteral("kodi_data creation");
 
-// Why a device step did not end well, for the log: the device's words, or
-// "The device cannot be reached: ..." when it did not answer.
-QString reasonOf(const DeviceProof& proof)
-{
-    return proof.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(proof.reason) : proof.reason;
-}
-
-// The same to close the first sentence of a box: ": REASON", or ". The
-// device cannot be reached: ...".
+// Why a device step did not end well, closing the first sentence of a box:
+// ": REASON", or ". The device cannot be reached: ...".
 QString whyNot(const DeviceProof& proof)
 {
     if (proof.outcome == DeviceProof::Outcome::Unreachable)
-        return QStringLiteral(". ") + reasonOf(proof);
+        return QStringLiteral(". ") + proof.reasonText();
     return proof.reason.isEmpty() ? QString() : QStringLiteral(": ") + proof.reason;
 }
 
@@ -43,13 +36,6 @@ bool volumeFull(const DeviceProof& proof)
 {
     return proof.reason.contains(QLatin1String("No space left on device"))
         || proof.output.contains(QLatin1String("No space left on device"));
-}
-
-DeviceProof runLongProven(ActionContext& context, const AdbLine& line, const QString& jobName)
-{
-    int exitCode = -1;
-    const QString output = context.runLongJob(line, jobName, &exitCode);
-    return judgeDone(exitCode, output);
 }
 
 } // namespace
@@ -131,7 +117,7 @@ void KodiMove::move()
     if (!pointed.done()) {
         logfile(QStringLiteral("ERROR: ") + copyOutput);
         logfile(QStringLiteral("Kodi could not be pointed at ") + plan.target + QStringLiteral(" through ")
-                + relocationFilePath() + QStringLiteral(": ") + reasonOf(pointed));
+                + relocationFilePath() + QStringLiteral(": ") + pointed.reasonText());
         Prompt::critical(parent, QString(),
                          QStringLiteral("The data was copied to ") + plan.target + QStringLiteral(", but ")
                              + relocationFilePath() + QStringLiteral(" could not be written") + whyNot(pointed)
@@ -221,7 +207,7 @@ void KodiMove::createKodiData()
 
     const DeviceProof pointed = KodiFolders(m_context).writeRelocation(device, area);
     logfile(QStringLiteral("create /sdcard/xbmc_env.properties"));
-    logfile(pointed.done() ? pointed.output : reasonOf(pointed));
+    logfile(pointed.done() ? pointed.output : pointed.reasonText());
     if (!pointed.done()) {
         Prompt::critical(parent, QString(),
                          relocationFilePath() + QStringLiteral(" could not be written, so Kodi does not use ") + area
@@ -308,7 +294,7 @@ bool KodiMove::removeUnfinishedCopies(const TargetDevice& device, const KodiMove
     const DeviceProof removed = runProven(removal.thenDone());
     if (removed.done())
         return true;
-    logfile(QStringLiteral("Data move: an unfinished copy of an earlier move could not be removed: ") + reasonOf(removed));
+    logfile(QStringLiteral("Data move: an unfinished copy of an earlier move could not be removed: ") + removed.reasonText());
     if (removed.outcome == DeviceProof::Outcome::Unreachable) {
         deviceUnreachable(device, moveJob, removed.reason);
     } else {
@@ -363,7 +349,7 @@ bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QS
         AdbLine copy = device.line().shell("cp -r").word(sourceData).word(unfinished);
         copy.thenDone();
         logfile(QStringLiteral("Kodi file move:") + copy.text());
-        step = runLongProven(m_context, copy, QStringLiteral("Copying data to ") + plan.target);
+        step = m_context.runProvenLongJob(copy, QStringLiteral("Copying data to ") + plan.target);
         *copyOutput = step.output;
         if (!step.output.isEmpty())
             logfile(step.output);
@@ -379,12 +365,12 @@ bool KodiMove::copyData(const TargetDevice& device, const KodiMovePlan& plan, QS
         return true;
 
     logfile(QStringLiteral("Data move: the copy to ") + plan.target + QStringLiteral(" failed: ")
-            + (step.reason.isEmpty() ? QStringLiteral("the trees differ") : reasonOf(step)));
+            + (step.reason.isEmpty() ? QStringLiteral("the trees differ") : step.reasonText()));
     const QString written = existed.yes() ? unfinished : plan.target;
     const DeviceProof removed = runProven(device.line().shell("rm -rf").word(written).thenDone());
     logfile(removed.done() ? QStringLiteral("Removed what the copy wrote: ") + written
                            : QStringLiteral("What the copy wrote stays at ") + written
-                                 + QStringLiteral(" until the next move (") + reasonOf(removed) + QLatin1Char(')'));
+                                 + QStringLiteral(" until the next move (") + removed.reasonText() + QLatin1Char(')'));
     QString box;
     if (volumeFull(step))
         box = QStringLiteral("File copy failed: the volume that holds ") + plan.target
@@ -465,7 +451,7 @@ bool KodiMove::eraseOldCopy(const TargetDevice& device, const KodiMovePlan& plan
         erased.outcome = left.answered() ? DeviceProof::Outcome::Failed : DeviceProof::Outcome::Unreachable;
         erased.reason = left.answered() ? QStringLiteral("it is still there") : left.reason;
     }
-    logfile(QStringLiteral("Data move: erasing ") + plan.erase + QStringLiteral(" did not finish: ") + reasonOf(erased));
+    logfile(QStringLiteral("Data move: erasing ") + plan.erase + QStringLiteral(" did not finish: ") + erased.reasonText());
     Prompt::critical(parent, QString(),
                      QStringLiteral("Erasing ") + plan.erase + QStringLiteral(" did not finish") + whyNot(erased)
                          + QStringLiteral(".\nKodi uses the copy at ") + plan.target
@@ -479,7 +465,7 @@ DeviceProof KodiMove::removePackageFolder(const TargetDevice& device, const QStr
     AdbLine removal = device.line().shell("rm -r").word(folder);
     removal.thenDone();
     logfile(QStringLiteral("Erasing: ") + removal.text());
-    const DeviceProof removed = runLongProven(m_context, removal, jobName);
+    const DeviceProof removed = m_context.runProvenLongJob(removal, jobName);
     if (!removed.output.isEmpty())
         logfile(removed.output);
     return removed;

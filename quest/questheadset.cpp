@@ -168,9 +168,7 @@ void QuestHeadset::apply(const TargetDevice& device, const QuestChoices& choices
             continue;
         }
         AdbLine line = command.line;
-        int exitCode = -1;
-        const QString output = runAdbCommand(line.thenDone(), &exitCode);
-        const DeviceProof proof = judgeDone(exitCode, output);
+        const DeviceProof proof = runProven(line.thenDone());
         logfile(line.text());
         logfile(proof.output);
         if (proof.done())

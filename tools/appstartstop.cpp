@@ -68,9 +68,7 @@ QString askForText(ActionContext& context, const AppCommand& command, const QStr
 DeviceProof runOnDevice(const TargetDevice& device, const AppCommand& command, const QString& text)
 {
     const AdbLine line = device.line().shell(command.shellCommand).word(text).thenDone();
-    int exitCode = -1;
-    const QString output = runAdbCommand(line, &exitCode);
-    DeviceProof proof = judgeDone(exitCode, output);
+    DeviceProof proof = runProven(line);
     logfile(line.text());
     logfile(proof.output);
     if (proof.done() && proof.output.contains(QLatin1String("error"), Qt::CaseInsensitive)) {
@@ -114,9 +112,7 @@ void runWithSettings(ActionContext& context, const AppCommand& command)
     if (!proof.done()) {
         qWarning().noquote() << "ADB command failed:" << proof.output;
         Prompt::warning(parent, QStringLiteral("Warning"),
-                        command.failureText + QLatin1Char('\n')
-                            + (proof.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(proof.reason)
-                                                                                   : proof.reason));
+                        command.failureText + QLatin1Char('\n') + proof.reasonText());
     }
 
     // Stored into the file as it is now, not as it was read: another action

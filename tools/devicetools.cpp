@@ -232,8 +232,7 @@ void DeviceTools::mountSystem(const QString& mode)
     QWidget* parent = m_context.dialogParent();
     const DeviceCheck su = checkSu(device);
     if (!su.answered()) {
-        logfile(unreachableText(su.reason));
-        Prompt::critical(parent, QString(), unreachableText(su.reason));
+        reportUnreachable(parent, su.reason);
         return;
     }
     if (su.no()) {
@@ -248,8 +247,7 @@ void DeviceTools::mountSystem(const QString& mode)
                                      : QStringLiteral("/ partition is read-write"));
         return;
     }
-    const QString reason = mounted.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(mounted.reason)
-                                                                                : mounted.reason;
+    const QString reason = mounted.reasonText();
     logfile(QStringLiteral("remount ") + mode + QStringLiteral(" of / failed: ") + reason);
     Prompt::critical(parent, QString(),
                      (readOnly ? QStringLiteral("filesystem not remounted r/o!")

@@ -37,17 +37,13 @@ void InputActions::sendText()
     // "input text" reads %s as a blank; everything else it types as given.
     text.replace(QLatin1Char(' '), QStringLiteral("%s"));
     AdbLine command = device.line().shell("input text").word(text);
-    int exitCode = -1;
-    const QString output = runAdbCommand(command.thenDone(), &exitCode);
-    const DeviceProof sent = judgeDone(exitCode, output);
+    const DeviceProof sent = runProven(command.thenDone());
     logfile(command.text());
     logfile(sent.output);
     // A sent text needs no box; one that did not arrive does.
     if (!sent.done())
         Prompt::critical(m_context.dialogParent(), QStringLiteral("Text to Device"),
-                         QStringLiteral("Text not sent.\n")
-                             + (sent.outcome == DeviceProof::Outcome::Unreachable ? unreachableText(sent.reason)
-                                                                                 : sent.reason));
+                         QStringLiteral("Text not sent.\n") + sent.reasonText());
 }
 
 void InputActions::displayOff()

@@ -40,6 +40,19 @@ DeviceCheck judgeListing(const QString& output, const QString& path)
     return check;
 }
 
+// The answer of a list that the device proved it printed whole (the done
+// marker): shows, or not; no answer when the marker did not come back.
+DeviceCheck listAnswer(const DeviceProof& listed, bool shows)
+{
+    DeviceCheck check;
+    check.output = listed.output;
+    if (!listed.done())
+        check.reason = listed.reason;
+    else
+        check.answer = shows ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
+    return check;
+}
+
 QString busyboxFailedText(const QString& reason)
 {
     return QStringLiteral("busybox install failed. See log.\n") + reason;
@@ -55,16 +68,10 @@ DeviceHelpers::DeviceHelpers(ActionContext& context)
 DeviceCheck DeviceHelpers::checkPackage(const TargetDevice& device, const QString& package)
 {
     const DeviceProof listed = runProven(device.line().shell("pm list packages").thenDone());
-    DeviceCheck check;
-    check.output = listed.output;
-    if (!listed.done()) {
-        check.reason = listed.reason;
-        logfile(unreachableText(listed.reason));
-        return check;
-    }
-    const bool found = listed.output.contains(package);
-    check.answer = found ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
-    if (!found)
+    const DeviceCheck check = listAnswer(listed, listed.output.contains(package));
+    if (!check.answered())
+        logfile(unreachableText(check.reason));
+    else if (check.no())
         logfile(package + QStringLiteral(" not found"));
     return check;
 }
@@ -77,14 +84,7 @@ bool DeviceHelpers::is_package(const TargetDevice& device, const QString& packag
 DeviceCheck DeviceHelpers::checkPackageRunning(const TargetDevice& device, const QString& package)
 {
     const DeviceProof listed = runProven(processListLine(device.line()));
-    DeviceCheck check;
-    check.output = listed.output;
-    if (!listed.done()) {
-        check.reason = listed.reason;
-        return check;
-    }
-    check.answer = processListShowsPackage(listed.output, package) ? DeviceCheck::Answer::Yes : DeviceCheck::Answer::No;
-    return check;
+    return listAnswer(listed, processListShowsPackage(listed.output, package));
 }
 
 QString DeviceHelpers::getprop(const TargetDevice& device, FixedText property)
@@ -143,8 +143,7 @@ bool DeviceHelpers::busyboxStep(const AdbLine& line)
     if (step.done())
         return true;
     if (step.outcome == DeviceProof::Outcome::Unreachable) {
-        logfile(unreachableText(step.reason));
-        Prompt::critical(nullptr, QString(), unreachableText(step.reason));
+        reportUnreachable(nullptr, step.reason);
     } else {
         logfile(QStringLiteral("busybox install failed ") + line.text());
         Prompt::critical(nullptr, QString(), busyboxFailedText(step.reason));
@@ -180,8 +179,7 @@ bool DeviceHelpers::is_busybox(const TargetDevice& device)
         return true;
     if (!present.answered()) {
         // Nothing to install on a device that did not answer.
-        logfile(unreachableText(present.reason));
-        Prompt::critical(nullptr, QString(), unreachableText(present.reason));
+        reportUnreachable(nullptr, present.reason);
         return false;
     }
     return pushBusybox(device);
