@@ -59,6 +59,22 @@ class ToolsEndToEndTest : public QObject
         return bed.build(options.protocol) && openBuiltBed(bed, options);
     }
 
+    // Enable of Wireless ADB with OK in its dialog, waiting for the dialog
+    // and the box after the connect; gives the dialog's label.
+    static QString enableWireless(Bed& bed)
+    {
+        QString label;
+        bed.prompt()->queueDialog([&](QDialog* dialog) {
+            label = dialog->findChild<QLabel*>("tcplabel")->text();
+            return int(QDialog::Accepted);
+        });
+        WirelessAdb wireless(bed.w());
+        wireless.setConnectDelay(300);
+        wireless.enable();
+        QTest::qWaitFor([&bed] { return bed.prompt()->shown.size() >= 2; }, 20000);
+        return label;
+    }
+
     // openBed for a device root already built (and changed before its start).
     static bool openBuiltBed(Bed& bed, const Options& options)
     {
@@ -345,16 +361,8 @@ private slots:
         options.wirelessAddress = reachable ? EmulatedDevice::freeLoopbackAddress(5555) : QStringLiteral("127.0.0.1");
         QVERIFY(openBed(bed, options));
         const QString address = options.wirelessAddress;
-        QString label;
-        bed.prompt()->queueDialog([&](QDialog* dialog) {
-            label = dialog->findChild<QLabel*>("tcplabel")->text();
-            return int(QDialog::Accepted);
-        });
-
-        WirelessAdb wireless(bed.w());
-        wireless.setConnectDelay(300);
-        wireless.enable();
-        QTRY_COMPARE_WITH_TIMEOUT(bed.prompt()->shown.size(), 2, 20000);
+        const QString label = enableWireless(bed);
+        QCOMPARE(bed.prompt()->shown.size(), 2);
 
         QCOMPARE(label, "Device IP: " + address);
         QVERIFY(bed.device.recordedServices().contains("tcpip:5555"));
@@ -539,16 +547,8 @@ private slots:
         QVERIFY(bed.device.setRouteTable({"10.8.0.0/24 dev tun0 proto kernel scope link src 10.8.0.2",
                                           "127.0.0.0/8 dev wlan0 proto kernel scope link src " + address}));
         QVERIFY(openBuiltBed(bed, options));
-        QString label;
-        bed.prompt()->queueDialog([&](QDialog* dialog) {
-            label = dialog->findChild<QLabel*>("tcplabel")->text();
-            return int(QDialog::Accepted);
-        });
-
-        WirelessAdb wireless(bed.w());
-        wireless.setConnectDelay(300);
-        wireless.enable();
-        QTRY_COMPARE_WITH_TIMEOUT(bed.prompt()->shown.size(), 2, 20000);
+        const QString label = enableWireless(bed);
+        QCOMPARE(bed.prompt()->shown.size(), 2);
 
         QCOMPARE(label, "Device IP: " + address);
         QCOMPARE(bed.prompt()->shown.last().text, "Wireless ADB enabled for " + address);
