@@ -210,7 +210,7 @@ void KodiDataTools::setStoragePermission(bool kodiPageShown)
         return;
     // appops prints nothing when it worked, and so does a device that went away.
     const DeviceProof set =
-        runProven(AdbLine(storagePermissionLine(device.line(), dialog.packageName(), dialog.allow())).thenDone());
+        runProven(storagePermissionLine(device.line(), dialog.packageName(), dialog.allow()));
     if (set.done()) {
         Prompt::information(parent, QString(), QStringLiteral("app permissions set"));
         return;

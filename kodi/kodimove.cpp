@@ -171,8 +171,7 @@ void KodiMove::createKodiData()
             return;
         }
         if (installed.yes()) {
-            AdbLine grant = storagePermissionLine(device.line(), package, true);
-            const DeviceProof granted = runProven(grant.thenDone());
+            const DeviceProof granted = runProven(storagePermissionLine(device.line(), package, true));
             if (granted.outcome == DeviceProof::Outcome::Unreachable) {
                 deviceUnreachable(device, createJob, granted.reason);
                 return;

@@ -192,11 +192,6 @@ DeviceCheck DeviceHelpers::checkBusybox(const TargetDevice& device)
     return judgeListing(runAdbCommand(device.line().shell("ls").workPath(deviceWorkFolder, "busybox")), busybox);
 }
 
-bool DeviceHelpers::hasBusybox(const TargetDevice& device)
-{
-    return checkBusybox(device).yes();
-}
-
 void DeviceHelpers::busybox_permissions(const TargetDevice& device)
 {
     runAdbCommand(device.line().shell("chmod 755").workPath(deviceWorkFolder, "busybox"));

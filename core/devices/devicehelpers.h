@@ -39,8 +39,6 @@ public:
     // way: adb's error or silence is Unreachable, no "not there". Nothing is
     // pushed or shown.
     DeviceCheck checkBusybox(const TargetDevice& device);
-    // checkBusybox's Yes.
-    bool hasBusybox(const TargetDevice& device);
     void busybox_permissions(const TargetDevice& device);
     // Empties the work folder and installs busybox afresh; true only when
     // the device proved the push, chmod and --install. A failure is logged

@@ -8,11 +8,7 @@ AdbLine storagePermissionLine(const AdbLine& head, const QString& package, bool 
     line.shell("appops set --uid")
         .word(package)
         .arg("MANAGE_EXTERNAL_STORAGE")
-        .arg(allow ? FixedText("allow") : FixedText("deny"));
+        .arg(allow ? FixedText("allow") : FixedText("deny"))
+        .thenDone();
     return line;
-}
-
-bool storagePermissionSet(const QString& output)
-{
-    return output.trimmed().isEmpty();
 }

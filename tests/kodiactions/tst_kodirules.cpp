@@ -343,14 +343,10 @@ private slots:
     void storagePermission()
     {
         QCOMPARE(adbArguments(storagePermissionLine(AdbLine("adb -s S"), "org.xbmc.kodi", true)),
-                 (QStringList{"shell", "appops", "set", "--uid", "'org.xbmc.kodi'", "MANAGE_EXTERNAL_STORAGE", "allow"}));
+                 (QStringList{"shell", "appops", "set", "--uid", "'org.xbmc.kodi'", "MANAGE_EXTERNAL_STORAGE", "allow",
+                              "&&", "echo", "morvane-done"}));
         QCOMPARE(adbArguments(storagePermissionLine(AdbLine("adb -s S"), "a b", false)).mid(4, 3),
                  (QStringList{"'a b'", "MANAGE_EXTERNAL_STORAGE", "deny"}));
-        QVERIFY(storagePermissionSet(""));
-        QVERIFY(storagePermissionSet("\r\n"));
-        QVERIFY(!storagePermissionSet("Error: No UID for org.xbmc.kodi in user 0\n"));
-        QVERIFY(!storagePermissionSet("Error: Unknown operation string: MANAGE_EXTERNAL_STORAGE\n"));
-        QVERIFY(!storagePermissionSet("error: device offline\n"));
     }
 
     void logText_data()
