@@ -89,9 +89,16 @@ AdbLine& AdbLine::echoDone()
     return arg("echo").arg(doneMarker);
 }
 
+AdbLine& AdbLine::echoFailed()
+{
+    return arg("echo").arg(failedMarker).glued("$?");
+}
+
 AdbLine& AdbLine::thenDone()
 {
-    return arg("&&").echoDone();
+    // "$?" is the status of the list before "&&", as the device's shell
+    // ends it: the first command that failed.
+    return arg("&&").echoDone().arg("||").echoFailed();
 }
 
 AdbLine& AdbLine::answerYesNo()

@@ -50,9 +50,12 @@ public:
     // The marker of a command whose success matters (core/deviceproof.h):
     // echoDone() is the command that prints it, after a connector of the
     // caller's ("; test -e X ||"); thenDone() is "&& echo" it, printed only
-    // when everything before succeeded. answerYesNo() makes the command
-    // before it a check that answers either way.
+    // when everything before succeeded, else "|| echo" the refusal marker
+    // with the exit status. answerYesNo() makes the command before it a
+    // check that answers either way.
     AdbLine& echoDone();
+    // The refusal marker with the status of the command before it.
+    AdbLine& echoFailed();
     AdbLine& thenDone();
     AdbLine& answerYesNo();
     // One argument of adb itself (a path of pull or push, a serial). An

@@ -21,11 +21,35 @@ QStringList outputLines(const QString& output)
     return lines;
 }
 
+// The status after the refusal marker, or an empty text when line is none.
+QString refusalStatus(const QString& line)
+{
+    const QString text = line.trimmed();
+    if (!text.startsWith(QLatin1String(failedMarker)))
+        return QString();
+    const QString status = text.mid(int(qstrlen(failedMarker)));
+    bool number = false;
+    status.toInt(&number);
+    return number ? status : QString();
+}
+
 bool isMarker(const QString& line)
 {
     const QString text = line.trimmed();
     return text == QLatin1String(doneMarker) || text == QLatin1String(yesMarker)
-        || text == QLatin1String(noMarker);
+        || text == QLatin1String(noMarker) || !refusalStatus(text).isEmpty();
+}
+
+// The status of the last refusal marker in output; empty when none came.
+QString lastRefusal(const QString& output)
+{
+    QString status;
+    for (const QString& line : outputLines(output)) {
+        const QString found = refusalStatus(line);
+        if (!found.isEmpty())
+            status = found;
+    }
+    return status;
 }
 
 QString withoutMarkers(const QString& output)
@@ -52,6 +76,11 @@ bool hasLine(const QString& output, const char* marker)
 QString noAnswerReason()
 {
     return QStringLiteral("no answer from the device");
+}
+
+QString refusedReason(const QString& status)
+{
+    return QStringLiteral("the device refused it (exit status %1)").arg(status);
 }
 
 QString unreachableText(const QString& reason)
@@ -95,8 +124,10 @@ QString failureReason(const QString& output)
         if (!text.isEmpty() && !isMarker(text) && !text.startsWith(QLatin1String("* daemon")))
             lines << text;
     }
-    if (lines.isEmpty())
-        return noAnswerReason();
+    if (lines.isEmpty()) {
+        const QString refusal = lastRefusal(output);
+        return refusal.isEmpty() ? noAnswerReason() : refusedReason(refusal);
+    }
     for (const QString& line : lines) {
         // "error: closed": the device dropped the command without a word.
         if (line == QLatin1String("error: closed"))
@@ -119,8 +150,11 @@ DeviceProof judgeDone(int exitCode, const QString& output)
         proof.outcome = DeviceProof::Outcome::Done;
         return proof;
     }
-    proof.outcome = proof.output.isEmpty() || isAdbDeviceError(output) ? DeviceProof::Outcome::Unreachable
-                                                                        : DeviceProof::Outcome::Failed;
+    // The refusal marker is the device's own word: it ran the command.
+    const bool refused = !lastRefusal(output).isEmpty();
+    proof.outcome = !refused && (proof.output.isEmpty() || isAdbDeviceError(output))
+        ? DeviceProof::Outcome::Unreachable
+        : DeviceProof::Outcome::Failed;
     proof.reason = failureReason(output);
     return proof;
 }

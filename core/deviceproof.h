@@ -12,7 +12,10 @@ class QWidget;
 // - a command whose success matters ends with a marker that the device
 //   prints only when the work succeeded (AdbLine::thenDone(), or
 //   AdbLine::echoDone() after a connector of the caller's own), and is
-//   judged by judgeDone();
+//   judged by judgeDone(). thenDone() also prints the refusal marker with
+//   the exit status when the work failed, so that a device that ran the
+//   command and refused it without a word (busybox cp -R on a folder it
+//   cannot read exits 1 and prints nothing) always says so;
 // - a check prints an answer either way (AdbLine::answerYesNo()) and is
 //   judged by judgeYesNo(). No answer stops the action; it never reads as
 //   "absent" or "no".
@@ -20,6 +23,8 @@ class QWidget;
 // What the device prints after a command that succeeded, and the two
 // answers of a check. Each stands alone on its line.
 inline constexpr char doneMarker[] = "morvane-done";
+// Followed by the exit status: "morvane-failed:1".
+inline constexpr char failedMarker[] = "morvane-failed:";
 inline constexpr char yesMarker[] = "morvane-yes";
 inline constexpr char noMarker[] = "morvane-no";
 
@@ -27,7 +32,7 @@ inline constexpr char noMarker[] = "morvane-no";
 struct DeviceProof {
     enum class Outcome {
         Done,        // the marker came back and adb exited 0
-        Failed,      // the device answered, but not with the marker
+        Failed,      // the device answered: it refused, or printed no marker
         Unreachable, // adb's own error (device offline, unauthorized, not found) or no answer at all
     };
     Outcome outcome = Outcome::Unreachable;
@@ -70,7 +75,8 @@ DeviceCheck runCheck(const AdbLine& line);
 // copy ... : No space left on device" its last part), else the last line
 // the device printed, after its last ": " ("cp: can't create 'x': Read-only
 // file system" gives "Read-only file system"). Marker lines are passed over.
-// Empty output gives noAnswerReason().
+// Empty output gives noAnswerReason(); the refusal marker alone gives
+// refusedReason() of its status.
 QString failureReason(const QString& output);
 
 // Whether the output is adb's own refusal to reach the device ("error:
@@ -80,6 +86,9 @@ bool isAdbDeviceError(const QString& output);
 
 // What the program says when the device printed nothing at all.
 QString noAnswerReason();
+// What it says when the device refused a command without a word:
+// "the device refused it (exit status N)".
+QString refusedReason(const QString& status);
 
 // The text of a box or log line for a device that did not answer:
 // "The device cannot be reached: REASON".

@@ -262,6 +262,8 @@ FileOperations::Step FileOperations::putInPlace(const QString& from, const QStri
             .word(destination)
             .arg("; then")
             .echoDone()
+            .arg("; else")
+            .echoFailed()
             .arg("; fi");
     }
     logfile(line.text());

@@ -42,8 +42,7 @@ QStringList emptyFoldersBelow(const QString& root)
 QList<AdbLine> makeFoldersLines(const AdbLine& head, const QString& deviceRoot, const QStringList& folders)
 {
     // Each line ends with the marker of its success (core/deviceproof.h).
-    const int mkdirCommandBytes = QString(mkdirCommand).size() + QStringLiteral(" && echo ").size()
-                                  + QString::fromLatin1(doneMarker).size();
+    const int mkdirCommandBytes = QString(mkdirCommand).size() + AdbLine(QString()).thenDone().text().size();
     QList<AdbLine> lines;
     int bytes = 0;
     for (const QString& folder : folders) {

@@ -96,16 +96,17 @@ AdbLine relocationWriteLine(const AdbLine& head, const QString& packageFolder)
         .arg("&& mv")
         .word(relocationTemporaryPath())
         .word(relocationFilePath())
-        .thenDone()
-        .arg("|| rm -f")
-        .word(relocationTemporaryPath());
+        .arg("|| { rm -f")
+        .word(relocationTemporaryPath())
+        .arg("; false; }")
+        .thenDone();
     return line;
 }
 
 AdbLine relocationRemoveLine(const AdbLine& head)
 {
     AdbLine line = head;
-    line.shell("rm -f").word(relocationFilePath()).arg("; test -e").word(relocationFilePath()).arg("||").echoDone();
+    line.shell("rm -f").word(relocationFilePath()).arg("; test ! -e").word(relocationFilePath()).thenDone();
     return line;
 }
 

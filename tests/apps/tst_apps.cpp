@@ -29,7 +29,7 @@ class AppsTest : public QObject {
     const QString serial = QStringLiteral("192.168.1.50:5555");
     const QString listBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages$");
     // The check before the uninstall, which proves that the device answered.
-    const QString checkBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages && echo morvane-done$");
+    const QString checkBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$");
     const QString grepBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm list packages \\| grep ");
     const QString uninstallBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell pm uninstall ");
     const QString amBySerial = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell am ");
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(listed, (QStringList{"org.xbmc.kodi", "com.example.app"}));
         const QList<QStringList> expected{
             {"-s", serial, "shell", "pm", "list", "packages"},
-            {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done"},
+            {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"},
             QStringList{"-s", serial, "shell"} + uninstall,
         };
         QCOMPARE(namedCalls(bed), expected);
@@ -580,7 +580,7 @@ private slots:
         // The command line, then the output, in the log.
         const QStringList log = bed.logLines();
         const QString fragment = start ? QStringLiteral(" shell am start -n ") : QStringLiteral(" shell am force-stop ");
-        const int at = log.indexOf(QRegularExpression(".* -s \"192\\.168\\.1\\.50:5555\"" + QRegularExpression::escape(fragment + deviceShellArg(typed) + " && echo morvane-done") + "$"));
+        const int at = log.indexOf(QRegularExpression(".* -s \"192\\.168\\.1\\.50:5555\"" + QRegularExpression::escape(fragment + deviceShellArg(typed) + " && echo morvane-done || echo morvane-failed:$?") + "$"));
         QVERIFY2(at >= 0, qPrintable(log.join('\n')));
         QCOMPARE(log.value(at + 1), QString(output).remove("morvane-done\n").section('\n', 0, 0));
         // Stored whether or not it worked.

@@ -51,7 +51,7 @@ private slots:
         QFETCH(QString, package);
         QFETCH(bool, found);
         WindowBed bed;
-        bed.scenario().addRegex(serialArgs + "shell pm list packages && echo morvane-done$",
+        bed.scenario().addRegex(serialArgs + "shell pm list packages && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$",
                                     "package:com.example.app\npackage:org.xbmc.kodi.beta\nmorvane-done\n");
         open(bed);
         QCOMPARE(bed.window().is_package(package), found);
@@ -210,9 +210,9 @@ private slots:
             pushIntoPlaceProblem(calls, 3, bed.window().adbFilesDir + "busybox", "/data/local/tmp/morvane/busybox");
         QVERIFY2(pushed.isEmpty(), qPrintable(pushed));
         QCOMPARE(calls.at(5), (QStringList{"shell", "chmod", "755", "/data/local/tmp/morvane/busybox", "&&", "echo",
-                                           "morvane-done"}));
+                                           "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QCOMPARE(calls.at(6), (QStringList{"shell", "/data/local/tmp/morvane/busybox", "--install", "-s",
-                                           "/data/local/tmp/morvane", "&&", "echo", "morvane-done"}));
+                                           "/data/local/tmp/morvane", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QVERIFY(bed.prompt().shown.isEmpty());
     }
 
@@ -303,12 +303,12 @@ private slots:
         const auto calls = shellCalls(bed);
         const QList<QStringList> before{
             {"shell", "rm", "-r", "/data/local/tmp/morvane"},
-            {"shell", "mkdir", "-p", "/data/local/tmp/morvane", "&&", "echo", "morvane-done"},
+            {"shell", "mkdir", "-p", "/data/local/tmp/morvane", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"},
         };
         const QList<QStringList> after{
-            {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox", "&&", "echo", "morvane-done"},
+            {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"},
             {"shell", "/data/local/tmp/morvane/busybox", "--install", "-s", "/data/local/tmp/morvane", "&&", "echo",
-             "morvane-done"},
+             "morvane-done", "||", "echo", "morvane-failed:$?"},
             {"shell", "chmod", "755", "/data/local/tmp/morvane/busybox"},
         };
         QCOMPARE(calls.mid(0, 2), before);

@@ -95,6 +95,16 @@ private slots:
         QCOMPARE(refused.outcome, DeviceProof::Outcome::Failed);
         QCOMPARE(refused.reason, QStringLiteral("Read-only file system"));
 
+        // A command that the device runs and refuses without a word (busybox
+        // cp -R on a folder it cannot read does so) still answers: the
+        // refusal marker carries its exit status.
+        AdbLine silent = lineFor(*device);
+        silent.shell("test -d").word("/sdcard/a.txt").thenDone();
+        const DeviceProof silentlyRefused = runProven(silent);
+        QCOMPARE(silentlyRefused.outcome, DeviceProof::Outcome::Failed);
+        QCOMPARE(silentlyRefused.reason, QStringLiteral("the device refused it (exit status 1)"));
+        QVERIFY(silentlyRefused.output.isEmpty());
+
         // "; test -e || echo" proves a removal, whatever rm's own exit code.
         AdbLine remove = lineFor(*device);
         remove.shell("rm -r").word("/sdcard/b.txt").arg("; test -e").word("/sdcard/b.txt").arg("||").echoDone();
@@ -210,6 +220,9 @@ private slots:
             << "cp: write error: No space left on device\r\n" << "No space left on device";
         QTest::newRow("the marker is passed over") << "mv: can't rename 'a': Read-only file system\nmorvane-done\n"
                                                    << "Read-only file system";
+        QTest::newRow("a refusal with its own words") << "cp: can't open 'a': Permission denied\nmorvane-failed:1\n"
+                                                      << "Permission denied";
+        QTest::newRow("a refusal without a word") << "morvane-failed:1\r\n" << "the device refused it (exit status 1)";
     }
     void failureReasons()
     {

@@ -34,7 +34,7 @@ const QString Busybox = QStringLiteral("/data/local/tmp/morvane/busybox");
 // What ends a check of a path, as a pattern.
 const QString CheckEnd = QStringLiteral(" && echo morvane-yes \\|\\| echo morvane-no$");
 // What ends a command whose success the device proves.
-const QString Done = QStringLiteral(" && echo morvane-done");
+const QString Done = QStringLiteral(" && echo morvane-done || echo morvane-failed:$?");
 // What ends every find whose paths the program reads.
 const QString PrintedEnd = QStringLiteral(" -print0 2>/dev/null; echo");
 

@@ -101,7 +101,7 @@ private slots:
         // Each one goes to its own name in pane 2's folder.
         for (const QString name : {"a.txt", "b.txt"}) {
             const QString placed = "elif mv " + QString(command == "mv" ? "'/sdcard/" + name + "'" : "\\S+") + " '/sdcard/Music/"
-                + name + "' ; then echo morvane-done ; fi$";
+                + name + "' ; then echo morvane-done ; else echo morvane-failed:\\$\\? ; fi$";
             QVERIFY2(indexOfMatch(calls, placed) > 0, qPrintable(calls.join('\n')));
         }
         QCOMPARE(indexOfMatch(calls, "^shell cp -R ") >= 0, command == "cp -R");

@@ -102,7 +102,7 @@ private slots:
         QVERIFY(bed.window.addConnectedDevice("Other", "10.0.0.9"));
         bed.prompt().queueText("new", true);
         bed.trigger(2, "Mkdir");
-        QCOMPARE(bed.calls().at(10), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'", "&&", "echo", "morvane-done"}));
+        QCOMPARE(bed.calls().at(10), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QVERIFY(bed.window.deviceCalls("10.0.0.9:5555").isEmpty());
     }
 

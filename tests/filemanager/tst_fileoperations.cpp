@@ -27,11 +27,11 @@ private slots:
         bed.folder("/sdcard/", {"Music"}, {"a b.txt", "c.txt"});
         const QString hidden = QStringLiteral("'/sdcard/Music/\\.morvane-copy-\\w+'");
         // Both on one volume: a move is a rename.
-        bed.scenario().addRegex(on("shell " + esc(Busybox) + " stat -c %d '/sdcard/[^']*' '/sdcard/Music/'" + Done + "$"),
+        bed.scenario().addRegex(on("shell " + esc(Busybox) + " stat -c %d '/sdcard/[^']*' '/sdcard/Music/'" + esc(Done) + "$"),
                                 "64768\n64768\nmorvane-done\n");
-        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/a b.txt") + " " + hidden + Done + "$"),
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/a b.txt") + " " + hidden + esc(Done) + "$"),
                                 "morvane-done\n");
-        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/c.txt") + " " + hidden + Done + "$"), refusal);
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/c.txt") + " " + hidden + esc(Done) + "$"), refusal);
         bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/a b.txt' \\]; then echo File exists; elif mv "
                                    + (move ? word("/sdcard/a b.txt") : hidden) + " "),
                                 "morvane-done\n");
@@ -97,8 +97,8 @@ private slots:
     {
         FileManagerBed bed;
         bed.folder("/sdcard/", {"old"}, {"c.txt"});
-        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/old") + Done + "$"), "morvane-done\n");
-        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/c.txt") + Done + "$"),
+        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/old") + esc(Done) + "$"), "morvane-done\n");
+        bed.scenario().addRegex(on("shell rm -r " + word("/sdcard/c.txt") + esc(Done) + "$"),
                                 "rm: can't remove '/sdcard/c.txt': Permission denied\n");
         QVERIFY(bed.openPanes());
         bed.select(2, {"/sdcard/old", "/sdcard/c.txt"});

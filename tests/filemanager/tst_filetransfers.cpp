@@ -109,8 +109,8 @@ private slots:
         bed.folder("/sdcard/", {}, {"locked.txt"});
         bed.scenario().addRegex(on("pull /sdcard/locked.txt "),
                                 "adb: error: failed to copy '/sdcard/locked.txt': remote Permission denied\n", 1);
-        bed.scenario().addRegex(on("shell mkdir '" + staging + "'" + Done + "$"), "morvane-done\n");
-        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/locked.txt") + " '" + staging + "/'" + Done + "$"),
+        bed.scenario().addRegex(on("shell mkdir '" + staging + "'" + esc(Done) + "$"), "morvane-done\n");
+        bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/locked.txt") + " '" + staging + "/'" + esc(Done) + "$"),
                                 copyOutput);
         bed.scenario().addRegex(on("shell chmod -R 755 '" + staging + "/locked.txt'$"), "");
         const bool works = stagedPullOutput.contains("pulled");

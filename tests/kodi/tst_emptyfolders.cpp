@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(splitCommandLine(lines.first().text()).mid(1),
                  (QStringList{"-s", "10.0.0.2:5555", "shell", "mkdir", "-p",
                               "'/sdcard/My '\\''Kodi'\\''/.kodi/addons/packages'",
-                              "'/sdcard/My '\\''Kodi'\\''/.kodi/userdata/keymaps'", "&&", "echo", "morvane-done"}));
+                              "'/sdcard/My '\\''Kodi'\\''/.kodi/userdata/keymaps'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QVERIFY(makeFoldersLines(AdbLine("null -s 10.0.0.2:5555"), "/sdcard/.kodi", {}).isEmpty());
     }
 
@@ -82,11 +82,11 @@ private slots:
             const QStringList words = deviceWords(line);
             QCOMPARE(words.mid(0, 2), (QStringList{"mkdir", "-p"}));
             // Each proves its work with the marker.
-            QCOMPARE(words.mid(words.size() - 3), (QStringList{"&&", "echo", "morvane-done"}));
+            QCOMPARE(words.mid(words.size() - 6), (QStringList{"&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
             const int bytes = words.join(' ').toUtf8().size();
             QVERIFY2(bytes <= 4000, qPrintable(QString::number(bytes)));
             total += bytes;
-            for (const QString& word : words.mid(2, words.size() - 5))
+            for (const QString& word : words.mid(2, words.size() - 8))
                 made << unquoted(word).mid(root.size() + 1);
         }
         QCOMPARE(made, folders);

@@ -53,7 +53,7 @@ class KodiBackupTest : public QObject {
         // Kodi installed, busybox there, the volumes busybox finds, the SDK.
         void scriptDevice(const QString& findOutput, const QString& sdk = "28")
         {
-            rule(bySerial, "shell pm list packages && echo morvane-done$", "package:com.android.tv\npackage:org.xbmc.kodi\nmorvane-done\n");
+            rule(bySerial, "shell pm list packages && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "package:com.android.tv\npackage:org.xbmc.kodi\nmorvane-done\n");
             rule(bySerial, "shell ls /data/local/tmp/morvane$", "busybox\nfind\n");
             rule(bySerial, "shell ls /data/local/tmp/morvane/busybox$", "/data/local/tmp/morvane/busybox\n");
             rule(bySerial, "shell /data/local/tmp/morvane/busybox find /storage -type d -maxdepth 1$", findOutput);
@@ -158,12 +158,13 @@ class KodiBackupTest : public QObject {
     {
         const QString temporary = "'/sdcard/.xbmc_env.properties.morvane-new'";
         return shell(via, {"echo", "'xbmc.data=" + packageFolder + "/files'", ">", temporary, "&&", "mv", temporary,
-                           "'/sdcard/xbmc_env.properties'", "&&", "echo", "morvane-done", "||", "rm", "-f", temporary});
+                           "'/sdcard/xbmc_env.properties'", "||", "{", "rm", "-f", temporary, ";", "false;", "}", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"});
     }
     static QStringList relocationRemoval(const QString& via)
     {
-        return shell(via, {"rm", "-f", "'/sdcard/xbmc_env.properties'", ";", "test", "-e",
-                           "'/sdcard/xbmc_env.properties'", "||", "echo", "morvane-done"});
+        return shell(via, {"rm", "-f", "'/sdcard/xbmc_env.properties'", ";", "test", "!", "-e",
+                           "'/sdcard/xbmc_env.properties'", "&&", "echo", "morvane-done", "||", "echo",
+                           "morvane-failed:$?"});
     }
 
     // The handler of a restDialog: records its entries and title, then
@@ -364,7 +365,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, logLine);
         Stand stand;
-        stand.rule(bySerial, "shell pm list packages && echo morvane-done$", packages);
+        stand.rule(bySerial, "shell pm list packages && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", packages);
         stand.scriptDevice(findWithoutVolume);
         stand.rule(bySerial, "shell test -e ", testAnswer, testExit);
         MainWindow& window = stand.open();
@@ -426,9 +427,9 @@ private slots:
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, volumeKodi, false);
-        stand.rule(bySerial, "shell mkdir -p .* && echo morvane-done$", "morvane-done\n");
+        stand.rule(bySerial, "shell mkdir -p .* && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "morvane-done\n");
         stand.rule(bySerial, "push ", "x/.: 2 files pushed, 0 skipped. 1.1 MB/s (14 bytes in 0.001s)\n");
-        stand.rule(bySerial, "shell rm -f .* && echo morvane-done$", "morvane-done\n");
+        stand.rule(bySerial, "shell rm -f .* && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "morvane-done\n");
         stand.rule(bySerial, "shell echo ", "morvane-done\n");
         const QString set = stand.pc("My 'set' $HOME");
         QVERIFY(makeBackupSet(set));
@@ -439,18 +440,18 @@ private slots:
         window.restoreButton_clicked();
 
         const QList<QStringList> expected{
-            {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done"},
+            {"-s", serial, "shell", "pm", "list", "packages", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"},
             relocationRead(serial),
             shell(serial, {"ps", "-A;", "ps;", "echo", "morvane-done"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
             check(serial, volumeKodi),
-            shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'", "&&", "echo", "morvane-done"}),
+            shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}),
             {"-s", serial, "push", set + "/.", volumeKodi + "/files/.kodi/"},
             // What a file push cut short would have left.
             shell(serial, {"rm", "-f", "'" + volumeKodi + "/files/.kodi/userdata/'.morvane-push-*",
                            "'" + volumeKodi + "/files/.kodi/userdata/keymaps/'.morvane-push-*",
-                           "'" + volumeKodi + "/files/.kodi/media/'.morvane-push-*", "&&", "echo", "morvane-done"}),
+                           "'" + volumeKodi + "/files/.kodi/media/'.morvane-push-*", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}),
             relocationWrite(serial, volumeKodi),
         };
         QCOMPARE(stand.calls(), expected);
@@ -706,12 +707,12 @@ private slots:
         QVERIFY2(stand.boxes().isEmpty(), qPrintable(stand.boxTexts().join(" | ")));
         const QList<QStringList> calls = stand.calls();
         const QString root = target.left(target.indexOf(scoped ? "kodi_data/" : "Android/data/"));
-        QCOMPARE(calls.contains(shell(serial, {"mkdir", "-p", "'" + root + "kodi_data/'", "&&", "echo", "morvane-done"})),
+        QCOMPARE(calls.contains(shell(serial, {"mkdir", "-p", "'" + root + "kodi_data/'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"})),
                  scoped);
         QVERIFY(calls.contains(shell(serial, {"rm", "-r", "'" + target + "'"})));
         // The target still there: nothing is made, the push goes into it.
         QVERIFY(!calls.contains(
-            shell(serial, {"mkdir", "-p", "'" + target + "/files/.kodi'", "&&", "echo", "morvane-done"})));
+            shell(serial, {"mkdir", "-p", "'" + target + "/files/.kodi'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"})));
         QVERIFY(calls.contains({"-s", serial, "push", stand.pc("set") + "/.", target + "/files/.kodi/"}));
         // The file is replaced whole, never removed first; onto the default
         // place it is removed.

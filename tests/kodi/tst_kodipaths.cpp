@@ -267,7 +267,7 @@ private slots:
         const QString temporary = "'/sdcard/.xbmc_env.properties.morvane-new'";
         QCOMPARE(splitCommandLine(line.text()).mid(1),
                  (QStringList{"-s", "192.168.1.50:5555", "shell", "echo", echoed, ">", temporary, "&&", "mv", temporary,
-                              "'/sdcard/xbmc_env.properties'", "&&", "echo", "morvane-done", "||", "rm", "-f", temporary}));
+                              "'/sdcard/xbmc_env.properties'", "||", "{", "rm", "-f", temporary, ";", "false;", "}", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
     }
 };
 

@@ -57,12 +57,13 @@ struct KodiStandIn {
         const QString temporary = QStringLiteral("'/sdcard/.xbmc_env.properties.morvane-new'");
         return QStringLiteral("echo ") + word(QStringLiteral("xbmc.data=") + packageFolder + QStringLiteral("/files"))
                + QStringLiteral(" > ") + temporary + QStringLiteral(" && mv ") + temporary
-               + QStringLiteral(" '/sdcard/xbmc_env.properties' && echo morvane-done || rm -f ") + temporary;
+               + QStringLiteral(" '/sdcard/xbmc_env.properties' || { rm -f ") + temporary
+               + QStringLiteral(" ; false; } && echo morvane-done || echo morvane-failed:$?");
     }
     static QString relocationRemoveCommand()
     {
-        return QStringLiteral("rm -f '/sdcard/xbmc_env.properties' ; test -e '/sdcard/xbmc_env.properties' || echo "
-                              "morvane-done");
+        return QStringLiteral("rm -f '/sdcard/xbmc_env.properties' ; test ! -e '/sdcard/xbmc_env.properties' && echo "
+                              "morvane-done || echo morvane-failed:$?");
     }
     static QString tallyCommand(const QString& folder)
     {

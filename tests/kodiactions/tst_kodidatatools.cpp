@@ -46,7 +46,7 @@ class KodiDataToolsTest : public QObject {
     {
         box.scriptDevice();
         box.noRelocationFile();
-        box.answer("pm list packages && echo morvane-done", "package:com.android.shell\npackage:org.xbmc.kodi\nmorvane-done\n");
+        box.answer("pm list packages && echo morvane-done || echo morvane-failed:$?", "package:com.android.shell\npackage:org.xbmc.kodi\nmorvane-done\n");
     }
 
     // The shown entries as "kind: text", without the dialogs.
@@ -182,7 +182,7 @@ private slots:
         scriptKodi(box);
         answerExists(box, dataFolder);
         answerExists(box, deviceFile, fileOnDevice);
-        box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old") + " && echo morvane-done",
+        box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old") + " && echo morvane-done || echo morvane-failed:$?",
                    backupOutput.isEmpty() ? "morvane-done\n" : backupOutput);
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", pushOutput, pushExit);
         scriptMovesIntoPlace(box.bed.scenario(), "^-s 192\\.168\\.1\\.50:5555 ");
@@ -215,7 +215,7 @@ private slots:
                          "    <memorysize>104857600</memorysize>\n    <readfactor>1</readfactor>\n  </cache>\n"
                          "</advancedsettings>\n"));
         QCOMPARE(box.commands().contains("shell cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old")
-                                         + " && echo morvane-done"),
+                                         + " && echo morvane-done || echo morvane-failed:$?"),
                  fileOnDevice);
     }
 
@@ -262,8 +262,8 @@ private slots:
             box.relocationFile("xbmc.data=" + relocationValue + "\n");
         box.noRelocationFile();
         answerExists(box, folder + "/userdata/Thumbnails");
-        box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done", "morvane-done\n");
-        box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done",
+        box.answer("rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done || echo morvane-failed:$?", "morvane-done\n");
+        box.answer("rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done || echo morvane-failed:$?",
                    databaseOutput.isEmpty() ? "morvane-done\n" : databaseOutput);
         box.open();
         box.bed.prompt().queueButton(answer);
@@ -272,8 +272,8 @@ private slots:
 
         QCOMPARE(boxes(box.bed.prompt()).last(), shown);
         const QStringList removals{
-            "shell rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done",
-            "shell rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done"};
+            "shell rm -r " + box.word(folder + "/userdata/Thumbnails") + " && echo morvane-done || echo morvane-failed:$?",
+            "shell rm -r " + box.word(folder + "/userdata/Database/") + "Textures*.db && echo morvane-done || echo morvane-failed:$?"};
         QCOMPARE(box.commands().mid(box.commands().size() - 2) == removals, removed);
         if (!removed)
             QVERIFY(!box.commands().join("\n").contains("rm -r"));
@@ -287,7 +287,7 @@ private slots:
         const QString keymaps = dataFolder + "/userdata/keymaps/";
         answerExists(box, dataFolder);
         answerExists(box, keymaps, false);
-        box.answer("mkdir -p " + box.word(keymaps) + " && echo morvane-done", "morvane-done\n");
+        box.answer("mkdir -p " + box.word(keymaps) + " && echo morvane-done || echo morvane-failed:$?", "morvane-done\n");
         const QString keymap = box.bed.env().home() + "/my \"remote\".xml";
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", adbPushedAnswer(keymap));
         scriptMovesIntoPlace(box.bed.scenario(), "^-s 192\\.168\\.1\\.50:5555 ");
@@ -298,7 +298,7 @@ private slots:
         box.bed.window().on_actionPush_remote_triggered();
 
         // The folder is made before the file is chosen; the destination keeps its doubled "/".
-        QVERIFY(box.commands().contains("shell mkdir -p " + box.word(keymaps) + " && echo morvane-done"));
+        QVERIFY(box.commands().contains("shell mkdir -p " + box.word(keymaps) + " && echo morvane-done || echo morvane-failed:$?"));
         const QList<QStringList> calls = box.bed.deviceCalls(box.serial);
         const QString problem = pushIntoPlaceProblem(calls, calls.size() - 2, keymap, keymaps + "/keyboard.xml");
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -314,7 +314,7 @@ private slots:
     {
         KodiStandIn box;
         box.scriptDevice();
-        box.answer("pm list packages && echo morvane-done", "package:com.android.shell\nmorvane-done\n");
+        box.answer("pm list packages && echo morvane-done || echo morvane-failed:$?", "package:com.android.shell\nmorvane-done\n");
         box.open();
         box.bed.window().on_actionPush_remote_triggered();
         QCOMPARE(boxes(box.bed.prompt()), QStringList{"critical: org.xbmc.kodi not installed"});
@@ -402,15 +402,15 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("shown");
         QTest::newRow("Kodi page: the record's package")
-            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done"
+            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done || echo morvane-failed:$?"
             << "morvane-done\n" << "information: app permissions set";
         QTest::newRow("other page: typed, refused by appops")
             << false << "com.example.app"
-            << "shell appops set --uid 'com.example.app' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done"
+            << "shell appops set --uid 'com.example.app' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done || echo morvane-failed:$?"
             << "Error: No UID for com.example.app in user 0\n" << "critical: Error setting app permissions";
         // appops prints nothing when it worked, and so does a lost device.
         QTest::newRow("no answer")
-            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done"
+            << true << "" << "shell appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE deny && echo morvane-done || echo morvane-failed:$?"
             << "" << "critical: Error setting app permissions\nThe device cannot be reached: no answer from the device";
     }
     void storagePermission()

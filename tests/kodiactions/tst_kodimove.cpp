@@ -32,7 +32,7 @@ class KodiMoveTest : public QObject {
     }
     static QString removalCommand(const QString& folder)
     {
-        return "rm -r " + KodiStandIn::word(folder) + " && echo morvane-done";
+        return "rm -r " + KodiStandIn::word(folder) + " && echo morvane-done || echo morvane-failed:$?";
     }
 
     // Chooses the volume and the operation in the move dialog, then OK.
@@ -72,12 +72,12 @@ class KodiMoveTest : public QObject {
         box.pathExists(from + "/files/.kodi");
         box.pathExists(to + "/files/.kodi", false);
         box.pathExists(to, false);
-        box.answer("mkdir -p " + box.word(to + "/files") + " && echo morvane-done", "morvane-done\n");
-        box.answer("cp -r " + box.word(from + "/files/.kodi") + " " + box.word(unfinished(to)) + " && echo morvane-done",
+        box.answer("mkdir -p " + box.word(to + "/files") + " && echo morvane-done || echo morvane-failed:$?", "morvane-done\n");
+        box.answer("cp -r " + box.word(from + "/files/.kodi") + " " + box.word(unfinished(to)) + " && echo morvane-done || echo morvane-failed:$?",
                    "morvane-done\n");
         box.answer(KodiStandIn::tallyCommand(from + "/files/.kodi"), sourceSizes);
         box.answer(KodiStandIn::tallyCommand(unfinished(to)), sourceSizes);
-        box.answer("mv " + box.word(unfinished(to)) + " " + box.word(to + "/files/.kodi") + " && echo morvane-done",
+        box.answer("mv " + box.word(unfinished(to)) + " " + box.word(to + "/files/.kodi") + " && echo morvane-done || echo morvane-failed:$?",
                    "morvane-done\n");
         box.answer(KodiStandIn::relocationWriteCommand(to), "morvane-done\n");
         box.answer(KodiStandIn::relocationRemoveCommand(), "morvane-done\n");
@@ -123,17 +123,17 @@ private slots:
                      read,
                      // What an earlier move that was cut off left behind goes first.
                      "shell rm -rf " + box.word(unfinished(internal)) + " " + box.word(unfinished(external))
-                         + " && echo morvane-done",
+                         + " && echo morvane-done || echo morvane-failed:$?",
                      "shell " + checkCommand(internal + "/files/.kodi"),
                      "shell " + checkCommand(external + "/files/.kodi"),
                      "shell " + checkCommand(external),
-                     "shell mkdir -p " + box.word(external + "/files") + " && echo morvane-done",
+                     "shell mkdir -p " + box.word(external + "/files") + " && echo morvane-done || echo morvane-failed:$?",
                      "shell cp -r " + box.word(internal + "/files/.kodi") + " " + box.word(unfinished(external))
-                         + " && echo morvane-done",
+                         + " && echo morvane-done || echo morvane-failed:$?",
                      "shell " + KodiStandIn::tallyCommand(internal + "/files/.kodi"),
                      "shell " + KodiStandIn::tallyCommand(unfinished(external)),
                      "shell mv " + box.word(unfinished(external)) + " " + box.word(external + "/files/.kodi")
-                         + " && echo morvane-done",
+                         + " && echo morvane-done || echo morvane-failed:$?",
                      "shell " + KodiStandIn::relocationWriteCommand(external),
                      read,
                      "shell " + removalCommand(internal),
@@ -214,7 +214,7 @@ private slots:
         device.pathExists(external + "/files/.kodi").times(1); // until the overwrite removes it
         device.answer(removalCommand(external), "morvane-done\n");
         device.answer("cp -r " + device.word(internal + "/files/.kodi") + " " + device.word(unfinished(external))
-                          + " && echo morvane-done",
+                          + " && echo morvane-done || echo morvane-failed:$?",
                       copyOutput);
         device.answer(KodiStandIn::tallyCommand(unfinished(external)), targetSizes);
         device.answer(KodiStandIn::relocationWriteCommand(external), writeOutput);
@@ -235,7 +235,7 @@ private slots:
         // half done: the package folder the copy made goes again.
         QVERIFY(!run.join("\n").contains("rm -r " + device.word(internal)));
         QVERIFY(run.contains("shell " + removalCommand(external)));
-        QCOMPARE(run.contains("shell rm -rf " + device.word(external) + " && echo morvane-done"), cleaned);
+        QCOMPARE(run.contains("shell rm -rf " + device.word(external) + " && echo morvane-done || echo morvane-failed:$?"), cleaned);
         QCOMPARE(run.join("\n").contains("shell mv "), !cleaned);
         QCOMPARE(device.bed.window().statusLabel->text(), box.startsWith("question: ")
                                                               ? "Data copy of Box done: " + external
@@ -441,15 +441,15 @@ private slots:
         QFETCH(QString, writeOutput);
         QFETCH(QStringList, boxes);
         const QString area = QStringLiteral("/sdcard/kodi_data/org.xbmc.kodi");
-        const QString grant = "appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE allow && echo morvane-done";
+        const QString grant = "appops set --uid 'org.xbmc.kodi' MANAGE_EXTERNAL_STORAGE allow && echo morvane-done || echo morvane-failed:$?";
         KodiStandIn device;
         device.scriptDevice();
         device.kodiRuns(false);
         device.answer("getprop ro.build.version.release", release + "\n");
-        device.answer("pm list packages && echo morvane-done", "package:org.xbmc.kodi\nmorvane-done\n");
+        device.answer("pm list packages && echo morvane-done || echo morvane-failed:$?", "package:org.xbmc.kodi\nmorvane-done\n");
         device.answer(grant, grantOutput);
         device.pathExists(area, false);
-        device.answer("mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done", "morvane-done\n");
+        device.answer("mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done || echo morvane-failed:$?", "morvane-done\n");
         device.answer(KodiStandIn::relocationWriteCommand(area), writeOutput);
         device.open();
 
@@ -457,9 +457,9 @@ private slots:
 
         const QStringList expected =
             QStringList{"shell " + checkCommand(area)}
-            + (granted ? QStringList{"shell pm list packages && echo morvane-done", "shell " + grant} : QStringList{})
+            + (granted ? QStringList{"shell pm list packages && echo morvane-done || echo morvane-failed:$?", "shell " + grant} : QStringList{})
             + QStringList{
-                "shell mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done",
+                "shell mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done || echo morvane-failed:$?",
                 "shell " + KodiStandIn::relocationWriteCommand(area),
             };
         // No question and nothing removed: the area did not exist.
@@ -506,7 +506,7 @@ private slots:
         device.answer("getprop ro.build.version.release", "9\n");
         device.answer(checkCommand(area), existsAnswer);
         device.answer(removalCommand(area), removalOutput);
-        device.answer("mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done", "morvane-done\n");
+        device.answer("mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done || echo morvane-failed:$?", "morvane-done\n");
         device.answer(KodiStandIn::relocationWriteCommand(area), "morvane-done\n");
         device.open();
         device.bed.prompt().queueButton(answer);

@@ -344,7 +344,7 @@ private slots:
     {
         QCOMPARE(adbArguments(storagePermissionLine(AdbLine("adb -s S"), "org.xbmc.kodi", true)),
                  (QStringList{"shell", "appops", "set", "--uid", "'org.xbmc.kodi'", "MANAGE_EXTERNAL_STORAGE", "allow",
-                              "&&", "echo", "morvane-done"}));
+                              "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QCOMPARE(adbArguments(storagePermissionLine(AdbLine("adb -s S"), "a b", false)).mid(4, 3),
                  (QStringList{"'a b'", "MANAGE_EXTERNAL_STORAGE", "deny"}));
     }

@@ -51,7 +51,7 @@ class QuestEndToEndTest : public QObject {
     {
         QStringList lines;
         for (const QString& command : commands)
-            lines << command + " && echo morvane-done";
+            lines << command + " && echo morvane-done || echo morvane-failed:$?";
         return lines;
     }
 
@@ -115,7 +115,7 @@ private slots:
                                               "to return values to default."}));
         const QStringList log = bed.env->logLines();
         const int at = log.indexOf(
-            QRegularExpression(".* shell setprop debug\\.oculus\\.eyeFovInward \"'45'\" && echo morvane-done$"));
+            QRegularExpression(".* shell setprop debug\\.oculus\\.eyeFovInward \"'45'\" && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$"));
         QVERIFY2(at >= 0, qPrintable(log.join('\n')));
     }
 

@@ -30,7 +30,7 @@ class QuestHeadsetTest : public QObject {
     const QStringList companionCall{"shell", "dumpsys", "CompanionService", "|", "grep", "Battery", ";", "echo", "morvane-done"};
     const QStringList controllerCall{"shell", "dumpsys", "OVRRemoteService", "|", "grep", "Battery", ";", "echo", "morvane-done"};
     // A command whose success the device proves.
-    static QStringList proven(QStringList call) { return call << "&&" << "echo" << "morvane-done"; }
+    static QStringList proven(QStringList call) { return call << "&&" << "echo" << "morvane-done" << "||" << "echo" << "morvane-failed:$?"; }
     const QString adjusted = QStringLiteral(
         "Values adjusted.\n\nThese changes are not persistent. Reboot headset to return values to default.");
 

@@ -45,7 +45,7 @@ inline AdbStubScenario::Rule& scriptMovesIntoPlace(AdbStubScenario& scenario, co
 inline AdbStubScenario::Rule& scriptBusyboxSteps(AdbStubScenario& scenario, const QString& callStart)
 {
     return scenario.addRegex(callStart + QStringLiteral("shell (mkdir -p|chmod 755|/data/local/tmp/morvane/busybox "
-                                                        "--install -s) [^&]*&& echo morvane-done$"),
+                                                        "--install -s) [^&]*&& echo morvane-done \\|\\| echo morvane-failed:\\$\\?$"),
                              QStringLiteral("morvane-done\n"));
 }
 

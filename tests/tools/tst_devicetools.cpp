@@ -107,11 +107,11 @@ private slots:
         const QRegularExpression named("^'/data/local/tmp/(\\d{8}_\\d{6}\\.png)'$");
         const QString name = named.match(onDevice).captured(1);
         QVERIFY2(!name.isEmpty(), qPrintable(onDevice));
-        QCOMPARE(calls.at(0).mid(4), (QStringList{"&&", "echo", "morvane-done"}));
+        QCOMPARE(calls.at(0).mid(4), (QStringList{"&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         // Pulled into a file of the program's own beside it, then named.
         QCOMPARE(calls.at(1).mid(0, 2), (QStringList{"pull", "/data/local/tmp/" + name}));
         QVERIFY2(calls.at(1).value(2).startsWith(folder + "/.morvane-screenshot-"), qPrintable(calls.at(1).join(' ')));
-        QCOMPARE(calls.at(2), (QStringList{"shell", "rm", "-f", onDevice, "&&", "echo", "morvane-done"}));
+        QCOMPARE(calls.at(2), (QStringList{"shell", "rm", "-f", onDevice, "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
         QCOMPARE(readFile(folder + "/" + name), "\x89PNG " + name.toLatin1());
         QCOMPARE(bed.prompt().texts(), QStringList{"Screenshot " + name + " copied to " + folder});
@@ -419,7 +419,7 @@ private slots:
         QFETCH(QString, box);
         WindowBed bed;
         bed.scenario().addRegex(serialArgs + "shell /data/local/tmp/morvane/which su( && echo morvane-yes \\|\\| echo morvane-no)?$", which);
-        bed.scenario().addRegex(serialArgs + "shell su -c /data/local/tmp/morvane/mount -o '(ro|rw),remount' / && echo morvane-done$", mount);
+        bed.scenario().addRegex(serialArgs + "shell su -c /data/local/tmp/morvane/mount -o '(ro|rw),remount' / && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", mount);
         bed.open();
         QVERIFY(bed.addConnectedDevice("Box", "192.168.1.50"));
 
@@ -437,7 +437,7 @@ private slots:
         }
         QCOMPARE(calls.last(), (QStringList{"shell", "su", "-c", "/data/local/tmp/morvane/mount", "-o",
                                             readOnly ? "'ro,remount'" : "'rw,remount'", "/", "&&", "echo",
-                                            "morvane-done"}));
+                                            "morvane-done", "||", "echo", "morvane-failed:$?"}));
     }
 };
 

@@ -115,7 +115,7 @@ private slots:
         const QList<QStringList> calls = bed.deviceCalls("192.168.1.50:5555");
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().mid(0, 3), (QStringList{"shell", "input", "text"}));
-        QCOMPARE(calls.first().mid(4), (QStringList{"&&", "echo", "morvane-done"}));
+        QCOMPARE(calls.first().mid(4), (QStringList{"&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QCOMPARE(inputWordsOnDevice(calls.first().mid(1, 3)), "[text][" + onDevice + "]");
         const RecordingPrompt::Shown asked = bed.prompt().shown.value(0);
         QCOMPARE((QStringList{asked.kind, asked.title, asked.text}), (QStringList{"getText", "Text to Device", "Send text:"}));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY2(bed.logLines()
                      .filter(" shell input text ")
                      .value(0)
-                     .endsWith(" shell input text " + deviceShellArg(onDevice) + " && echo morvane-done"),
+                     .endsWith(" shell input text " + deviceShellArg(onDevice) + " && echo morvane-done || echo morvane-failed:$?"),
                  qPrintable(bed.env().logText()));
     }
 

@@ -19,7 +19,7 @@ const QString component =
     QStringLiteral("com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService");
 const QString deviceArgs = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ");
 // The end of a command whose answer the device proves, and its word.
-const QString proven = QStringLiteral(" && echo morvane-done$");
+const QString proven = QStringLiteral(" && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$");
 const QString done = QStringLiteral("morvane-done\n");
 
 // Answers the choice dialog with the radio button of that text.
@@ -152,8 +152,8 @@ private slots:
 
         QCOMPARE(warning, QString());
         QCOMPARE(bed.settingsCalls(),
-                 (QStringList{"get secure enabled_accessibility_services && echo morvane-done",
-                              "put secure enabled_accessibility_services '" + written + "' && echo morvane-done"}));
+                 (QStringList{"get secure enabled_accessibility_services && echo morvane-done || echo morvane-failed:$?",
+                              "put secure enabled_accessibility_services '" + written + "' && echo morvane-done || echo morvane-failed:$?"}));
         QCOMPARE(bed.lastBox(), box);
         QVERIFY(bed.logLines().contains(box.startsWith("information") ? "Projectivy service is active (bound or enabled)."
                                                                        : "Projectivy service NOT active."));
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(!(flags & Qt::WindowTitleHint));
         QCOMPARE(bed.deviceCalls("192.168.1.50:5555"),
-                 (QList<QStringList>{{"shell", "getprop", "ro.build.display.id", "&&", "echo", "morvane-done"}}));
+                 (QList<QStringList>{{"shell", "getprop", "ro.build.display.id", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}}));
 
         // Accepted now, with the release asked at an address of its own: once
         // that request is answered, one sent on Cancel would have been too.

@@ -17,7 +17,7 @@ class WirelessTimersTest : public QObject
 
     static QString route() { return "192.168.1.0/24 dev wlan0 proto kernel scope link src 192.168.1.57\n"; }
     // The end of a proven command, and the device's word that it ran.
-    const QString proven = QStringLiteral(" && echo morvane-done$");
+    const QString proven = QStringLiteral(" && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$");
     const QString done = QStringLiteral("morvane-done\n");
 
     // The USB stick "Stick" (R58M123), connected and selected.
@@ -56,7 +56,7 @@ private slots:
         QFETCH(QString, connectAnswer);
         QFETCH(QString, box);
         WindowBed bed;
-        bed.scenario().addExact({"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done"},
+        bed.scenario().addExact({"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"},
                                 routes + "morvane-done\n");
         bed.scenario().addExact({"-s", "R58M123", "shell", "getprop", "persist.adb.tcp.port"}, "\n");
         bed.scenario().addExact({"-s", "R58M123", "tcpip", "5555"}, "restarting in TCP mode port: 5555\n");
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(label, QString("Device IP: 192.168.1.57"));
         const RecordingPrompt::Shown shown = bed.prompt().shown.last();
         QCOMPARE(shown.kind + ":" + shown.title + ":" + shown.text, box);
-        QList<QStringList> expected{{"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done"},
+        QList<QStringList> expected{{"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"},
                                     {"-s", "R58M123", "shell", "getprop", "persist.adb.tcp.port"},
                                     {"-s", "R58M123", "tcpip", "5555"},
                                     {"connect", "192.168.1.57:5555"}};
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(bed.prompt().shown.size(), 1); // the box, and no dialog
         QCOMPARE(bed.prompt().shown.first().kind + ":" + bed.prompt().shown.first().text, "critical:" + box);
         QCOMPARE(callsWithoutDevices(bed),
-                 (QList<QStringList>{{"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done"}}));
+                 (QList<QStringList>{{"-s", "R58M123", "shell", "ip", "route", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}}));
     }
 
     // adb's refusal of the switch is told, and no connect follows.
@@ -245,9 +245,9 @@ private slots:
                 sent << call;
         }
         QCOMPARE(sent, (QList<QStringList>{{"shell", "settings", "put", nameSpace, key, "'" + sleepPut + "'", "&&", "echo",
-                                            "morvane-done"},
+                                            "morvane-done", "||", "echo", "morvane-failed:$?"},
                                            {"shell", "settings", "put", "system", "screen_off_timeout",
-                                            "'" + screenPut + "'", "&&", "echo", "morvane-done"}}));
+                                            "'" + screenPut + "'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}}));
         QCOMPARE(bed.prompt().shown.last().kind + ":" + bed.prompt().shown.last().text,
                  QString("information:Sleep/Screensaver values adjusted"));
         const QStringList log = bed.logLines();
