@@ -161,7 +161,7 @@ bool followTo(QSqlDatabase& db, const FileIdentity& now, QString* error)
     opened.file = identityOf(opened.path);
     opened.refusedOne = false;
     opened.notice = OpenedFile::Notice::Untold;
-    logfile(QStringLiteral("The database file was replaced while morvane ran; opened the file now at ")
+    logfile(QStringLiteral("The database file changed under morvane; opened the file now at ")
             + opened.path);
     return createTables(opened.path, error);
 }

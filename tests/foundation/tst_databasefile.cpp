@@ -119,7 +119,7 @@ private slots:
                  "morvane.db changed under morvane: another file was put in its place at\n" + b.dbPath
                      + "\nmorvane has opened that file, and the table shows its devices.");
         QVERIFY(b.bed.logLines().contains(
-            "The database file was replaced while morvane ran; opened the file now at " + b.dbPath));
+            "The database file changed under morvane; opened the file now at " + b.dbPath));
 
         storeAdhoc(*b.window, "10.0.0.9");
         QCOMPARE(b.bed.prompt().shown.size(), 1);
@@ -196,6 +196,8 @@ private slots:
                      + "\nNothing is written to the database until it can be used again; the table keeps the "
                        "devices read before.");
         QCOMPARE(tableRows(*b.window), QStringList{"Alpha"});
+        QVERIFY(b.bed.logLines().contains("The database file changed under morvane; the file now at " + b.dbPath
+                                          + " cannot be used: " + reason));
 
         storeAdhoc(*b.window, "10.0.0.9");
         QCOMPARE(b.bed.prompt().shown.size(), 2);

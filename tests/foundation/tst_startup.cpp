@@ -540,7 +540,8 @@ private slots:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("HOME full at the first start") << "full disk" << "database or disk is full";
+        QTest::newRow("HOME full at the first start") << "full home" << "database or disk is full";
+        QTest::newRow("the data folder's disk full") << "full disk" << "database or disk is full";
         QTest::newRow("a read-only database file") << "read-only" << "attempt to write a readonly database";
         QTest::newRow("another program writing") << "write lock" << "database is locked";
     }
@@ -549,14 +550,15 @@ private slots:
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
         TestEnv env;
-        env.installAdbStub();
+        if (obstacle != "full home") // a first start: nothing there yet
+            env.installAdbStub();
         const QString dbPath = env.dataDir() + "morvane.db";
         const QByteArray settings = QJsonDocument(env.readSettings()).toJson();
         QScopedPointer<SmallDisk> disk;
         QScopedPointer<ReadOnlyFile> readOnly;
         QScopedPointer<SecondConnection> other;
-        if (obstacle == "full disk") {
-            disk.reset(new SmallDisk(env.dataDir()));
+        if (obstacle.startsWith("full")) {
+            disk.reset(new SmallDisk(obstacle == "full home" ? env.home() : env.dataDir()));
             if (!disk->isMounted())
                 QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk->error()));
             QVERIFY(disk->fill());
@@ -583,7 +585,7 @@ private slots:
             QCOMPARE(prompt.shown[0].buttons, int(Prompt::Cancel));
             QVERIFY(window.menuBar()->actions().isEmpty());
             QVERIFY(!window.centralWidget());
-            if (obstacle != "full disk")
+            if (!obstacle.startsWith("full"))
                 QVERIFY(env.logLines().contains("Error making database: " + dbPath + " - " + reason));
 
             bool preferencesShown = false;
@@ -630,6 +632,8 @@ private slots:
         QTest::newRow("~/.travik a file") << "file" << "%home/.travik/" << "a file of that name is in its place";
         QTest::newRow("~/.travik a link to nothing") << "dangling" << "%home/.travik/"
                                                      << "it is a link to %home/elsewhere, which does not exist";
+        QTest::newRow("HOME read-only") << "read-only" << "%home/.travik/"
+                                        << "it cannot be made (Read-only file system)";
     }
     void dataFolderThatCannotBeUsed()
     {
@@ -658,6 +662,12 @@ private slots:
             file.close();
         } else if (setup == "dangling") {
             QVERIFY(QFile::link(home + "/elsewhere", dataDir));
+        }
+        QScopedPointer<ReadOnlyFile> readOnly;
+        if (setup == "read-only") {
+            readOnly.reset(new ReadOnlyFile(home)); // a folder binds as a file does
+            if (!readOnly->isReadOnly())
+                QSKIP(qPrintable("no read-only mount here: " + readOnly->error()));
         }
         const QStringList before = snapshot(home);
         const QStringList here = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
