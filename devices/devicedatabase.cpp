@@ -113,9 +113,12 @@ FileIdentity identityOf(const QString& path)
 struct OpenedFile {
     QString path; // empty: nothing opened through open()
     FileIdentity file;
-    // The file at the path that was found unusable last.
+    // The file at the path that was found unusable last, why, and whether
+    // the user has heard it.
     bool refusedOne = false;
     FileIdentity refused;
+    QString refusedWhy;
+    bool refusalTold = false;
     enum class Notice { None, Untold, Told } notice = Notice::None;
 };
 
@@ -133,13 +136,21 @@ bool following(QSqlDatabase* db)
 }
 
 // Puts the connection on the file now at the path. A file that is gone or
-// cannot be used leaves the connection on the file it has.
+// cannot be used leaves the connection on the file it has, and is
+// remembered, so that it is told once and not tried again for every read.
 bool followTo(QSqlDatabase& db, const FileIdentity& now, QString* error)
 {
     OpenedFile& opened = openedFile();
+    const auto refuse = [&opened, &now, error] {
+        opened.refusedOne = true;
+        opened.refused = now;
+        opened.refusedWhy = *error;
+        opened.refusalTold = false;
+        return false;
+    };
     if (!now.exists) {
         *error = QStringLiteral("the file is no longer there");
-        return false;
+        return refuse();
     }
     const QString probeName = QStringLiteral("morvane-replaced-file");
     bool usable = false;
@@ -152,37 +163,40 @@ bool followTo(QSqlDatabase& db, const FileIdentity& now, QString* error)
     }
     QSqlDatabase::removeDatabase(probeName);
     if (!usable)
-        return false;
+        return refuse();
     db.close();
     if (!db.open()) {
         *error = db.lastError().text();
-        return false;
+        return refuse();
     }
     opened.file = identityOf(opened.path);
+    logfile(QStringLiteral("The database file changed under morvane; opened the file now at ") + opened.path);
+    if (!createTables(opened.path, error))
+        return refuse();
     opened.refusedOne = false;
     opened.notice = OpenedFile::Notice::Untold;
-    logfile(QStringLiteral("The database file changed under morvane; opened the file now at ")
-            + opened.path);
-    return createTables(opened.path, error);
+    return true;
+}
+
+// The file at the path, when it is another than the one open and not one
+// found unusable before.
+bool replacedByANewFile(const FileIdentity& now)
+{
+    const OpenedFile& opened = openedFile();
+    return now != opened.file && !(opened.refusedOne && now == opened.refused);
 }
 
 // Before a statement that reads: a replaced file is followed, so that the
-// rows are those of the file at the path. One found unusable is not tried
-// again for every read.
+// rows are those of the file at the path.
 void followBeforeReading()
 {
     QSqlDatabase db;
     if (!following(&db))
         return;
-    OpenedFile& opened = openedFile();
-    const FileIdentity now = identityOf(opened.path);
-    if (now == opened.file || (opened.refusedOne && now == opened.refused))
-        return;
+    const FileIdentity now = identityOf(openedFile().path);
     QString error;
-    if (!followTo(db, now, &error)) {
-        opened.refusedOne = true;
-        opened.refused = now;
-    }
+    if (replacedByANewFile(now))
+        followTo(db, now, &error);
 }
 
 // Before a statement that writes: nothing goes to a file that is no longer
@@ -203,8 +217,7 @@ bool writeAllowed(QString* error)
         *error = QStringLiteral("morvane.db changed under morvane: another file was put in its place. morvane has "
                                 "opened that file now, so nothing was written; the table shows its devices.");
     } else {
-        opened.refusedOne = true;
-        opened.refused = now;
+        opened.refusalTold = true;
         *error = QStringLiteral("morvane.db changed under morvane, and the file now at ") + opened.path
             + QStringLiteral(" cannot be used (") + why + QStringLiteral("), so nothing was written.");
     }
@@ -237,17 +250,16 @@ FileState followFile(QString* error, bool* told)
         return FileState::Same;
     OpenedFile& opened = openedFile();
     const FileIdentity now = identityOf(opened.path);
-    if (now != opened.file) {
-        if (opened.refusedOne && now == opened.refused)
-            return FileState::Same; // already said
-        QString why;
-        if (!followTo(db, now, &why)) {
-            opened.refusedOne = true;
-            opened.refused = now;
-            if (error)
-                *error = why;
-            return FileState::Unusable;
-        }
+    QString why;
+    if (replacedByANewFile(now))
+        followTo(db, now, &why);
+    if (opened.refusedOne && now == opened.refused) {
+        if (opened.refusalTold)
+            return FileState::Same;
+        opened.refusalTold = true;
+        if (error)
+            *error = opened.refusedWhy;
+        return FileState::Unusable;
     }
     if (opened.notice == OpenedFile::Notice::None)
         return FileState::Same;

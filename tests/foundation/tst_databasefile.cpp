@@ -165,13 +165,16 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a database") << "notes" << "file is not a database";
-        QTest::newRow("removed") << "removed" << "the file is no longer there";
+        QTest::addColumn<bool>("readFirst"); // the table reloaded before the window saw the change
+        QTest::newRow("not a database") << "notes" << "file is not a database" << false;
+        QTest::newRow("not a database, read first") << "notes" << "file is not a database" << true;
+        QTest::newRow("removed") << "removed" << "the file is no longer there" << false;
     }
     void unusableReplacement()
     {
         QFETCH(QString, what);
         QFETCH(QString, reason);
+        QFETCH(bool, readFirst);
         Bed b;
         setUp(b);
         if (what == "notes") {
@@ -183,6 +186,8 @@ private slots:
         } else {
             QVERIFY(QFile::remove(b.dbPath));
         }
+        if (readFirst)
+            b.window->on_actionReload_devices_triggered();
         const QByteArray atPath = [&] {
             QFile file(b.dbPath);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
