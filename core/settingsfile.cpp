@@ -178,7 +178,7 @@ QJsonObject createSettingsFile(const QString& dataDir, QString* unusable)
 
 QString unusableSettingsText(const QString& path, const QString& problem)
 {
-    return QStringLiteral("The settings file ") + path + QStringLiteral(" cannot be used: ") + problem
+    return QStringLiteral("The settings file\n") + path + QStringLiteral("\ncannot be used: ") + problem
         + QStringLiteral(".\nmorvane uses its default settings and keeps the file as it is. Settings are saved "
                          "again once the file is repaired or moved away.");
 }

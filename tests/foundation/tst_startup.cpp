@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown[0].kind, QStringLiteral("warning"));
         QCOMPARE(prompt.shown[0].text,
-                 "The settings file " + path + " cannot be used: " + problem
+                 "The settings file\n" + path + "\ncannot be used: " + problem
                      + ".\nmorvane uses its default settings and keeps the file as it is. Settings are saved again "
                        "once the file is repaired or moved away.");
         QVERIFY(env.logLines().contains("Settings file kept as it is, defaults used: " + problem));
