@@ -1,6 +1,7 @@
 #include "app/applicationlook.h"
 #include "app/resources.h"
 #include "core/appinfo.h"
+#include "core/datafolder.h"
 #include "core/instancelock.h"
 #include "dialogs/widgetprompt.h"
 #include "mainwindow/mainwindow.h"
@@ -20,7 +21,9 @@ int main(int argc, char** argv)
 
     WidgetPrompt prompt;
     Prompt::install(&prompt);
-    if (!InstanceLock::claimForThisCopy(dataDirectory())) {
+    // Without a data folder there is nothing to lock: the window says why
+    // and keeps nothing.
+    if (DataFolder::prepare().isEmpty() && !InstanceLock::claimForThisCopy(dataDirectory())) {
         Prompt::install(nullptr);
         return 1;
     }

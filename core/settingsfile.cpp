@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QTextCodec>
 
 QString settingsFilePath(const QString& dataDir)
 {
@@ -72,80 +72,138 @@ bool writeJsonFile(const QString& path, const QJsonObject& object, QString* erro
     return false;
 }
 
-QJsonObject createSettingsFile(const QString& dataDir)
+namespace {
+
+// What the file holds, before any default is put in.
+struct FileRead {
+    enum class State { Missing, Unusable, Read } state = State::Missing;
+    QJsonObject object;
+    bool opened = false;
+    // Why it cannot be used, and the line the log has kept for that case.
+    QString problem;
+    QString logLine;
+};
+
+FileRead readFileObject(const QString& path)
+{
+    FileRead read;
+    QFile file(path);
+    if (!file.exists())
+        return read;
+    read.state = FileRead::State::Unusable;
+    read.opened = file.open(QIODevice::ReadOnly);
+    if (!read.opened) {
+        read.problem = QStringLiteral("it cannot be opened (") + file.errorString() + QLatin1Char(')');
+        read.logLine = QStringLiteral("Failed to read morvane.json");
+        return read;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        read.problem = QStringLiteral("it cannot be read (") + file.errorString() + QLatin1Char(')');
+        read.logLine = QStringLiteral("Failed to read morvane.json");
+        return read;
+    }
+    if (bytes.isEmpty()) {
+        read.problem = QStringLiteral("it is empty");
+        read.logLine = QStringLiteral("Empty JSON file: morvane.json");
+        return read;
+    }
+    read.logLine = QStringLiteral("Invalid JSON format in morvane.json");
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0) {
+        read.problem = QStringLiteral("it is not UTF-8 text");
+        return read;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        read.problem = QStringLiteral("it is not valid JSON (") + error.errorString() + QLatin1Char(')');
+        return read;
+    }
+    if (!document.isObject()) {
+        read.problem = QStringLiteral("it holds a list, not an object of settings");
+        return read;
+    }
+    read.state = FileRead::State::Read;
+    read.object = document.object();
+    read.logLine.clear();
+    return read;
+}
+
+// The file's values over the defaults, each of its default's type.
+QJsonObject withDefaults(QJsonObject settings)
+{
+    const QJsonObject defaults = settingsDefaults();
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
+        if (settings.value(it.key()).type() != it.value().type())
+            settings.insert(it.key(), it.value());
+    }
+    return settings;
+}
+
+} // namespace
+
+QJsonObject createSettingsFile(const QString& dataDir, QString* unusable)
 {
     const QString path = settingsFilePath(dataDir);
     QDir().mkpath(dataDir);
     const QJsonObject defaults = settingsDefaults();
 
-    QFile file(path);
-    if (!file.exists()) {
+    const FileRead read = readFileObject(path);
+    if (read.state == FileRead::State::Missing) {
         writeJsonFile(path, defaults);
         return defaults;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        logfile(QStringLiteral("Failed to read morvane.json"));
-        return QJsonObject();
-    }
-    if (file.size() == 0) {
-        logfile(QStringLiteral("Empty JSON file: morvane.json"));
-        return defaults;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        logfile(QStringLiteral("Invalid JSON format in morvane.json"));
+    if (read.state == FileRead::State::Unusable) {
+        // The user's settings may still be in it: it stays byte for byte.
+        logfile(read.logLine);
+        logfile(QStringLiteral("Settings file kept as it is, defaults used: ") + read.problem);
+        if (unusable)
+            *unusable = read.problem;
         return defaults;
     }
 
     QStringList obsolete;
     bool changed = false;
-    const QJsonObject merged = mergeSettings(document.object(), defaults, &obsolete, &changed);
+    const QJsonObject merged = mergeSettings(read.object, defaults, &obsolete, &changed);
     for (const QString& key : qAsConst(obsolete))
         logfile(QStringLiteral("Obsolete key found: ") + key);
     // On a full disk this write fails and the file stays as it was: the
     // merge is made again at the next start.
     if (changed)
         writeJsonFile(path, merged);
-    return merged;
+    return withDefaults(merged);
+}
+
+QString unusableSettingsText(const QString& path, const QString& problem)
+{
+    return QStringLiteral("The settings file\n") + path + QStringLiteral("\ncannot be used: ") + problem
+        + QStringLiteral(".\nmorvane uses its default settings and keeps the file as it is. Settings are saved "
+                         "again once the file is repaired or moved away.");
 }
 
 QJsonObject readSettingsFile(const QString& dataDir, bool* ok, bool* opened)
 {
+    const FileRead read = readFileObject(settingsFilePath(dataDir));
     if (ok)
-        *ok = false;
-    QFile file(settingsFilePath(dataDir));
-    const bool isOpen = file.open(QIODevice::ReadOnly);
+        *ok = read.state == FileRead::State::Read;
     if (opened)
-        *opened = isOpen;
-    if (!isOpen)
-        return QJsonObject();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return QJsonObject();
-    if (ok)
-        *ok = true;
-    return document.object();
+        *opened = read.opened;
+    return withDefaults(read.object);
 }
 
 bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes, QString* error)
 {
     const QString path = settingsFilePath(dataDir);
-    QJsonObject settings;
-    if (QFileInfo::exists(path)) {
-        bool ok = false;
-        settings = readSettingsFile(dataDir, &ok);
-        if (!ok) {
-            logfile(QStringLiteral("Settings not saved: morvane.json cannot be read or is not a JSON object"));
-            if (error)
-                *error = QStringLiteral("The file cannot be read or is not a JSON object, so it is kept as it is.");
-            return false;
-        }
+    const FileRead read = readFileObject(path);
+    if (read.state == FileRead::State::Unusable) {
+        logfile(QStringLiteral("Settings not saved: morvane.json cannot be read or is not a JSON object"));
+        if (error)
+            *error = QStringLiteral("The file cannot be read or is not a JSON object, so it is kept as it is.");
+        return false;
     }
+    QJsonObject settings = read.object;
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
         settings.insert(it.key(), it.value());
     return writeJsonFile(path, settings, error);

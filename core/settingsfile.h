@@ -21,19 +21,28 @@ QJsonObject mergeSettings(const QJsonObject& fromFile, const QJsonObject& defaul
                           QStringList* obsoleteKeys, bool* changed);
 
 // Creates or brings the file up to date with the defaults, logging what it
-// finds, and returns the settings in memory. The file is written only when
-// it is missing or its keys changed, and then whole or not at all.
-QJsonObject createSettingsFile(const QString& dataDir);
+// finds, and returns the settings as readers see them (readSettingsFile).
+// The file is written only when it is missing or its keys changed, and then
+// whole or not at all. A file that cannot be used (unreadable, empty, not
+// UTF-8, not JSON, not an object) is kept as it is: the defaults are used,
+// and unusable gets why ("it is not valid JSON (unterminated object)").
+QJsonObject createSettingsFile(const QString& dataDir, QString* unusable = nullptr);
+
+// The text of the box at start for a file that cannot be used.
+QString unusableSettingsText(const QString& path, const QString& problem);
 
 // Writes object as indented JSON, whole or not at all (the old file stays
 // when it fails). A failure is logged as "Failed to write " with the path
 // and the reason, which error also gets.
 bool writeJsonFile(const QString& path, const QJsonObject& object, QString* error = nullptr);
 
-// The file's object. ok is false when the file is missing, unreadable or not
-// a JSON object (the object is then empty); opened tells whether the file
-// could be opened at all. Logs nothing: the adb lookup reads it on every
-// command.
+// The settings as every reader sees them: the file's values over the
+// defaults. A key that the file lacks, or holds with another type than its
+// default's, reads as its default, and so does every key of a file that is
+// missing or cannot be used; one place thus decides what a setting is when
+// the file does not say. ok is true only when the file was read as a JSON
+// object; opened tells whether it could be opened at all. Logs nothing: the
+// adb lookup reads it on every command.
 QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr, bool* opened = nullptr);
 
 // Sets the given keys and rewrites the file whole, keeping every other key.
@@ -43,15 +52,16 @@ QJsonObject readSettingsFile(const QString& dataDir, bool* ok = nullptr, bool* o
 // gets the reason in words a box can show after the file's path.
 bool updateSettingsFile(const QString& dataDir, const QJsonObject& changes, QString* error = nullptr);
 
-// The "backup" key: the folder that holds the Kodi backup sets (empty when
-// the file or the key is missing).
+// The "backup" key: the folder that holds the Kodi backup sets.
 QString readBackupFolder(const QString& dataDir);
 // Remembers the folder that holds the backup set setFolder: the absolute
 // path of its parent (of setFolder itself when it has none). A set's folder
 // may end in a separator or in "/.".
 void writeBackupFolder(const QString& dataDir, const QString& setFolder);
 
-// Readers that tolerate a wrong type the way each setting needs it.
+// Readers of one value. In what readSettingsFile returns, every key of the
+// defaults has its default's type, so the fallbacks (the given bool, 0, an
+// empty text) apply only to other keys and other objects.
 bool settingBool(const QJsonObject& settings, const QString& key, bool fallback);
 int settingInt(const QJsonObject& settings, const QString& key);
 QString settingString(const QJsonObject& settings, const QString& key);

@@ -21,8 +21,29 @@ bool open(const QString& dbPath, QString* error);
 // The file of the default connection.
 QString filePath();
 
-// Makes sure the table exists, logging each step.
-void createTables(const QString& dbPath);
+// Makes sure the table exists, logging each step. False when it is not
+// there and cannot be made (a full disk, a read-only file, another
+// program's lock); error then gets SQLite's reason ("database or disk is
+// full").
+bool createTables(const QString& dbPath, QString* error = nullptr);
+
+// What became of the file that the connection has open.
+enum class FileState {
+    Same,
+    // Another file was put at the path (a copy moved over it) and the
+    // connection now has that one open.
+    Reopened,
+    // The file at the path is gone or cannot be used; error says why. The
+    // connection stays on the file it has, and every write is refused.
+    Unusable,
+};
+// Whether the file at the path is still the one that open() opened. SQLite
+// would go on reading a file that was replaced, which no longer has a name,
+// and refuse every write to it; so a replacement is followed: the file at
+// the path is opened, checked as open() checks it. Each replacement is
+// answered once, also when a read followed it first. told is set when a
+// refused write has already named the replacement to the user.
+FileState followFile(QString* error, bool* told = nullptr);
 
 // The row whose description equals description exactly, or the default
 // record when there is none.
@@ -33,7 +54,8 @@ DeviceRecord queryDeviceRecord(const QString& description);
 bool descriptionExists(const QString& description);
 
 // What a write reports: the statement that ran and, when it failed, the
-// database's reason ("database is locked").
+// database's reason ("database is locked"). A write that finds another file
+// at the path writes nothing: the user acted on the rows of the old one.
 struct WriteResult {
     bool ok = false;
     QString statement;

@@ -5,6 +5,7 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/commandline.h"
+#include "core/datafolder.h"
 #include "core/devices/deviceinfo.h"
 #include "core/devices/devicelist.h"
 #include "core/net/webaddresses.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -58,8 +60,9 @@ MainWindow::MainWindow(QWidget* parent)
     scriptsDir = dataDir + QStringLiteral("scripts/");
     dbPath = dataDir + QStringLiteral("morvane.db");
     logDir = dataDir;
-    QDir().mkpath(dataDir);
-    QDir().mkpath(scriptsDir);
+    const QString folderProblem = DataFolder::prepare();
+    if (folderProblem.isEmpty())
+        QDir().mkpath(scriptsDir);
 
     createShortcuts();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::onApplicationQuit);
@@ -94,6 +97,14 @@ MainWindow::MainWindow(QWidget* parent)
     bar->addWidget(progressBar, 0);
     progressBar->hide();
 
+    if (!folderProblem.isEmpty()) {
+        // No log, database or settings: there is no folder to keep them in,
+        // and none is made in a place the user did not mean.
+        const QString text = DataFolder::unusableText(folderProblem);
+        qWarning("%s", qPrintable(text));
+        Prompt::critical(nullptr, QStringLiteral("Cannot use the data folder"), text);
+        return;
+    }
     rotate_logfile();
     writeStartupHeader();
     StartupTrace::mark("window shell and log");
@@ -189,9 +200,14 @@ void MainWindow::openDatabase()
                          Prompt::Cancel);
         return;
     }
+    // Without the table every reading of the devices would fail, at start
+    // and at each rebuild of the body: the window opens as without a
+    // database.
+    if (!createTables())
+        return;
     deviceTable = new NoHScrollTableWidget(this);
     deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    createTables();
+    watchDatabaseFile();
     StartupTrace::mark("database");
     createjson();
     StartupTrace::mark("settings");
@@ -428,7 +444,10 @@ bool MainWindow::start_server()
 
 void MainWindow::createjson()
 {
-    const QJsonObject settings = createSettingsFile(dataDir);
+    QString unusable;
+    const QJsonObject settings = createSettingsFile(dataDir, &unusable);
+    if (!unusable.isEmpty())
+        Prompt::warning(nullptr, QString(), unusableSettingsText(settingsFilePath(dataDir), unusable));
     pageIndex = settingBool(settings, QStringLiteral("startview"), true) ? 0 : 1;
     largeFontSize = largeFontForIndex(settingInt(settings, QStringLiteral("lgfont")));
     mediumFontSize = mediumFontForIndex(settingInt(settings, QStringLiteral("mdfont")));
@@ -458,9 +477,57 @@ void MainWindow::writeInstall(QString dir)
 
 // ---- Device database --------------------------------------------------------
 
-void MainWindow::createTables()
+bool MainWindow::createTables()
 {
-    DeviceDatabase::createTables(dbPath);
+    QString error;
+    if (DeviceDatabase::createTables(dbPath, &error))
+        return true;
+    logfile(QStringLiteral("Error making database: %1 - %2").arg(dbPath, error));
+    Prompt::critical(nullptr, tr("Cannot open database"),
+                     QStringLiteral("The device database could not be made:\n%1\nError: %2").arg(dbPath, error),
+                     Prompt::Cancel);
+    return false;
+}
+
+void MainWindow::watchDatabaseFile()
+{
+    // A copy moved over morvane.db (restored by hand, brought from another
+    // PC) is a new file that SQLite would never read: it is followed as
+    // soon as it comes. The changes settle first, so that a file removed
+    // and then made again is not told as gone.
+    auto* watcher = new QFileSystemWatcher({dataDir}, this);
+    auto* settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(200);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, settle, QOverload<>::of(&QTimer::start));
+    connect(settle, &QTimer::timeout, this, &MainWindow::followDatabaseFile);
+}
+
+void MainWindow::followDatabaseFile()
+{
+    QString error;
+    bool told = false;
+    switch (DeviceDatabase::followFile(&error, &told)) {
+    case DeviceDatabase::FileState::Same:
+        return;
+    case DeviceDatabase::FileState::Reopened:
+        reloadDeviceTable();
+        if (!told)
+            Prompt::warning(this, QString(),
+                            QStringLiteral("morvane.db changed under morvane: another file was put in its place at\n%1\n"
+                                           "morvane has opened that file, and the table shows its devices.")
+                                .arg(dbPath));
+        return;
+    case DeviceDatabase::FileState::Unusable:
+        logfile(QStringLiteral("The database file changed under morvane; the file now at %1 cannot be used: %2")
+                    .arg(dbPath, error));
+        Prompt::critical(this, tr("Cannot open database"),
+                         QStringLiteral("morvane.db changed under morvane, and the file now at\n%1\ncannot be used: "
+                                        "%2\nNothing is written to the database until it can be used again; the "
+                                        "table keeps the devices read before.")
+                             .arg(dbPath, error));
+        return;
+    }
 }
 
 bool MainWindow::renameColumn(QString oldColumnName, QString newColumnName)

@@ -84,8 +84,8 @@ public slots:
     void writeInstall(QString dir);
     QString readInstall(QString databasedir);
 
-    // Device database.
-    void createTables();
+    // Device database. createTables says when the table cannot be made.
+    bool createTables();
     bool renameColumn(QString oldColumnName, QString newColumnName);
     void deleteRecord(QString descrip);
 
@@ -218,6 +218,8 @@ private:
     void createShortcuts();
     void writeStartupHeader();
     void openDatabase();
+    void watchDatabaseFile();
+    void followDatabaseFile();
     int modeFontSize() const;
 
     // -- Window body helpers --

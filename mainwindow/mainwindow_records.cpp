@@ -45,6 +45,9 @@ void MainWindow::dataentry(bool isNewRecord)
 
 void MainWindow::on_actionPreferences_triggered()
 {
+    // Without a database the window has no body to rebuild.
+    if (!isComplete())
+        return;
     adbprefDialog dialog(this);
     dialog.setWindowModality(Qt::WindowModal);
 

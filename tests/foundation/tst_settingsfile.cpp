@@ -69,12 +69,6 @@ private slots:
         QTest::newRow("obsolete key dropped") << QJsonDocument(extra).toJson() << true
                                               << QStringList{"Obsolete key found: oldkey"} << "oldkey"
                                               << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("invalid JSON left alone") << QByteArray("{") << false
-                                                 << QStringList{"Invalid JSON format in morvane.json"} << QString()
-                                                 << QJsonValue();
-        QTest::newRow("empty file left alone") << QByteArray() << false
-                                               << QStringList{"Empty JSON file: morvane.json"} << QString()
-                                               << QJsonValue();
     }
     void mergeAtStart()
     {
@@ -110,13 +104,117 @@ private slots:
         QCOMPARE(merged.value("defaultwindow"), QJsonValue(true));
     }
 
-    void unreadableFileGivesEmptySettings()
+    // A file that cannot be used is the user's, maybe with every setting in
+    // it: it stays byte for byte, the defaults are used, and start-up learns
+    // why, for its box.
+    void unusableFileIsKept_data()
     {
+        QTest::addColumn<QByteArray>("bytes"); // "dir": a folder in its place; "loop": a link to itself
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("logLine");
+
+        QJsonObject mine = settingsDefaults();
+        mine.insert("backup", "/my/backups");
+        mine.insert("startapp", "org.example/.Main");
+        const QByteArray whole = QJsonDocument(mine).toJson();
+        const QString invalid = QStringLiteral("Invalid JSON format in morvane.json");
+        QTest::newRow("a list holding the settings")
+            << "[\n" + QJsonDocument(mine).toJson() + "]\n" << "it holds a list, not an object of settings" << invalid;
+        const int cut = whole.indexOf("/my/backups") + 4; // inside the value
+        QTest::newRow("cut short") << whole.left(cut) << "it is not valid JSON (unterminated string)" << invalid;
+        QTest::newRow("only a brace") << QByteArray("{") << "it is not valid JSON (unterminated object)" << invalid;
+        QByteArray latin1 = whole;
+        latin1.replace("/my/backups", "/my/sauvegard\xe9" "es");
+        QTest::newRow("not UTF-8") << latin1 << "it is not UTF-8 text" << invalid;
+        QTest::newRow("empty") << QByteArray() << "it is empty" << "Empty JSON file: morvane.json";
+        QTest::newRow("a folder in its place") << QByteArray("dir")
+                                               << "it cannot be opened (file to open is a directory)"
+                                               << "Failed to read morvane.json";
+        QTest::newRow("a link to itself") << QByteArray("loop")
+                                          << "it cannot be opened (Too many levels of symbolic links)"
+                                          << "Failed to read morvane.json";
+    }
+    void unusableFileIsKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QFETCH(QString, logLine);
         TestEnv env;
-        // A folder where the file should be: it exists and cannot be read.
-        QVERIFY(QDir().mkpath(env.dataDir() + "morvane.json"));
-        QCOMPARE(createSettingsFile(env.dataDir()), QJsonObject());
-        QCOMPARE(env.logLines(), QStringList{"Failed to read morvane.json"});
+        const QString path = env.dataDir() + "morvane.json";
+        QDir().mkpath(env.dataDir());
+        if (bytes == "dir")
+            QVERIFY(QDir().mkpath(path));
+        else if (bytes == "loop")
+            QVERIFY(QFile::link(path, path));
+        else
+            writeFile(path, bytes);
+
+        QString unusable;
+        QCOMPARE(createSettingsFile(env.dataDir(), &unusable), settingsDefaults());
+        QCOMPARE(unusable, problem);
+        QCOMPARE(env.logLines(),
+                 (QStringList{logLine, "Settings file kept as it is, defaults used: " + problem}));
+        if (bytes != "dir" && bytes != "loop")
+            QCOMPARE(readFile(path), bytes);
+        QVERIFY(!QFile::exists(path + ".tmp"));
+
+        // Every reader sees the same defaults, and no writer replaces it.
+        bool ok = true;
+        QCOMPARE(readSettingsFile(env.dataDir(), &ok), settingsDefaults());
+        QVERIFY(!ok);
+        QVERIFY(!updateSettingsFile(env.dataDir(), {{"install", "/apks"}}));
+        writeBackupFolder(env.dataDir(), "/sets/one");
+        if (bytes != "dir" && bytes != "loop")
+            QCOMPARE(readFile(path), bytes);
+        QCOMPARE(QDir(env.dataDir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"morvane.json", "morvane.log"}));
+    }
+
+    // Where the file does not say, a reader gets the key's default; what it
+    // says in the default's type is taken as it is.
+    void readersFallBackToTheDefaults_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("stored"); // Undefined: the key is missing
+        QTest::addColumn<QJsonValue>("read");
+        const QString home = QStringLiteral("the test's home");
+        QTest::newRow("startview missing") << "startview" << QJsonValue(QJsonValue::Undefined) << QJsonValue(true);
+        QTest::newRow("startview as text") << "startview" << QJsonValue("no") << QJsonValue(true);
+        QTest::newRow("startview false") << "startview" << QJsonValue(false) << QJsonValue(false);
+        QTest::newRow("checkversion as a number") << "checkversion" << QJsonValue(0) << QJsonValue(true);
+        QTest::newRow("scrcpy missing") << "scrcpy" << QJsonValue(QJsonValue::Undefined) << QJsonValue(true);
+        QTest::newRow("lgfont as text") << "lgfont" << QJsonValue("3") << QJsonValue(0);
+        QTest::newRow("lgfont 3") << "lgfont" << QJsonValue(3) << QJsonValue(3);
+        QTest::newRow("defaultwindow true") << "defaultwindow" << QJsonValue(true) << QJsonValue(0);
+        QTest::newRow("dropdown as a number") << "dropdown" << QJsonValue(1) << QJsonValue("0");
+        QTest::newRow("download missing") << "download" << QJsonValue(QJsonValue::Undefined) << QJsonValue(home);
+        QTest::newRow("download as a number") << "download" << QJsonValue(5) << QJsonValue(home);
+        QTest::newRow("backup empty") << "backup" << QJsonValue("") << QJsonValue("");
+        QTest::newRow("startapp missing") << "startapp" << QJsonValue(QJsonValue::Undefined)
+                                          << QJsonValue("org.xbmc.kodi/org.xbmc.kodi.Splash");
+    }
+    void readersFallBackToTheDefaults()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, stored);
+        QFETCH(QJsonValue, read);
+        TestEnv env;
+        if (read == QJsonValue("the test's home"))
+            read = env.home();
+        QJsonObject file{{"localadb", "/my/adb"}};
+        if (!stored.isUndefined())
+            file.insert(key, stored);
+        writeFile(env.dataDir() + "morvane.json", QJsonDocument(file).toJson());
+        const QByteArray before = readFile(env.dataDir() + "morvane.json");
+
+        bool ok = false;
+        const QJsonObject settings = readSettingsFile(env.dataDir(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(settings.value(key), read);
+        QCOMPARE(settings.value("localadb"), QJsonValue("/my/adb"));
+        QCOMPARE(settings.keys(), settingsDefaults().keys());
+        // Reading changes nothing in the file.
+        QCOMPARE(readFile(env.dataDir() + "morvane.json"), before);
     }
 
     void readTellsWhatWentWrong_data()
@@ -147,7 +245,9 @@ private slots:
         const QJsonObject settings = readSettingsFile(env.dataDir(), &wasOk, &wasOpened);
         QCOMPARE(wasOpened, opened);
         QCOMPARE(wasOk, ok);
-        QCOMPARE(settings.isEmpty(), !ok);
+        // What the file does not say reads as the defaults.
+        QCOMPARE(settings.keys(), settingsDefaults().keys());
+        QCOMPARE(settings.value("defaultwindow"), QJsonValue(ok ? 1 : 0));
         QVERIFY(env.logLines().isEmpty());
     }
 

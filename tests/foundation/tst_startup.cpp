@@ -1,19 +1,26 @@
 #include "core/appinfo.h"
 #include "core/instancelock.h"
+#include "core/settingsfile.h"
 #include "mainwindow/mainwindow.h"
+#include "readonlyfile.h"
 #include "recordingprompt.h"
+#include "secondconnection.h"
 #include "smalldisk.h"
 #include "testenv.h"
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -441,6 +448,275 @@ private slots:
         QCOMPARE(file.readAll(), damaged);
         QCOMPARE(QDir(env.dataDir()).entryList({"morvane.db*"}, QDir::Files | QDir::Hidden),
                  QStringList{"morvane.db"});
+    }
+
+    // A settings file that cannot be used: one box names it, says that the
+    // defaults are used and that it is kept; every reader, Preferences and
+    // the start page among them, then has the same defaults, and the file
+    // keeps every byte, also after Preferences OK.
+    void damagedSettingsAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // "dir": a folder in its place
+        QTest::addColumn<QString>("problem");
+        QJsonObject mine{{"backup", "/my/backups"}, {"download", "/my/pulls"}, {"startview", false},
+                         {"checkversion", false}, {"lgfont", 3}, {"startapp", "org.example/.Main"}};
+        const QByteArray whole = QJsonDocument(mine).toJson();
+        QTest::newRow("a list") << "[ " + whole + "]\n" << "it holds a list, not an object of settings";
+        QTest::newRow("cut short") << whole.left(whole.indexOf("/my/pulls") + 3)
+                                   << "it is not valid JSON (unterminated string)";
+        QByteArray latin1 = whole;
+        latin1.replace("/my/pulls", "/my/t\xe9l\xe9" "chargements");
+        QTest::newRow("not UTF-8") << latin1 << "it is not UTF-8 text";
+        QTest::newRow("unreadable") << QByteArray("dir") << "it cannot be opened (file to open is a directory)";
+    }
+    void damagedSettingsAtStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        TestEnv env;
+        const QString path = env.dataDir() + "morvane.json";
+        QVERIFY(QDir().mkpath(env.dataDir()));
+        if (bytes == "dir") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        RecordingPrompt prompt;
+        MainWindow window;
+
+        QVERIFY(window.isComplete());
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].kind, QStringLiteral("warning"));
+        QCOMPARE(prompt.shown[0].text,
+                 "The settings file\n" + path + "\ncannot be used: " + problem
+                     + ".\nmorvane uses its default settings and keeps the file as it is. Settings are saved again "
+                       "once the file is repaired or moved away.");
+        QVERIFY(env.logLines().contains("Settings file kept as it is, defaults used: " + problem));
+        // The defaults: the Kodi page, the smallest fonts.
+        QCOMPARE(window.pageIndex, 0);
+        QCOMPARE(window.buttonStack->currentIndex(), 0);
+        QCOMPARE(window.largeFontSize, 14);
+
+        QString pull, install, backup;
+        bool checkVersion = false, askScrcpy = false, startView = false;
+        prompt.queueDialog([&](QDialog* d) {
+            pull = d->findChild<QLineEdit*>("dfilepath")->text();
+            install = d->findChild<QLineEdit*>("ifilepath")->text();
+            backup = d->findChild<QLineEdit*>("bfilepath")->text();
+            checkVersion = d->findChild<QCheckBox*>("versioncheck")->isChecked();
+            askScrcpy = d->findChild<QCheckBox*>("scrcpyargs")->isChecked();
+            startView = d->findChild<QCheckBox*>("startview")->isChecked();
+            return int(QDialog::Accepted);
+        });
+        window.on_actionPreferences_triggered();
+        QCOMPARE(pull, env.home());
+        QCOMPARE(install, env.home());
+        QCOMPARE(backup, env.home());
+        QVERIFY(checkVersion);
+        QVERIFY(askScrcpy);
+        QVERIFY(startView);
+        QCOMPARE(prompt.ofKind("warning").size(), 1);
+        QCOMPARE(prompt.ofKind("critical").size(), 1);
+        QCOMPARE(prompt.ofKind("critical")[0].text, "Preferences not saved to " + path
+                                            + ":\nThe file cannot be read or is not a JSON object, so it is kept "
+                                              "as it is.");
+        if (bytes == "dir") {
+            QVERIFY(QFileInfo(path).isDir());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
+        QVERIFY(!QFile::exists(path + ".tmp"));
+    }
+
+    // The database file opens, but the device table cannot be made in it: one
+    // box with SQLite's reason, and the window opens as without a database,
+    // so no box about reading the devices follows, now or after Preferences.
+    // With the obstacle gone, the next start makes the table.
+    void tableThatCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("HOME full at the first start") << "full home" << "database or disk is full";
+        QTest::newRow("the data folder's disk full") << "full disk" << "database or disk is full";
+        QTest::newRow("a read-only database file") << "read-only" << "attempt to write a readonly database";
+        QTest::newRow("another program writing") << "write lock" << "database is locked";
+    }
+    void tableThatCannotBeMade()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        TestEnv env;
+        if (obstacle != "full home") // a first start: nothing there yet
+            env.installAdbStub();
+        const QString dbPath = env.dataDir() + "morvane.db";
+        const QByteArray settings = QJsonDocument(env.readSettings()).toJson();
+        QScopedPointer<SmallDisk> disk;
+        QScopedPointer<ReadOnlyFile> readOnly;
+        QScopedPointer<SecondConnection> other;
+        if (obstacle.startsWith("full")) {
+            disk.reset(new SmallDisk(obstacle == "full home" ? env.home() : env.dataDir()));
+            if (!disk->isMounted())
+                QSKIP(qPrintable("a tmpfs cannot be mounted here: " + disk->error()));
+            QVERIFY(disk->fill());
+        } else if (obstacle == "read-only") {
+            QFile empty(dbPath);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            empty.close();
+            readOnly.reset(new ReadOnlyFile(dbPath));
+            if (!readOnly->isReadOnly())
+                QSKIP(qPrintable("no read-only mount here: " + readOnly->error()));
+        } else {
+            other.reset(new SecondConnection(dbPath));
+            QVERIFY(other->holdWriteLock());
+        }
+
+        {
+            RecordingPrompt prompt;
+            MainWindow window;
+            QVERIFY(!window.isComplete());
+            QCOMPARE(prompt.shown.size(), 1);
+            QCOMPARE(prompt.shown[0].kind, QStringLiteral("critical"));
+            QCOMPARE(prompt.shown[0].title, QStringLiteral("Cannot open database"));
+            QCOMPARE(prompt.shown[0].text, "The device database could not be made:\n" + dbPath + "\nError: " + reason);
+            QCOMPARE(prompt.shown[0].buttons, int(Prompt::Cancel));
+            QVERIFY(window.menuBar()->actions().isEmpty());
+            QVERIFY(!window.centralWidget());
+            if (!obstacle.startsWith("full"))
+                QVERIFY(env.logLines().contains("Error making database: " + dbPath + " - " + reason));
+
+            bool preferencesShown = false;
+            prompt.queueDialog([&](QDialog*) {
+                preferencesShown = true;
+                return int(QDialog::Accepted);
+            });
+            window.on_actionPreferences_triggered();
+            for (QShortcut* shortcut : window.findChildren<QShortcut*>())
+                emit shortcut->activated();
+            QVERIFY(!preferencesShown);
+            QCOMPARE(prompt.shown.size(), 1);
+        }
+        QCOMPARE(QJsonDocument(env.readSettings()).toJson(), settings); // not merged
+
+        disk.reset();
+        readOnly.reset();
+        other.reset();
+        RecordingPrompt prompt;
+        MainWindow again;
+        QVERIFY(again.isComplete());
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.texts().join('\n')));
+        QVERIFY(env.logLines().contains("Successfully created new device table"));
+    }
+
+    // No home folder to keep the data in, or no folder where the data folder
+    // should be: one box names the data folder and why, nothing is made or
+    // written anywhere (least of all "/.travik", where Qt's home of an unset
+    // HOME would put it), and the window opens without the device table.
+    void dataFolderThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("folder"); // as the box names it; "%home" stands for the test's home
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("HOME unset") << "unset" << "~/.travik/"
+                                    << "HOME is not set, so morvane does not know your home folder";
+        QTest::newRow("HOME empty") << "empty" << "~/.travik/"
+                                    << "HOME is not set, so morvane does not know your home folder";
+        QTest::newRow("HOME the root folder") << "root" << "~/.travik/" << "the home folder is the root folder /";
+        QTest::newRow("HOME relative") << "relative" << "~/.travik/"
+                                       << "HOME names no absolute folder (relative/home)";
+        QTest::newRow("HOME missing") << "missing" << "%home/gone/.travik/"
+                                      << "the home folder %home/gone does not exist";
+        QTest::newRow("~/.travik a file") << "file" << "%home/.travik/" << "a file of that name is in its place";
+        QTest::newRow("~/.travik a link to nothing") << "dangling" << "%home/.travik/"
+                                                     << "it is a link to %home/elsewhere, which does not exist";
+        QTest::newRow("HOME read-only") << "read-only" << "%home/.travik/"
+                                        << "it cannot be made (Read-only file system)";
+    }
+    void dataFolderThatCannotBeUsed()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, folder);
+        QFETCH(QString, problem);
+        TestEnv env;
+        const QString home = env.home();
+        folder.replace("%home", home);
+        problem.replace("%home", home);
+        const QString dataDir = home + "/.travik";
+        if (setup == "unset")
+            env.unsetVariable("HOME");
+        else if (setup == "empty")
+            env.setVariable("HOME", "");
+        else if (setup == "root")
+            env.setVariable("HOME", "/");
+        else if (setup == "relative")
+            env.setVariable("HOME", "relative/home");
+        else if (setup == "missing")
+            env.setVariable("HOME", (home + "/gone").toUtf8());
+        QFile file(dataDir);
+        if (setup == "file") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("my notes\n");
+            file.close();
+        } else if (setup == "dangling") {
+            QVERIFY(QFile::link(home + "/elsewhere", dataDir));
+        }
+        QScopedPointer<ReadOnlyFile> readOnly;
+        if (setup == "read-only") {
+            readOnly.reset(new ReadOnlyFile(home)); // a folder binds as a file does
+            if (!readOnly->isReadOnly())
+                QSKIP(qPrintable("no read-only mount here: " + readOnly->error()));
+        }
+        const QStringList before = snapshot(home);
+        const QStringList here = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        RecordingPrompt prompt;
+        {
+            MainWindow window;
+            QVERIFY(!window.isComplete());
+            QCOMPARE(prompt.shown.size(), 1);
+            QCOMPARE(prompt.shown[0].kind, QStringLiteral("critical"));
+            QCOMPARE(prompt.shown[0].title, QStringLiteral("Cannot use the data folder"));
+            QCOMPARE(prompt.shown[0].text, "morvane cannot use its data folder " + folder + ":\n" + problem
+                                               + ".\nNothing is read or saved there, and the window opens without "
+                                                 "the device table.");
+            QVERIFY(window.menuBar()->actions().isEmpty());
+            for (QShortcut* shortcut : window.findChildren<QShortcut*>())
+                emit shortcut->activated();
+            QCOMPARE(prompt.shown.size(), 1);
+        }
+        QVERIFY(!QFileInfo::exists("/.travik"));
+        QVERIFY(!QFileInfo(home + "/gone").exists());
+        QCOMPARE(snapshot(home), before);
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), here);
+        if (setup == "file") {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("my notes\n"));
+        }
+    }
+
+    // The program itself, started as root with HOME unset: it says why on
+    // its terminal and in its box, and makes no "/.travik" and no lock.
+    void programWithoutHomeMakesNothing()
+    {
+        TestEnv env;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("HOME");
+        environment.insert("XDG_CACHE_HOME", env.tmp() + "/cache");
+        program.setProcessEnvironment(environment);
+        startProgram(program);
+        QByteArray said;
+        QVERIFY(waitUntil([&] {
+            said += program.readAllStandardError();
+            return said.contains("morvane cannot use its data folder ~/.travik/:");
+        }));
+        QTest::qWait(300); // it sits at its box; anything it did would show now
+        QVERIFY(!QFileInfo::exists("/.travik"));
+        QCOMPARE(program.state(), QProcess::Running);
+        endProgram(program);
     }
 
     void shortcutsHaveTheirKeys()

@@ -365,10 +365,14 @@ void PreferencesTest::unreadableFileKept()
         return int(QDialog::Accepted);
     });
     window.on_actionPreferences_triggered();
-    // The dialog opened with the fallbacks, and the file was not replaced.
-    QVERIFY(!shown.versioncheck);
+    // The dialog opened with the defaults, and the file was not replaced.
+    QVERIFY(shown.versioncheck);
+    QVERIFY(shown.scrcpy);
+    QVERIFY(shown.startview);
     QCOMPARE(shown.lg, 0);
-    QCOMPARE(shown.download, QString());
+    QCOMPARE(shown.download, bed.env().home());
+    QCOMPARE(shown.backup, bed.env().home());
+    QCOMPARE(shown.localadb, QString());
     QCOMPARE(fileBytes(bed.env().dataDir() + "morvane.json"), broken);
     const auto boxes = bed.prompt().ofKind("critical");
     QCOMPARE(boxes.size(), 1);
