@@ -18,16 +18,13 @@ namespace {
 
 struct AppCommand {
     QString key; // settings key, and the name of the remembered-value file
-    QString fallback;
     int mode; // of forcequitDialog
     FixedText shellCommand;
     QString failureText;
 };
 
-const AppCommand startCommand{QStringLiteral("startapp"), QStringLiteral("org.xbmc.kodi/org.xbmc.kodi.Splash"), 1,
-                              "am start -n", QStringLiteral("Failed to start application.")};
-const AppCommand stopCommand{QStringLiteral("stopapp"), QStringLiteral("org.xbmc.kodi"), 0,
-                             "am force-stop", QStringLiteral("Failed to stop application.")};
+const AppCommand startCommand{QStringLiteral("startapp"), 1, "am start -n", QStringLiteral("Failed to start application.")};
+const AppCommand stopCommand{QStringLiteral("stopapp"), 0, "am force-stop", QStringLiteral("Failed to stop application.")};
 
 enum class JsonRead { Missing, Unreadable, NotAnObject, Read };
 
@@ -45,10 +42,18 @@ JsonRead readJsonObject(const QString& path, QJsonObject* object)
     return JsonRead::Read;
 }
 
-// The text the dialog shows, from the key when the object has it.
+// The settings' own default of the command's key.
+QString defaultValue(const AppCommand& command)
+{
+    return settingsDefaults().value(command.key).toString();
+}
+
+// The text the dialog shows, from the key when the object has it, else the
+// default.
 QString lastValue(const QJsonObject& object, const AppCommand& command)
 {
-    return object.contains(command.key) ? object.value(command.key).toString() : command.fallback;
+    const QJsonValue value = object.value(command.key);
+    return value.isString() ? value.toString() : defaultValue(command);
 }
 
 // The field's text after the user accepted the dialog, or an empty text
@@ -132,7 +137,7 @@ void runRemembered(ActionContext& context, const AppCommand& command)
     const QString path = context.dataFolder() + command.key + QStringLiteral(".json");
     QJsonObject remembered;
     if (readJsonObject(path, &remembered) == JsonRead::Missing)
-        writeJsonFile(path, {{command.key, command.fallback}});
+        writeJsonFile(path, {{command.key, defaultValue(command)}});
 
     bool accepted = false;
     const QString text = askForText(context, command, lastValue(remembered, command), &accepted);
