@@ -57,13 +57,12 @@ QByteArray photo(const QString& name)
     return QByteArray("photo ") + name.toUtf8() + QByteArray(2000, 'x');
 }
 
-QString onlyText(const QList<RecordingPrompt::Shown>& shown)
-{
-    QStringList texts;
-    for (const RecordingPrompt::Shown& entry : shown)
-        texts << entry.text;
-    return texts.join(QStringLiteral(" | "));
-}
+// Both shell protocols, with the words that name each in a row.
+struct Protocol {
+    EmulatedDevice::ShellProtocol protocol;
+    const char* name;
+};
+const Protocol protocols[] = {{EmulatedDevice::ShellProtocol::V2, "shell v2"}, {EmulatedDevice::ShellProtocol::V1, "shell v1"}};
 
 } // namespace
 
@@ -156,10 +155,9 @@ private slots:
     {
         QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
         QTest::addColumn<QString>("op");
-        for (const auto protocol : {EmulatedDevice::ShellProtocol::V2, EmulatedDevice::ShellProtocol::V1}) {
+        for (const Protocol& shell : protocols) {
             for (const char* op : {"Copy", "Move", "Drop"})
-                QTest::addRow("%s, shell %s", op, protocol == EmulatedDevice::ShellProtocol::V2 ? "v2" : "v1")
-                    << protocol << op;
+                QTest::addRow("%s, %s", op, shell.name) << shell.protocol << op;
         }
     }
     void targetStaysWhileThePanesAreBrowsed()
@@ -222,7 +220,7 @@ private slots:
         for (const QString& name : names)
             QCOMPARE(device.readFile(Target + name), photo(name));
         QCOMPARE(sorted(namesIn(device, Source)), op == "Copy" ? names : QStringList{});
-        QVERIFY2(bed->prompt->ofKind("critical").isEmpty(), qPrintable(onlyText(bed->prompt->shown)));
+        QVERIFY2(bed->prompt->ofKind("critical").isEmpty(), qPrintable(bed->prompt->texts().join(" | ")));
         // The browsing itself took effect.
         QCOMPARE(targetPane->property("currentDirectory").toString(), movies + "/");
         delete dialog;
@@ -238,12 +236,11 @@ private slots:
         QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
         QTest::addColumn<bool>("drop");
         QTest::addColumn<int>("answer");
-        for (const auto protocol : {EmulatedDevice::ShellProtocol::V2, EmulatedDevice::ShellProtocol::V1}) {
-            const char* shell = protocol == EmulatedDevice::ShellProtocol::V2 ? "v2" : "v1";
+        for (const Protocol& shell : protocols) {
             for (const bool drop : {true, false}) {
                 for (const int answer : {int(Prompt::No), int(Prompt::Yes)})
-                    QTest::addRow("%s, %s, shell %s", drop ? "drop" : "push", answer == Prompt::Yes ? "Yes" : "No", shell)
-                        << protocol << drop << answer;
+                    QTest::addRow("%s, %s, %s", drop ? "drop" : "push", answer == Prompt::Yes ? "Yes" : "No", shell.name)
+                        << shell.protocol << drop << answer;
             }
         }
     }
@@ -313,14 +310,12 @@ private slots:
         QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("failed");
-        for (const auto protocol : {EmulatedDevice::ShellProtocol::V2, EmulatedDevice::ShellProtocol::V1}) {
-            const char* shell = protocol == EmulatedDevice::ShellProtocol::V2 ? "v2" : "v1";
-            QTest::addRow("Copy, shell %s", shell)
-                << protocol << "Copy" << " Copy failed\n" + refusedReason(QStringLiteral("1"));
-            QTest::addRow("Move, shell %s", shell) << protocol << "Move" << " Move failed\nPermission denied";
+        const QString refused = refusedReason(QStringLiteral("1"));
+        for (const Protocol& shell : protocols) {
+            QTest::addRow("Copy, %s", shell.name) << shell.protocol << "Copy" << " Copy failed\n" + refused;
+            QTest::addRow("Move, %s", shell.name) << shell.protocol << "Move" << " Move failed\nPermission denied";
             // busybox rm -r says as little as cp -R.
-            QTest::addRow("Delete, shell %s", shell)
-                << protocol << "Delete" << ":deletion failed\n" + refusedReason(QStringLiteral("1"));
+            QTest::addRow("Delete, %s", shell.name) << shell.protocol << "Delete" << ":deletion failed\n" + refused;
         }
     }
     void refusedEntryDoesNotStopTheRun()
@@ -378,13 +373,13 @@ private slots:
         QTest::addColumn<bool>("replace");     // the target holds an original of that name
         QTest::addColumn<bool>("taken");       // that name is taken while the device is away
         QTest::addColumn<QString>("next");     // "mkdir" or "copy" (the same copy again, No to replacing)
-        for (const auto protocol : {EmulatedDevice::ShellProtocol::V2, EmulatedDevice::ShellProtocol::V1}) {
-            const char* shell = protocol == EmulatedDevice::ShellProtocol::V2 ? "v2" : "v1";
-            QTest::addRow("a file replaced, shell %s", shell) << protocol << "a.txt" << true << false << "mkdir";
-            QTest::addRow("a folder replaced, then copied again, shell %s", shell)
-                << protocol << "Album" << true << false << "copy";
-            QTest::addRow("a file replaced, its name taken, shell %s", shell) << protocol << "a.txt" << true << true << "mkdir";
-            QTest::addRow("a copy before its name, shell %s", shell) << protocol << "Album" << false << false << "mkdir";
+        for (const Protocol& shell : protocols) {
+            QTest::addRow("a file replaced, %s", shell.name) << shell.protocol << "a.txt" << true << false << "mkdir";
+            QTest::addRow("a folder replaced, then copied again, %s", shell.name)
+                << shell.protocol << "Album" << true << false << "copy";
+            QTest::addRow("a file replaced, its name taken, %s", shell.name)
+                << shell.protocol << "a.txt" << true << true << "mkdir";
+            QTest::addRow("a copy before its name, %s", shell.name) << shell.protocol << "Album" << false << false << "mkdir";
         }
     }
     void nextOperationTidiesWhatACutJobLeft()
@@ -481,6 +476,46 @@ private slots:
         QCOMPARE(device.exists(Target + "new folder"), next == "mkdir");
         const QString log = bed->env->logText();
         QVERIFY2(log.contains("Removed an unfinished copy: " + Target + ".morvane-copy-"), qPrintable(log));
+        delete dialog;
+    }
+
+    // A new folder made in the target while a copy into it runs: the tidying
+    // that comes first leaves the copy's hidden name alone, which is work in
+    // progress and no leftover.
+    void operationDuringACopyLeavesItsWorkAlone_data() { addShellProtocolRows(); }
+    void operationDuringACopyLeavesItsWorkAlone()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed* bed = sharedDevice(protocol);
+        QVERIFY(bed);
+        EmulatedDevice& device = bed->device;
+        const QStringList photos = photoNames(300);
+        QVERIFY(writePhotos(device, Source + "Album/", photos));
+        QPointer<usbfileDialog> dialog = openFileManager(*bed);
+        QVERIFY(dialog);
+        bool madeMeanwhile = false;
+        QTimer meanwhile;
+        meanwhile.setInterval(2);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (hiddenNamesIn(device, Target).isEmpty())
+                return;
+            meanwhile.stop();
+            dialog->assignWindow2();
+            bed->prompt->queueText("made meanwhile", true);
+            dialog->on_mkdirButton_clicked();
+            madeMeanwhile = true;
+        });
+        meanwhile.start();
+        Panes::select(dialog, 1, {Source + "Album"});
+        bed->prompt->queueButton(Prompt::Yes);
+        dialog->copy_or_move(0);
+        meanwhile.stop();
+
+        QVERIFY(madeMeanwhile);
+        QCOMPARE(sorted(namesIn(device, Target)), (QStringList{"Album", "made meanwhile"}));
+        QCOMPARE(sorted(namesIn(device, Target + "Album")), photos);
+        QVERIFY2(bed->prompt->ofKind("critical").isEmpty(), qPrintable(bed->prompt->texts().join(" | ")));
+        QVERIFY(!bed->env->logText().contains("unfinished copy"));
         delete dialog;
     }
 
