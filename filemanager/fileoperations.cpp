@@ -328,10 +328,13 @@ FileOperations::Step FileOperations::putInPlace(const QString& from, const QStri
             return failedStep(putAside);
         }
     }
-    // mv onto a folder would move into it: a name that appeared meanwhile
-    // stops the rename.
+    // mv onto a folder would move into it, and onto a link (one that leads
+    // nowhere too) it would replace the link: a name that appeared
+    // meanwhile stops the rename.
     AdbLine line = m_device.line();
     line.shell("if [ -e")
+        .word(destination)
+        .arg("] || [ -L")
         .word(destination)
         .arg("]; then echo File exists; elif mv")
         .word(from)

@@ -25,7 +25,7 @@ private slots:
                                 1);
         bed.scenario().addRegex(on("push "), adbPushedAnswer("x")).effect(AdbStubScenario::Effect::Push);
         bed.scenario()
-            .addRegex(on("shell if \\[ -e '[^']*' \\]; then echo File exists; elif mv "), "morvane-done\n")
+            .addRegex(on("shell if \\[ -e '([^']*)' \\] \\|\\| \\[ -L '\\1' \\]; then echo File exists; elif mv "), "morvane-done\n")
             .effect(AdbStubScenario::Effect::Move);
         bed.scenario().addRegex(on("shell rm -rf "), "");
         QVERIFY(bed.openPanes());
@@ -48,7 +48,7 @@ private slots:
         const QStringList expected{
             "^shell test -e '/sdcard/Music/note' ",
             "^push " + esc(blankEnd) + " " + hidden + "$",
-            "^shell if \\[ -e '/sdcard/Music/note' \\]; then echo File exists; elif mv '" + hidden + "' '/sdcard/Music/note' ;",
+            "^shell if \\[ -e '/sdcard/Music/note' \\] \\|\\| \\[ -L '/sdcard/Music/note' \\]; then echo File exists; elif mv '" + hidden + "' '/sdcard/Music/note' ;",
             "^shell test -e '/sdcard/Music/b\\.txt' ",
             "^push " + esc(desktop.filePath("b.txt")) + " " + hidden + "$",
             "^shell rm -rf '" + hidden + "'$",

@@ -32,10 +32,10 @@ private slots:
         bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/a b.txt") + " " + hidden + esc(Done) + "$"),
                                 "morvane-done\n");
         bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/c.txt") + " " + hidden + esc(Done) + "$"), refusal);
-        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/a b.txt' \\]; then echo File exists; elif mv "
+        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/a b.txt' \\] \\|\\| \\[ -L '/sdcard/Music/a b.txt' \\]; then echo File exists; elif mv "
                                    + (move ? word("/sdcard/a b.txt") : hidden) + " "),
                                 "morvane-done\n");
-        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/c.txt' \\]; then echo File exists; elif mv "),
+        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/c.txt' \\] \\|\\| \\[ -L '/sdcard/Music/c.txt' \\]; then echo File exists; elif mv "),
                                 refusal);
         bed.scenario().addRegex(on("shell rm -rf " + hidden + "$"), "");
         QVERIFY(bed.openPanes());

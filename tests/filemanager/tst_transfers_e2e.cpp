@@ -26,10 +26,10 @@ const QString Work = QStringLiteral("/sdcard/fm/");
 const QString Source = Work + QStringLiteral("src/");
 const QString Target = Work + QStringLiteral("card/");
 
-// The names in a device folder, hidden ones too, by character code.
+// The names in a device folder, hidden ones and links that lead nowhere too.
 QStringList namesIn(const EmulatedDevice& device, const QString& folder)
 {
-    return QDir(device.hostPath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return QDir(device.hostPath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 QStringList sorted(QStringList names)
@@ -298,6 +298,29 @@ private slots:
             QCOMPARE(device.readFile(Target + "Album/both.jpg"), QByteArray("the PC's both\n"));
         }
         QCOMPARE(Panes::items(dialog, 2), (QStringList{"..", Target + "Album", Target + "a 'b'.txt", Target + "fresh.txt"}));
+        delete dialog;
+    }
+
+    // A link of the target's that leads nowhere is an entry too: a copy
+    // onto its name never replaces it.
+    void linkThatLeadsNowhereStays_data() { addShellProtocolRows(); }
+    void linkThatLeadsNowhereStays()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed* bed = sharedDevice(protocol);
+        QVERIFY(bed);
+        EmulatedDevice& device = bed->device;
+        QVERIFY(device.writeFile(Source + "gone.txt", "new\n"));
+        QVERIFY(QFile::link(QStringLiteral("/sdcard/nowhere"), device.hostPath(Target + "gone.txt")));
+        QPointer<usbfileDialog> dialog = openFileManager(*bed);
+        QVERIFY(dialog);
+        Panes::select(dialog, 1, {Source + "gone.txt"});
+        bed->prompt->queueButton(Prompt::Yes);
+        dialog->copy_or_move(0);
+        QCOMPARE(bed->prompt->texts(), (QStringList{"Copy item(s)?", Source + "gone.txt Copy failed\nFile exists",
+                                                    "Copy(s) failed. See log."}));
+        QCOMPARE(QFileInfo(device.hostPath(Target + "gone.txt")).symLinkTarget(), QStringLiteral("/sdcard/nowhere"));
+        QCOMPARE(namesIn(device, Target), QStringList{"gone.txt"});
         delete dialog;
     }
 
