@@ -4,10 +4,13 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/files/devicefilepush.h"
+#include "core/files/devicelisting.h"
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/edittext.h"
+#include "core/files/leftovers.h"
 #include "core/files/stagedfolder.h"
+#include "core/files/treetally.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -18,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
+
+#include <optional>
 
 namespace {
 
@@ -41,11 +47,44 @@ bool checkTypedName(QWidget* parent, const QString& name)
     return false;
 }
 
-// A hidden name in folder for work in progress, of a kind ("copy", "old").
-QString hiddenName(const QString& folder, const QString& kind)
+// What putInPlace's rename says when the name is there already.
+const QString nameTaken = QStringLiteral("File exists");
+
+// The hidden names that the operations of this program work under right
+// now. Operations run nested (a command's wait keeps the window answering),
+// so the tidying of a folder must leave the work of another one alone.
+QSet<QString>& namesInUse()
 {
-    return folder + QStringLiteral(".morvane-") + kind + QLatin1Char('-')
-        + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    static QSet<QString> names;
+    return names;
+}
+
+class NameInUse
+{
+public:
+    explicit NameInUse(const QString& path)
+        : m_path(path)
+    {
+        namesInUse().insert(m_path);
+    }
+    ~NameInUse() { namesInUse().remove(m_path); }
+    NameInUse(const NameInUse&) = delete;
+    NameInUse& operator=(const NameInUse&) = delete;
+
+private:
+    QString m_path;
+};
+
+// Why adb push failed: its error line ("adb: error: failed to copy 'L' to
+// 'R': remote write failed: No space left on device"), not the summary that
+// it prints after it all the same.
+QString pushFailureReason(const QString& output)
+{
+    for (const QString& line : outputLines(output)) {
+        if (line.startsWith(QLatin1String("adb: error: ")))
+            return failureReason(line);
+    }
+    return failureReason(output);
 }
 
 // A failure box: the action's own text, then the device's reason.
@@ -83,7 +122,7 @@ bool FileOperations::answered(const DeviceCheck& check, const QString& what)
     return false;
 }
 
-void FileOperations::copyOrMove(const QStringList& entries, const QString& target, bool move)
+void FileOperations::copyOrMove(const QStringList& entries, QString target, bool move)
 {
     const QString op = move ? QStringLiteral("Move") : QStringLiteral("Copy");
     if (Prompt::destructiveQuestion(m_host.dialogParent(), QString(), op + QStringLiteral(" item(s)?")) != Prompt::Yes)
@@ -91,7 +130,7 @@ void FileOperations::copyOrMove(const QStringList& entries, const QString& targe
     transfer(entries, target, move);
 }
 
-void FileOperations::chooseAndTransfer(const QStringList& entries, const QString& target)
+void FileOperations::chooseAndTransfer(const QStringList& entries, QString target)
 {
     // Either operation can replace entries of the same name, so Enter cancels.
     const int answer = Prompt::choose(m_host.dialogParent(), Prompt::Icon::NoIcon, QString(),
@@ -105,15 +144,20 @@ void FileOperations::chooseAndTransfer(const QStringList& entries, const QString
     transfer(entries, target, answer == Prompt::actionButton(0));
 }
 
-void FileOperations::transfer(const QStringList& entries, const QString& target, bool move)
+void FileOperations::transfer(const QStringList& entries, QString target, bool move)
 {
     QWidget* parent = m_host.dialogParent();
     const QString op = move ? QStringLiteral("Move") : QStringLiteral("Copy");
     logfile(op + QStringLiteral(" files"));
     logfile(QStringLiteral("----------"));
-    int failures = 0;
+    // An original that a cut-off replace put aside takes its name back
+    // before anything asks about that name.
+    if (!tidyFolder(target))
+        return;
+    int notDone = 0;
     bool reachable = true;
-    for (const QString& entry : entries) {
+    for (int i = 0; i < entries.size() && reachable; ++i) {
+        const QString& entry = entries.at(i);
         const QString destination = target + entryName(entry);
         QString reason;
         bool replace = false;
@@ -122,12 +166,14 @@ void FileOperations::transfer(const QStringList& entries, const QString& target,
             reason = QStringLiteral("It is already in ") + target;
         } else {
             step = askToReplace(destination, &replace);
+            if (step == Step::Skipped)
+                continue;
             if (step == Step::Unreachable) {
+                // The check has said so.
+                notDone += entries.size() - i;
                 reachable = false;
                 break;
             }
-            if (step == Step::Skipped)
-                continue;
             step = move ? moveEntry(entry, destination, replace, &reason) : copyEntry(entry, destination, replace, &reason);
         }
         if (step == Step::Done) {
@@ -136,17 +182,32 @@ void FileOperations::transfer(const QStringList& entries, const QString& target,
         }
         logfile(op + QStringLiteral(" failed: ") + reason);
         Prompt::critical(parent, QString(), withReason(entry + QLatin1Char(' ') + op + QStringLiteral(" failed"), reason));
-        ++failures;
-        // The entries after it would only fail the same way.
+        ++notDone;
+        // A device that refused one entry may take the next; one that has
+        // gone would only fail them all the same.
         if (step == Step::Unreachable) {
+            notDone += entries.size() - i - 1;
             reachable = false;
-            break;
         }
     }
-    if (failures > 0)
-        Prompt::critical(parent, QString(), op + QStringLiteral("(s) failed. See log."));
+    tellNotDone(op + QStringLiteral("(s) failed. See log."), move ? QStringLiteral("moved") : QStringLiteral("copied"),
+                notDone, entries.size());
     if (reachable)
         m_host.refreshPanes();
+}
+
+void FileOperations::tellNotDone(const QString& failedText, const QString& verb, int notDone, int total)
+{
+    if (notDone == 0)
+        return;
+    // Of a single entry its own box has said all.
+    if (total == 1) {
+        Prompt::critical(m_host.dialogParent(), QString(), failedText);
+        return;
+    }
+    const QString count = QStringLiteral("%1 of %2 entries not %3.").arg(notDone).arg(total).arg(verb);
+    logfile(count);
+    Prompt::critical(m_host.dialogParent(), QString(), failedText + QLatin1Char('\n') + count);
 }
 
 FileOperations::Step FileOperations::failedStep(const DeviceProof& proof)
@@ -176,7 +237,8 @@ FileOperations::Step FileOperations::copyEntry(const QString& entry, const QStri
 {
     // A copy cut short (a full volume, a device that went away) must not
     // stand under the real name: it takes that name only once it is whole.
-    const QString temporary = hiddenName(folderOfEntry(destination), QStringLiteral("copy"));
+    const QString temporary = unfinishedCopyPath(folderOfEntry(destination));
+    const NameInUse working(temporary);
     AdbLine copy = m_device.line();
     copy.shell("cp -R").word(entry).word(temporary).thenDone();
     logfile(copy.text());
@@ -188,15 +250,18 @@ FileOperations::Step FileOperations::copyEntry(const QString& entry, const QStri
         *reason = copied.reason;
         step = failedStep(copied);
     }
-    if (step != Step::Done) {
-        // What the copy wrote goes, when the device still answers.
-        AdbLine cleanup = m_device.line();
-        cleanup.shell("rm -rf").word(temporary);
-        const QString output = runAdbCommand(cleanup);
-        if (!output.isEmpty())
-            logfile(output);
-    }
+    if (step != Step::Done)
+        discard(temporary);
     return step;
+}
+
+void FileOperations::discard(const QString& temporary)
+{
+    AdbLine cleanup = m_device.line();
+    cleanup.shell("rm -rf").word(temporary);
+    const QString output = runAdbCommand(cleanup);
+    if (!output.isEmpty())
+        logfile(output);
 }
 
 bool FileOperations::sameVolume(const QString& entry, const QString& folder, DeviceCheck* check)
@@ -245,27 +310,40 @@ FileOperations::Step FileOperations::moveEntry(const QString& entry, const QStri
 FileOperations::Step FileOperations::putInPlace(const QString& from, const QString& destination, bool replace,
                                                 QString* reason)
 {
-    AdbLine line = m_device.line();
     QString aside;
+    std::optional<NameInUse> asideInUse;
     if (replace) {
         // What stood there goes aside first, so that mv never moves into a
-        // folder of that name, and comes back when the rename fails.
-        aside = hiddenName(folderOfEntry(destination), QStringLiteral("old"));
-        line.shell("mv").word(destination).word(aside).arg("&& mv").word(from).word(destination).thenDone();
-    } else {
-        // mv onto a folder would move into it: a name that appeared
-        // meanwhile stops the rename.
-        line.shell("if [ -e")
-            .word(destination)
-            .arg("]; then echo File exists; elif mv")
-            .word(from)
-            .word(destination)
-            .arg("; then")
-            .echoDone()
-            .arg("; else")
-            .echoFailed()
-            .arg("; fi");
+        // folder of that name, and comes back when the rename fails. Its
+        // hidden name carries its own: should the device go before the new
+        // one is in place, the next operation in this folder puts it back.
+        aside = putAsidePath(folderOfEntry(destination), entryName(destination));
+        asideInUse.emplace(aside);
+        AdbLine away = m_device.line();
+        away.shell("mv").word(destination).word(aside).thenDone();
+        logfile(away.text());
+        const DeviceProof putAside = runProvenLong(away);
+        if (!putAside.done()) {
+            *reason = putAside.reason;
+            return failedStep(putAside);
+        }
     }
+    // mv onto a folder would move into it, and onto a link (one that leads
+    // nowhere too) it would replace the link: a name that appeared
+    // meanwhile stops the rename.
+    AdbLine line = m_device.line();
+    line.shell("if [ -e")
+        .word(destination)
+        .arg("] || [ -L")
+        .word(destination)
+        .arg("]; then echo File exists; elif mv")
+        .word(from)
+        .word(destination)
+        .arg("; then")
+        .echoDone()
+        .arg("; else")
+        .echoFailed()
+        .arg("; fi");
     logfile(line.text());
     const DeviceProof placed = runProvenLong(line);
     if (!placed.done()) {
@@ -287,6 +365,89 @@ FileOperations::Step FileOperations::putInPlace(const QString& from, const QStri
     return Step::Done;
 }
 
+bool FileOperations::tidyFolder(const QString& folder)
+{
+    const QByteArray output = runAdbCommandBytes(leftoversLine(m_device.line(), folder));
+    const QString text = QString::fromUtf8(output);
+    // The listing ends with a line break of its own when the device answers.
+    if (output.isEmpty() || isAdbDeviceError(text)) {
+        reportUnreachable(m_host.dialogParent(), failureReason(text));
+        return false;
+    }
+    QStringList told;
+    for (const QString& path : printedPaths(output)) {
+        const QString name = path.mid(folder.size());
+        const Leftover leftover = leftoverOf(name);
+        if (!path.startsWith(folder) || name.contains(QLatin1Char('/')) || leftover.kind == Leftover::Kind::None
+            || namesInUse().contains(path))
+            continue;
+        const NameInUse handling(path);
+        if (leftover.kind == Leftover::Kind::Original) {
+            if (restoreOriginal(path, folder, leftover.realName, &told) == Step::Unreachable)
+                return false;
+            continue;
+        }
+        AdbLine removal = m_device.line();
+        removal.shell("rm -rf").word(path).thenDone();
+        const DeviceProof removed = runProvenLong(removal);
+        if (removed.done()) {
+            logfile(QStringLiteral("Removed an unfinished copy: ") + path);
+        } else if (removed.outcome == DeviceProof::Outcome::Unreachable) {
+            reportUnreachable(m_host.dialogParent(), removed.reason);
+            return false;
+        } else {
+            logfile(QStringLiteral("Could not remove the unfinished copy ") + path + QStringLiteral(": ")
+                    + removed.reason);
+        }
+    }
+    if (!told.isEmpty())
+        Prompt::information(m_host.dialogParent(), QString(), told.join(QStringLiteral("\n\n")));
+    return true;
+}
+
+FileOperations::Step FileOperations::restoreOriginal(const QString& hidden, const QString& folder,
+                                                     const QString& realName, QStringList* told)
+{
+    const QString what = realName.isEmpty() ? QStringLiteral("An original put aside by a replace that did not finish")
+                                            : QStringLiteral("The original of ") + folder + realName
+            + QStringLiteral(", put aside by a replace that did not finish,");
+    QString reason;
+    if (!realName.isEmpty()) {
+        const Step step = putInPlace(hidden, folder + realName, false, &reason);
+        if (step == Step::Done) {
+            logfile(QStringLiteral("Put back ") + hidden + QStringLiteral(" as ") + folder + realName);
+            return step;
+        }
+        if (step == Step::Unreachable) {
+            reportUnreachable(m_host.dialogParent(), reason);
+            return step;
+        }
+    }
+    // Never left under a hidden name, never removed: a name of its own
+    // beside the one that is taken now.
+    if (realName.isEmpty() || reason == nameTaken) {
+        for (int n = 1; n <= 9; ++n) {
+            const QString kept = folder + keptOriginalName(entryName(hidden), realName, n);
+            const Step step = putInPlace(hidden, kept, false, &reason);
+            if (step == Step::Done) {
+                logfile(QStringLiteral("Kept ") + hidden + QStringLiteral(" as ") + kept);
+                told->append(what + QStringLiteral(" is kept as ") + kept
+                             + (realName.isEmpty() ? QStringLiteral(".") : QStringLiteral(": its name is taken now.")));
+                return step;
+            }
+            if (step == Step::Unreachable) {
+                reportUnreachable(m_host.dialogParent(), reason);
+                return step;
+            }
+            if (reason != nameTaken)
+                break;
+        }
+    }
+    logfile(QStringLiteral("Could not give ") + hidden + QStringLiteral(" a name: ") + reason);
+    told->append(what + QStringLiteral(" is still at ") + hidden + QStringLiteral(" (") + reason + QStringLiteral(")."));
+    return Step::Failed;
+}
+
 void FileOperations::remove(const QStringList& entries)
 {
     QWidget* parent = m_host.dialogParent();
@@ -294,9 +455,10 @@ void FileOperations::remove(const QStringList& entries)
         return;
     logfile(QStringLiteral("Delete Files"));
     logfile(QStringLiteral("----------"));
-    int failures = 0;
+    int notDone = 0;
     bool reachable = true;
-    for (const QString& entry : entries) {
+    for (int i = 0; i < entries.size() && reachable; ++i) {
+        const QString& entry = entries.at(i);
         AdbLine removal = m_device.line();
         removal.shell("rm -r").word(entry).thenDone();
         const DeviceProof removed = runProvenLong(removal);
@@ -306,23 +468,22 @@ void FileOperations::remove(const QStringList& entries)
         }
         logfile(QStringLiteral("Deletion failed: ") + removed.reason);
         Prompt::critical(parent, QString(), withReason(entry + QStringLiteral(":deletion failed"), removed.reason));
-        ++failures;
+        ++notDone;
         if (removed.outcome == DeviceProof::Outcome::Unreachable) {
+            notDone += entries.size() - i - 1;
             reachable = false;
-            break;
         }
     }
     if (reachable)
         m_host.refreshPanes();
-    if (failures > 0)
-        Prompt::critical(parent, QString(), QStringLiteral("Delete(s) failed. See log."));
+    tellNotDone(QStringLiteral("Delete(s) failed. See log."), QStringLiteral("deleted"), notDone, entries.size());
 }
 
-void FileOperations::rename(const QString& entry, const QString& folder)
+void FileOperations::rename(const QString& entry, QString folder)
 {
     QWidget* parent = m_host.dialogParent();
     const QString answer = askName(parent, QStringLiteral("New name"));
-    if (answer.isEmpty())
+    if (answer.isEmpty() || !tidyFolder(folder))
         return;
     const QString destination = folder + answer;
     const DeviceCheck exists = checkPathExists(m_device.line(), destination);
@@ -344,11 +505,11 @@ void FileOperations::rename(const QString& entry, const QString& folder)
     m_host.refreshPanes();
 }
 
-void FileOperations::makeFolder(const QString& folder)
+void FileOperations::makeFolder(QString folder)
 {
     QWidget* parent = m_host.dialogParent();
     const QString answer = askName(parent, QStringLiteral("New Directory"));
-    if (answer.isEmpty() || !checkTypedName(parent, answer))
+    if (answer.isEmpty() || !checkTypedName(parent, answer) || !tidyFolder(folder))
         return;
     const QString path = folder + answer;
     AdbLine line = m_device.line();
@@ -563,38 +724,88 @@ void FileOperations::newText(const QString& folder, const QString& localFolder)
     m_host.refreshPanes();
 }
 
-void FileOperations::push(const QStringList& localPaths, const QString& folder)
+void FileOperations::push(const QStringList& localPaths, QString folder)
 {
     logfile(QStringLiteral("userpush started"));
-    if (localPaths.isEmpty())
+    if (localPaths.isEmpty() || !tidyFolder(folder))
         return;
-    const PushRunner withProgress = [this](const AdbLine& line, int* exitCode) {
-        logfile(line.text());
-        return m_host.runLong(line, exitCode);
+    // A name that ends in a blank arrives without it.
+    const auto devicePath = [&folder](const QString& path) {
+        return (folder + QFileInfo(QDir::cleanPath(path)).fileName()).trimmed();
     };
     QStringList failed;
-    for (const QString& path : localPaths) {
-        const QFileInfo file(QDir::cleanPath(path));
-        // A name that ends in a blank arrives without it.
-        const QString devicePath = (folder + file.fileName()).trimmed();
-        bool pushed = false;
-        if (file.isDir()) {
-            // A folder goes as adb pushes folders: into one of that name
-            // when the device has it.
-            int exitCode = -1;
-            const QString output = withProgress(m_device.line().push(file.absoluteFilePath(), devicePath), &exitCode);
-            logfile(output);
-            pushed = pushSucceeded(exitCode, output);
-        } else {
-            const DeviceFilePush push = pushDeviceFile(m_device.line(), file.absoluteFilePath(), devicePath, withProgress);
-            logfile(push.output);
-            pushed = push.done;
+    bool reachable = true;
+    for (int i = 0; i < localPaths.size(); ++i) {
+        const QString destination = devicePath(localPaths.at(i));
+        bool replace = false;
+        QString reason;
+        Step step = askToReplace(destination, &replace);
+        if (step == Step::Skipped)
+            continue;
+        if (step == Step::Done)
+            step = pushEntry(QFileInfo(QDir::cleanPath(localPaths.at(i))).absoluteFilePath(), destination, replace,
+                             &reason);
+        if (step == Step::Done)
+            continue;
+        failed << destination;
+        if (!reason.isEmpty())
+            logfile(QStringLiteral("Push failed: ") + destination + QStringLiteral(": ") + reason);
+        if (step == Step::Unreachable) {
+            // The check said so already; a push that lost the device says so here.
+            if (!reason.isEmpty())
+                reportUnreachable(m_host.dialogParent(), reason);
+            for (int rest = i + 1; rest < localPaths.size(); ++rest)
+                failed << devicePath(localPaths.at(rest));
+            reachable = false;
+            break;
         }
-        if (!pushed)
-            failed << devicePath;
     }
-    m_host.refreshPanes();
+    if (reachable)
+        m_host.refreshPanes();
     if (!failed.isEmpty())
         Prompt::critical(m_host.dialogParent(), QString(),
                          notPushedText(QStringLiteral("File(s) not pushed. See log."), failed));
+}
+
+FileOperations::Step FileOperations::pushEntry(const QString& local, const QString& destination, bool replace,
+                                               QString* reason)
+{
+    // As a copy on the device goes: to a hidden name beside the target
+    // first, and to its real name only once the device holds it whole.
+    const QString temporary = unfinishedCopyPath(folderOfEntry(destination));
+    const NameInUse working(temporary);
+    const AdbLine line = AdbLine(m_device.line()).push(local, temporary);
+    logfile(line.text());
+    int exitCode = -1;
+    const QString output = m_host.runLong(line, &exitCode);
+    logfile(output);
+    Step step = Step::Done;
+    if (!pushSucceeded(exitCode, output)) {
+        *reason = pushFailureReason(output);
+        step = isAdbDeviceError(output) ? Step::Unreachable : Step::Failed;
+    } else if (QFileInfo(local).isDir()) {
+        // On a shell v1 device adb makes only the folders that files go
+        // into, so an empty one comes here; and what the device holds, not
+        // adb's summary, says whether all of it arrived.
+        AdbLine made = m_device.line();
+        made.shell("mkdir -p").word(temporary).thenDone();
+        const DeviceProof folderMade = runProven(made);
+        const TreeTally sent = localTreeTally(local);
+        const TreeTally arrived = folderMade.done()
+            ? treeTallyFromOutput(runAdbCommand(treeTallyLine(m_device.line(), temporary)))
+            : TreeTally();
+        if (!folderMade.done()) {
+            *reason = folderMade.reason;
+            step = failedStep(folderMade);
+        } else if (!arrived.matches(sent)) {
+            *reason = QStringLiteral("the device holds ") + arrived.describe() + QStringLiteral(" of ")
+                + sent.describe();
+            step = Step::Failed;
+        }
+    }
+    if (step == Step::Done)
+        step = putInPlace(temporary, destination, replace, reason);
+    if (step != Step::Done)
+        discard(temporary);
+    return step;
 }

@@ -386,7 +386,9 @@ void usbfileDialog::on_editButton_clicked()
 
 void usbfileDialog::new_text()
 {
-    operations().newText(folder(hasfocus), scriptsFolder);
+    // A copy of the folder: the panes may be browsed while the editor is open.
+    const QString target = folder(hasfocus);
+    operations().newText(target, scriptsFolder);
 }
 
 void usbfileDialog::userpush(const QStringList& filenames)

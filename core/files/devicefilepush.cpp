@@ -2,7 +2,7 @@
 
 #include "core/adbanswers.h"
 #include "core/adbline.h"
-#include "core/files/devicelisting.h"
+#include "core/deviceproof.h"
 #include "core/files/devicepaths.h"
 #include "core/runners.h"
 
@@ -18,23 +18,34 @@ DeviceFilePush pushDeviceFile(const AdbLine& head, const QString& localFile, con
     DeviceFilePush result;
     result.output = runPush ? runPush(push, &exitCode) : runAdbCommand(push, &exitCode);
     if (pushSucceeded(exitCode, result.output)) {
-        // mv onto a folder would move the file into it. Shell v1 drops the
-        // exit code, so the device says in words that the move was done.
-        // A push that a lost device cut short left its temporary file, which
+        // mv onto a folder would move the file into it. The device proves
+        // the move with the done marker (shell v1 drops the exit code). A
+        // push that a lost device cut short left its temporary file, which
         // nothing could remove then: the next push into the folder does.
-        const QString moved = runAdbCommand(AdbLine(head)
-                                                .shell("if [ -d")
-                                                .word(deviceFile)
-                                                .arg("]; then echo is a folder; elif mv")
-                                                .word(temporary)
-                                                .word(deviceFile)
-                                                .arg("; then echo moved; rm -f")
-                                                .word(folderOfEntry(deviceFile))
-                                                .glued(".morvane-push-*; fi"));
-        result.output += moved;
-        result.done = outputLines(moved).contains(QStringLiteral("moved"));
-        if (result.done)
+        AdbLine move = AdbLine(head);
+        move.shell("if [ -d")
+            .word(deviceFile)
+            .arg("]; then echo is a folder; elif mv")
+            .word(temporary)
+            .word(deviceFile)
+            .arg("; then rm -f")
+            .word(folderOfEntry(deviceFile))
+            .glued(".morvane-push-*;")
+            .echoDone()
+            .arg("; else")
+            .echoFailed()
+            .arg("; fi");
+        int moveExitCode = -1;
+        const QString moveOutput = runAdbCommand(move, &moveExitCode);
+        const DeviceProof moved = judgeDone(moveExitCode, moveOutput);
+        if (!result.output.isEmpty() && !result.output.endsWith(QLatin1Char('\n')))
+            result.output += QLatin1Char('\n');
+        if (moved.done()) {
+            result.output += QStringLiteral("Moved %1 to %2").arg(temporary, deviceFile);
+            result.done = true;
             return result;
+        }
+        result.output += QStringLiteral("Not moved to %1: %2").arg(deviceFile, moved.reasonText());
     }
     // adbd removes a file it could not finish, but not one that a lost
     // connection cut short; a device that is gone cannot be asked.

@@ -22,7 +22,8 @@ using PushRunner = std::function<QString(const AdbLine& line, int* exitCode)>;
 
 struct DeviceFilePush {
     bool done = false;
-    // What adb and the device said, the push first: for the log.
+    // For the log: adb's answer to the push, then a line that says which
+    // temporary file was moved onto deviceFile, or why it was not.
     QString output;
 };
 

@@ -3,6 +3,8 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -49,6 +51,23 @@ TreeTally treeTallyFromOutput(const QString& output)
             return TreeTally();
         ++tally.files;
         tally.bytes += size;
+    }
+    tally.valid = true;
+    return tally;
+}
+
+TreeTally localTreeTally(const QString& folder)
+{
+    TreeTally tally;
+    if (!QFileInfo(folder).isDir())
+        return tally;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isFile())
+            continue;
+        ++tally.files;
+        tally.bytes += it.fileInfo().size();
     }
     tally.valid = true;
     return tally;

@@ -30,3 +30,7 @@ AdbLine treeTallyLine(const AdbLine& head, const QString& folder);
 // marker came last, so an error of find or stat (a missing folder, an
 // unreadable file, a lost device) leaves it invalid.
 TreeTally treeTallyFromOutput(const QString& output);
+
+// The same for a folder on the PC, as adb pushes it: regular files (links
+// are no files here, nor on the device's side), hidden ones too.
+TreeTally localTreeTally(const QString& folder);

@@ -548,6 +548,14 @@ bool EmulatedDevice::denyPull(const QString& devicePath)
                       stateFile(QStringLiteral("recv-denied")) + devicePath.toUtf8() + '\n');
 }
 
+bool EmulatedDevice::denyShellRead(const QString& devicePath)
+{
+    if (!QFileInfo(hostPath(devicePath)).isDir() || !QFile::setPermissions(hostPath(devicePath), {}))
+        return fail(QStringLiteral("cannot close %1 to the shell").arg(devicePath));
+    return writeState(QStringLiteral("shell-read-denied"),
+                      stateFile(QStringLiteral("shell-read-denied")) + devicePath.toUtf8() + '\n');
+}
+
 bool EmulatedDevice::makeQuest(int headsetLevel, int rightLevel, int leftLevel)
 {
     const QList<QPair<QString, QString>> props = {

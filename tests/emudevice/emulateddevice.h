@@ -108,6 +108,15 @@ public:
     // Sync RECV of path (or anything below it) fails with "Permission
     // denied", as for files adbd may not read; the shell still reads them.
     bool denyPull(const QString& devicePath);
+    // The device shell may not read or enter this folder, as an app's own
+    // folder (another owner, mode 700) is closed to Android's shell user:
+    // ls and find of it say "Permission denied", busybox cp -R of it exits
+    // 1 without a word, and mv cannot take it out of its folder. The
+    // folder's mode becomes 000, and from then on the shell's commands run
+    // without root's power over file modes. The sync service still reads
+    // it (denyPull refuses that too); resetState() gives the shell its
+    // power back.
+    bool denyShellRead(const QString& devicePath);
     // A Quest headset: its props, and dumpsys CompanionService and
     // OVRRemoteService with the battery levels of headset and controllers.
     bool makeQuest(int headsetLevel = 87, int rightLevel = 80, int leftLevel = 75);

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +58,38 @@ std::string shadowingFunctions(const std::string& command)
         std::fclose(list);
     }
     return functions;
+}
+
+// Whether the test denied the shell a folder (EmulatedDevice::denyShellRead).
+bool shellReadDenied()
+{
+    FILE* list = std::fopen("/data/emudevice/shell-read-denied", "re");
+    if (!list)
+        return false;
+    const bool any = std::fgetc(list) != EOF;
+    std::fclose(list);
+    return any;
+}
+
+// Android's shell user cannot pass over a file's mode, as the device's root
+// here could: without these two powers a folder of mode 000 keeps the shell
+// and everything it starts out. They go from the bounding set, so no exec
+// brings them back, and from this process's own sets.
+void dropPowerOverFileModes()
+{
+    for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        ::prctl(PR_CAPBSET_DROP, power, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const unsigned bit = 1u << (power % 32);
+        data[power / 32].effective &= ~bit;
+        data[power / 32].permitted &= ~bit;
+        data[power / 32].inheritable &= ~bit;
+    }
+    ::syscall(SYS_capset, &header, data);
 }
 
 } // namespace
@@ -133,6 +167,8 @@ int RootJail::main(int argc, char** argv)
     }
     if (mode != "--shell")
         return 2;
+    if (shellReadDenied())
+        dropPowerOverFileModes();
 
     // The terminal type adb asked for, on a pty shell.
     const char* term = std::getenv("EMUDEVICE_TERM");

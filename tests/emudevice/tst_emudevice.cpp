@@ -209,6 +209,7 @@ private slots:
     void recursivePullIsByteIdentical();
     void absoluteLinkResolvesInsideRoot();
     void unreadableFileNeedsTheShell();
+    void deniedFolderIsClosedToTheShell();
     void readOnlyRoot_data();
     void readOnlyRoot();
     void volumesRefuseWrites();
@@ -576,6 +577,40 @@ void TestEmuDevice::unreadableFileNeedsTheShell()
         adbOn(device, {QStringLiteral("pull"), QStringLiteral("/data/local/tmp/film.mkv"), dir.path()});
     QVERIFY2(staged.text().contains(QLatin1String("1 file pulled")), staged.output.constData());
     QVERIFY(device.remove(QStringLiteral("/data/local/tmp/film.mkv")));
+}
+
+void TestEmuDevice::deniedFolderIsClosedToTheShell()
+{
+    EmulatedDevice& device = shared();
+    const QString app = QStringLiteral("/sdcard/Android/data/com.example.app/files");
+    const QString open = QStringLiteral("/sdcard/Download/open.txt");
+    QVERIFY(device.writeFile(app + QStringLiteral("/secret.txt"), "secret\n"));
+    QVERIFY(device.writeFile(open, "open\n"));
+    QVERIFY(device.denyShellRead(app));
+    const AdbServerEnv::Result listed = adbShell(device, {QStringLiteral("ls ") + app});
+    QCOMPARE(listed.exitCode, 1);
+    QCOMPARE(listed.text(), QStringLiteral("ls: can't open '%1': Permission denied\n").arg(app));
+    // busybox refuses to copy or remove it without a word, as on a device.
+    for (const QString& command : {QStringLiteral("cp -R %1 /data/local/tmp/copy").arg(app), QStringLiteral("rm -r ") + app}) {
+        const AdbServerEnv::Result refused = adbShell(device, {command});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.text(), QString());
+    }
+    QCOMPARE(adbShell(device, {QStringLiteral("mv %1 /sdcard/moved").arg(app)}).text(),
+             QStringLiteral("mv: can't rename '%1': Permission denied\n").arg(app));
+    // The shell owns everything else and works with it as before.
+    QCOMPARE(adbShell(device, {QStringLiteral("cat %1 && echo new > /sdcard/Download/new.txt && rm -r /data/local/tmp/copy "
+                                              "/sdcard/Download/new.txt && echo ok").arg(open)})
+                 .text(),
+             QStringLiteral("open\nok\n"));
+    // The sync service still reads it.
+    QTemporaryDir dir;
+    const AdbServerEnv::Result pulled = adbOn(device, {QStringLiteral("pull"), app + QStringLiteral("/secret.txt"), dir.path()});
+    QVERIFY2(pulled.exitCode == 0, pulled.output.constData());
+    // As built again, the shell has its power back.
+    QVERIFY(device.resetState());
+    QCOMPARE(adbShell(device, {QStringLiteral("cat %1/secret.txt").arg(app)}).text(), QStringLiteral("secret\n"));
+    QVERIFY(device.remove(QStringLiteral("/sdcard/Android/data/com.example.app")) && device.remove(open));
 }
 
 void TestEmuDevice::readOnlyRoot_data()

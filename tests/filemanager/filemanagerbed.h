@@ -37,6 +37,8 @@ const QString CheckEnd = QStringLiteral(" && echo morvane-yes \\|\\| echo morvan
 const QString Done = QStringLiteral(" && echo morvane-done || echo morvane-failed:$?");
 // What ends every find whose paths the program reads.
 const QString PrintedEnd = QStringLiteral(" -print0 2>/dev/null; echo");
+// The tests of the find that looks for what an unfinished copy left.
+const QString LeftoversTests = QStringLiteral("-mindepth 1 -maxdepth 1 -name '.morvane-*'");
 
 // The output of such a find: each path ended by a NUL, then a line break.
 inline QString printed(const QStringList& paths)
@@ -174,6 +176,9 @@ struct FileManagerBed {
         scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1" + esc(PrintedEnd) + "$"),
                             printed({}));
         scenario().addRegex(on("shell test -[de] '[^']*'" + CheckEnd), "morvane-no\n");
+        // No leftovers of an unfinished copy where an operation writes.
+        scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' " + esc(LeftoversTests) + esc(PrintedEnd) + "$"),
+                            printed({}));
         MainWindow& main = window.open();
         return window.addConnectedDevice(QStringLiteral("Box"), QStringLiteral("192.168.1.50")) ? &main : nullptr;
     }

@@ -8,6 +8,9 @@ class FileDropsTest : public QObject {
 
 private slots:
     void cleanup() { MORVANE_VERIFY_NO_CHILDREN(); }
+    // Each desktop file goes as a copy on the device goes: asked about when
+    // its name is there, pushed to a hidden name in the pane's folder, and
+    // given its name only then.
     void desktopDropPushesIntoThePane()
     {
         FileManagerBed bed;
@@ -20,8 +23,11 @@ private slots:
                                 adbFailedPushAnswer(desktop.filePath("b.txt"), "/sdcard/Music/b.txt",
                                                     "remote write failed: No space left on device"),
                                 1);
-        scriptPushesArrive(bed.scenario());
-        bed.scenario().addRegex(on("shell rm -f "), "");
+        bed.scenario().addRegex(on("push "), adbPushedAnswer("x")).effect(AdbStubScenario::Effect::Push);
+        bed.scenario()
+            .addRegex(on("shell if \\[ -e '([^']*)' \\] \\|\\| \\[ -L '\\1' \\]; then echo File exists; elif mv "), "morvane-done\n")
+            .effect(AdbStubScenario::Effect::Move);
+        bed.scenario().addRegex(on("shell rm -rf "), "");
         QVERIFY(bed.openPanes());
         bed.dialog->setPath1("/sdcard/Music/");
         bed.dialog->assignWindow2();
@@ -36,18 +42,28 @@ private slots:
         QVERIFY(drop.accepted);
         // Whatever the desktop proposed, it must not delete its files.
         QCOMPARE(drop.action, Qt::CopyAction);
-        const QList<QStringList> calls = bed.callsSince(mark);
-        const QString pushed = pushIntoPlaceProblem(calls, 0, blankEnd, "/sdcard/Music/note");
-        QVERIFY2(pushed.isEmpty(), qPrintable(pushed));
-        const QString left = pushedBeside(calls.at(2), desktop.filePath("b.txt"), "/sdcard/Music/b.txt");
-        QVERIFY(!left.isEmpty());
-        // What the failed push may have left goes.
-        QCOMPARE(calls.at(3), (QStringList{"shell", "rm", "-f", "'" + left + "'"}));
-        QCOMPARE(calls.size(), 4 + 6);
+        const QStringList calls = joined(bed.callsSince(mark));
+        QCOMPARE(calls.at(0), "shell " + Busybox + " find '/sdcard/Music/' " + LeftoversTests + PrintedEnd);
+        const QString hidden = QStringLiteral("/sdcard/Music/\\.morvane-copy-[0-9a-f]{12}");
+        const QStringList expected{
+            "^shell test -e '/sdcard/Music/note' ",
+            "^push " + esc(blankEnd) + " " + hidden + "$",
+            "^shell if \\[ -e '/sdcard/Music/note' \\] \\|\\| \\[ -L '/sdcard/Music/note' \\]; then echo File exists; elif mv '" + hidden + "' '/sdcard/Music/note' ;",
+            "^shell test -e '/sdcard/Music/b\\.txt' ",
+            "^push " + esc(desktop.filePath("b.txt")) + " " + hidden + "$",
+            "^shell rm -rf '" + hidden + "'$",
+        };
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(QRegularExpression(expected.at(i)).match(calls.value(i + 1)).hasMatch(),
+                     qPrintable(calls.value(i + 1) + " / " + expected.at(i)));
+        // What the failed push may have left goes, under the name it was given.
+        QCOMPARE(calls.at(6).section(' ', 3), "'" + calls.at(5).section(' ', 2) + "'");
+        QCOMPARE(calls.size(), 7 + 6);
         QCOMPARE(readHostFile(bed.devicePath("/sdcard/Music/note")), QByteArray("from the desktop"));
         QCOMPARE(bed.prompt().texts(), QStringList{"File(s) not pushed. See log.\n/sdcard/Music/b.txt"});
         QVERIFY(bed.log().contains("adb: error: failed to copy '" + desktop.filePath("b.txt")
                                    + "' to '/sdcard/Music/b.txt': remote write failed: No space left on device"));
+        QVERIFY(bed.log().contains("Push failed: /sdcard/Music/b.txt: No space left on device"));
         // The pane it was dropped on became the active one.
         bed.prompt().queueText("sub", true);
         bed.scenario().addRegex(on("shell mkdir -p "), "morvane-done\n");
@@ -140,7 +156,9 @@ private slots:
         bed.prompt().queueText("x", true);
         bed.select(2, {});
         bed.dialog->on_mkdirButton_clicked();
-        QCOMPARE(joined(bed.callsSince(mark)).first(), "shell mkdir -p '/sdcard/Music/x'" + Done);
+        QCOMPARE(joined(bed.callsSince(mark)).mid(0, 2),
+                 (QStringList{"shell " + Busybox + " find '/sdcard/Music/' " + LeftoversTests + PrintedEnd,
+                              "shell mkdir -p '/sdcard/Music/x'" + Done}));
         QCOMPARE(bed.folderOf(1), QStringLiteral("/sdcard/"));
     }
 };

@@ -102,7 +102,9 @@ private slots:
         QVERIFY(bed.window.addConnectedDevice("Other", "10.0.0.9"));
         bed.prompt().queueText("new", true);
         bed.trigger(2, "Mkdir");
-        QCOMPARE(bed.calls().at(10), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
+        // What an unfinished copy left goes first, then the folder is made.
+        QCOMPARE(bed.calls().at(10).mid(0, 4), (QStringList{"shell", Busybox, "find", "'/sdcard/'"}));
+        QCOMPARE(bed.calls().at(11), (QStringList{"shell", "mkdir", "-p", "'/sdcard/new'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}));
         QVERIFY(bed.window.deviceCalls("10.0.0.9:5555").isEmpty());
     }
 

@@ -670,11 +670,13 @@ private slots:
             QVERIFY(writeHostFile(desktop.filePath("new.txt"), big));
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(desktop.filePath("keep.txt")), QUrl::fromLocalFile(desktop.filePath("new.txt"))});
+            bed.prompt->queueButton(Prompt::Yes); // replace keep.txt
             dropOnto(Panes::pane(dialog, 1), &data, Qt::CopyAction);
-            QStringList texts{"File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"};
-            // The panes cannot be listed again on a device that has gone.
+            QStringList texts{"keep.txt already exists in " + folder + ". Replace it?",
+                              "File(s) not pushed. See log.\n" + keep + "\n" + folder + "new.txt"};
+            // A device that has gone stops the drop at the next file.
             if (condition == "stopped")
-                texts.prepend(unreachable(bed.prompt->texts().value(0)));
+                texts.insert(1, unreachable(bed.prompt->texts().value(1)));
             QCOMPARE(bed.prompt->texts(), texts);
         } else {
             Panes::select(dialog, 1, {keep});

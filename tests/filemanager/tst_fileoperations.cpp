@@ -32,10 +32,10 @@ private slots:
         bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/a b.txt") + " " + hidden + esc(Done) + "$"),
                                 "morvane-done\n");
         bed.scenario().addRegex(on("shell cp -R " + word("/sdcard/c.txt") + " " + hidden + esc(Done) + "$"), refusal);
-        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/a b.txt' \\]; then echo File exists; elif mv "
+        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/a b.txt' \\] \\|\\| \\[ -L '/sdcard/Music/a b.txt' \\]; then echo File exists; elif mv "
                                    + (move ? word("/sdcard/a b.txt") : hidden) + " "),
                                 "morvane-done\n");
-        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/c.txt' \\]; then echo File exists; elif mv "),
+        bed.scenario().addRegex(on("shell if \\[ -e '/sdcard/Music/c.txt' \\] \\|\\| \\[ -L '/sdcard/Music/c.txt' \\]; then echo File exists; elif mv "),
                                 refusal);
         bed.scenario().addRegex(on("shell rm -rf " + hidden + "$"), "");
         QVERIFY(bed.openPanes());
@@ -45,11 +45,14 @@ private slots:
         const int mark = bed.mark();
         bed.trigger(1, op);
 
+        const QString count = QStringLiteral("1 of 2 entries not ") + (move ? "moved." : "copied.");
         QCOMPARE(bed.prompt().texts(), (QStringList{op + " item(s)?", "/sdcard/c.txt " + op + " failed\nRead-only file system",
-                                                    op + "(s) failed. See log."}));
+                                                    op + "(s) failed. See log.\n" + count}));
         const QStringList calls = joined(bed.callsSince(mark));
-        // A name of the target is asked about before anything is written.
-        QCOMPARE(calls.at(0), "shell test -e '/sdcard/Music/a b.txt' && echo morvane-yes || echo morvane-no");
+        // What an unfinished copy left in the target goes first; a name of
+        // the target is asked about before anything is written.
+        QCOMPARE(calls.at(0), "shell " + Busybox + " find '/sdcard/Music/' " + LeftoversTests + PrintedEnd);
+        QCOMPARE(calls.at(1), "shell test -e '/sdcard/Music/a b.txt' && echo morvane-yes || echo morvane-no");
         if (!move) {
             // A copy cut short is only ever under a hidden name, which goes.
             const int failedCopy = indexOfMatch(calls, "^shell cp -R '/sdcard/c\\.txt' ");
@@ -66,7 +69,7 @@ private slots:
         QCOMPARE(log.at(heading + 1), QStringLiteral("----------"));
         QVERIFY(log.contains("/sdcard/a b.txt " + op + " succeeded"));
         QVERIFY(log.contains(refusal.trimmed()));
-        QCOMPARE(log.last(), op + " failed: Read-only file system");
+        QCOMPARE(log.mid(log.size() - 2), (QStringList{op + " failed: Read-only file system", count}));
     }
 
     void selectionWithUpDoesNothing_data()
@@ -106,7 +109,7 @@ private slots:
         const int mark = bed.mark();
         bed.trigger(2, "Delete");
         QCOMPARE(bed.prompt().texts(), (QStringList{"Delete files(s)?", "/sdcard/c.txt:deletion failed\nPermission denied",
-                                                    "Delete(s) failed. See log."}));
+                                                    "Delete(s) failed. See log.\n1 of 2 entries not deleted."}));
         QCOMPARE(bed.callsSince(mark).size(), 2 + 6);
         const QStringList log = bed.log();
         const int heading = log.indexOf("Delete Files");

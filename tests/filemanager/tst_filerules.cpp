@@ -2,6 +2,8 @@
 #include "core/files/devicepaths.h"
 #include "core/files/edittext.h"
 #include "core/files/fileanswers.h"
+#include "core/files/leftovers.h"
+#include "core/files/treetally.h"
 
 #include <QtTest>
 
@@ -182,6 +184,98 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, plain);
         QCOMPARE(isPlainTypedName(name), plain);
+    }
+
+    // The hidden names of unfinished work: what each leftover is, and the
+    // name an original put aside goes back to.
+    void leftovers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("realName");
+        const int none = int(Leftover::Kind::None);
+        const int copy = int(Leftover::Kind::Copy);
+        const int original = int(Leftover::Kind::Original);
+        QTest::newRow("a name of the user's") << ".morvane-copy of mine" << none << "";
+        QTest::newRow("the safe push's own") << ".morvane-push-0123456789abcdef0123456789abcdef" << none << "";
+        QTest::newRow("unfinished copy") << ".morvane-copy-0123456789ab" << copy << "";
+        QTest::newRow("original with its name") << ".morvane-old-0123456789ab-photo.jpg" << original << "photo.jpg";
+        QTest::newRow("dashes and a line break") << ".morvane-old-0123456789ab-a-b\nc d" << original << "a-b\nc d";
+        QTest::newRow("original of an earlier version") << ".morvane-old-0123456789ab" << original << "";
+        QTest::newRow("no name that a folder can hold") << ".morvane-old-0123456789ab-.." << original << "";
+    }
+    void leftovers()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QString, realName);
+        const Leftover leftover = leftoverOf(name);
+        QCOMPARE(int(leftover.kind), kind);
+        QCOMPARE(leftover.realName, realName);
+    }
+
+    void hiddenNamesLeadBack()
+    {
+        const QString folder = QStringLiteral("/sdcard/x/");
+        const QString copy = unfinishedCopyPath(folder);
+        QVERIFY(copy.startsWith(folder));
+        QCOMPARE(int(leftoverOf(entryName(copy)).kind), int(Leftover::Kind::Copy));
+        QVERIFY(unfinishedCopyPath(folder) != copy);
+        // A device ends a name at 255 bytes: an aside name carries the real
+        // one while the whole fits, else none.
+        for (const QString& name : {QStringLiteral("a 'b\"$;`\nc"), QString(229, QLatin1Char('n')),
+                                    QString(114, QChar(0xe9)) + QStringLiteral("n")}) {
+            const QString aside = putAsidePath(folder, name);
+            QVERIFY(aside.startsWith(folder));
+            QVERIFY(entryName(aside).toUtf8().size() <= 255);
+            QCOMPARE(leftoverOf(entryName(aside)).realName, name);
+        }
+        for (const QString& name : {QString(230, QLatin1Char('n')), QString(115, QChar(0xe9))}) {
+            const Leftover leftover = leftoverOf(entryName(putAsidePath(folder, name)));
+            QCOMPARE(int(leftover.kind), int(Leftover::Kind::Original));
+            QCOMPARE(leftover.realName, QString());
+        }
+    }
+
+    void keptOriginalName_data()
+    {
+        QTest::addColumn<QString>("realName");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("before the extension") << "photo.jpg" << 1 << "photo (original).jpg";
+        QTest::newRow("the second one") << "photo.jpg" << 2 << "photo (original 2).jpg";
+        QTest::newRow("a folder") << "Music" << 1 << "Music (original)";
+        QTest::newRow("a dot file") << ".nomedia" << 1 << ".nomedia (original)";
+        QTest::newRow("a dot at the end") << "notes." << 1 << "notes. (original)";
+        QTest::newRow("name not known") << "" << 1 << "morvane-old-0123456789ab";
+        QTest::newRow("name not known, second") << "" << 2 << "morvane-old-0123456789ab (2)";
+    }
+    void keptOriginalName()
+    {
+        QFETCH(QString, realName);
+        QFETCH(int, n);
+        QFETCH(QString, kept);
+        QCOMPARE(::keptOriginalName(QStringLiteral(".morvane-old-0123456789ab"), realName, n), kept);
+    }
+
+    // What a push of a PC folder must find on the device: its regular
+    // files, hidden ones too, links not.
+    void localTally()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("a/b/empty")));
+        for (const auto& file : {qMakePair(QStringLiteral("a/one.txt"), 3), qMakePair(QStringLiteral("a/b/.hidden"), 5),
+                                 qMakePair(QStringLiteral("a/b/two"), 0)}) {
+            QFile out(dir.filePath(file.first));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(file.second, 'x'));
+        }
+        QVERIFY(QFile::link(dir.filePath("a/one.txt"), dir.filePath("a/b/link")));
+        const TreeTally tally = localTreeTally(dir.filePath("a"));
+        QVERIFY(tally.valid);
+        QCOMPARE(tally.files, 3);
+        QCOMPARE(tally.bytes, 8);
+        QVERIFY(!localTreeTally(dir.filePath("missing")).valid);
     }
 
     void deleteJudgement_data()

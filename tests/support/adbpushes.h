@@ -2,6 +2,8 @@
 
 #include "adbstubscenario.h"
 
+#include "core/deviceproof.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -36,7 +38,7 @@ inline QString adbFailedPushAnswer(const QString& local, const QString& remote, 
 inline AdbStubScenario::Rule& scriptMovesIntoPlace(AdbStubScenario& scenario, const QString& callStart)
 {
     return scenario.addRegex(callStart + QStringLiteral("shell if \\[ -d '[^']*' \\]; then echo is a folder; elif mv "),
-                             QStringLiteral("moved\n"));
+                             QLatin1String(doneMarker) + QLatin1Char('\n'));
 }
 
 // The rule by which the device proves the steps of a busybox install after
@@ -75,8 +77,9 @@ inline QString pushIntoPlaceProblem(const QList<QStringList>& calls, int at, con
         return QStringLiteral("not a push of %1 beside %2: %3").arg(local, deviceFile, calls.value(at).join(QLatin1Char(' ')));
     const QString move = calls.value(at + 1).join(QLatin1Char(' '));
     const QString expected =
-        QStringLiteral("shell if [ -d '%1' ]; then echo is a folder; elif mv '%2' '%1' ; then echo moved; rm -f "
-                       "'%3'.morvane-push-*; fi")
-            .arg(deviceFile, temporary, temporary.left(temporary.lastIndexOf(QLatin1Char('/')) + 1));
+        QStringLiteral("shell if [ -d '%1' ]; then echo is a folder; elif mv '%2' '%1' ; then rm -f "
+                       "'%3'.morvane-push-*; echo %4 ; else echo %5$? ; fi")
+            .arg(deviceFile, temporary, temporary.left(temporary.lastIndexOf(QLatin1Char('/')) + 1),
+                 QLatin1String(doneMarker), QLatin1String(failedMarker));
     return move == expected ? QString() : QStringLiteral("not the move onto %1: %2").arg(deviceFile, move);
 }
