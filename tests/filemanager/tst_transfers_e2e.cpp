@@ -57,13 +57,6 @@ QByteArray photo(const QString& name)
     return QByteArray("photo ") + name.toUtf8() + QByteArray(2000, 'x');
 }
 
-// Both shell protocols, with the words that name each in a row.
-struct Protocol {
-    EmulatedDevice::ShellProtocol protocol;
-    const char* name;
-};
-const Protocol protocols[] = {{EmulatedDevice::ShellProtocol::V2, "shell v2"}, {EmulatedDevice::ShellProtocol::V1, "shell v1"}};
-
 } // namespace
 
 // Copies, moves and pushes of the file manager against the emulated device
@@ -155,7 +148,7 @@ private slots:
     {
         QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
         QTest::addColumn<QString>("op");
-        for (const Protocol& shell : protocols) {
+        for (const ShellProtocolName& shell : shellProtocols()) {
             for (const char* op : {"Copy", "Move", "Drop"})
                 QTest::addRow("%s, %s", op, shell.name) << shell.protocol << op;
         }
@@ -236,7 +229,7 @@ private slots:
         QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
         QTest::addColumn<bool>("drop");
         QTest::addColumn<int>("answer");
-        for (const Protocol& shell : protocols) {
+        for (const ShellProtocolName& shell : shellProtocols()) {
             for (const bool drop : {true, false}) {
                 for (const int answer : {int(Prompt::No), int(Prompt::Yes)})
                     QTest::addRow("%s, %s, %s", drop ? "drop" : "push", answer == Prompt::Yes ? "Yes" : "No", shell.name)
@@ -334,7 +327,7 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("failed");
         const QString refused = refusedReason(QStringLiteral("1"));
-        for (const Protocol& shell : protocols) {
+        for (const ShellProtocolName& shell : shellProtocols()) {
             QTest::addRow("Copy, %s", shell.name) << shell.protocol << "Copy" << " Copy failed\n" + refused;
             QTest::addRow("Move, %s", shell.name) << shell.protocol << "Move" << " Move failed\nPermission denied";
             // busybox rm -r says as little as cp -R.
@@ -396,7 +389,7 @@ private slots:
         QTest::addColumn<bool>("replace");     // the target holds an original of that name
         QTest::addColumn<bool>("taken");       // that name is taken while the device is away
         QTest::addColumn<QString>("next");     // "mkdir" or "copy" (the same copy again, No to replacing)
-        for (const Protocol& shell : protocols) {
+        for (const ShellProtocolName& shell : shellProtocols()) {
             QTest::addRow("a file replaced, %s", shell.name) << shell.protocol << "a.txt" << true << false << "mkdir";
             QTest::addRow("a folder replaced, then copied again, %s", shell.name)
                 << shell.protocol << "Album" << true << false << "copy";

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 // Move Kodi and Create kodi_data with the real adb against the emulated
@@ -54,10 +55,12 @@ class KodiMoveEndToEndTest : public QObject {
 
     // A Kodi data folder of the size users have (thousands of thumbnails)
     // on a device that stops once a command holding stopText has run
-    // afterMs: the move to the volume, Yes to every question, until the
-    // device is gone. original receives the tree as it was.
+    // afterMs, or (stopText empty) once the first file has arrived in
+    // stopOnceFilesIn, however busy the machine is: the move to the volume,
+    // Yes to every question, until the device is gone. original receives
+    // the tree as it was.
     bool moveUntilTheDeviceStops(EmulatedKodiBed& bed, Protocol protocol, const QString& stopText, int afterMs,
-                                 Tree* original)
+                                 Tree* original, const QString& stopOnceFilesIn = QString())
     {
         if (!bed.build(protocol))
             return false;
@@ -70,6 +73,17 @@ class KodiMoveEndToEndTest : public QObject {
         if (!bed.device.seedBusybox() || !bed.start())
             return false;
         *original = tree(bed.device, internal);
+        QTimer watch;
+        if (!stopOnceFilesIn.isEmpty()) {
+            const QString folder = bed.device.hostPath(stopOnceFilesIn);
+            QObject::connect(&watch, &QTimer::timeout, [&bed, &watch, folder]() {
+                if (QDirIterator(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext()) {
+                    watch.stop();
+                    bed.device.stop();
+                }
+            });
+            watch.start(5);
+        }
         queueMove(*bed.prompt, EmulatedDevice::removableVolume(), "dataButton1");
         bed.prompt->queueButton(Prompt::Yes);
         bed.window->mvdataButton_clicked();
@@ -170,10 +184,10 @@ private slots:
         const QString readOnly = QStringLiteral("File copy failed: Read-only file system. Nothing was erased. See log.");
         const QString full = "File copy failed: the volume that holds " + external
                              + " is full. Nothing was erased. See log.";
-        QTest::newRow("read-only target, shell v2") << Protocol::V2 << true << readOnly;
-        QTest::newRow("read-only target, shell v1") << Protocol::V1 << true << readOnly;
-        QTest::newRow("full target, shell v2") << Protocol::V2 << false << full;
-        QTest::newRow("full target, shell v1") << Protocol::V1 << false << full;
+        ProtocolRow("read-only target, shell v2", Protocol::V2) << true << readOnly;
+        ProtocolRow("read-only target, shell v1", Protocol::V1) << true << readOnly;
+        ProtocolRow("full target, shell v2", Protocol::V2) << false << full;
+        ProtocolRow("full target, shell v1", Protocol::V1) << false << full;
     }
     void failedCopyKeepsTheSource()
     {
@@ -216,7 +230,7 @@ private slots:
         QFETCH(Protocol, protocol);
         EmulatedKodiBed bed;
         Tree original;
-        QVERIFY(moveUntilTheDeviceStops(bed, protocol, QStringLiteral("cp -r"), 100, &original));
+        QVERIFY(moveUntilTheDeviceStops(bed, protocol, QString(), 0, &original, unfinished(external)));
         const QStringList cut = boxTexts(*bed.prompt);
         QCOMPARE(cut.size(), 1);
         QVERIFY2(cut.first().startsWith("File copy failed. The device cannot be reached: "), qPrintable(cut.first()));
@@ -322,10 +336,10 @@ private slots:
         QTest::addColumn<Protocol>("protocol");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full, shell v2") << Protocol::V2 << false << "No space left on device";
-        QTest::newRow("full, shell v1") << Protocol::V1 << false << "No space left on device";
-        QTest::newRow("read-only, shell v2") << Protocol::V2 << true << "Read-only file system";
-        QTest::newRow("read-only, shell v1") << Protocol::V1 << true << "Read-only file system";
+        ProtocolRow("full, shell v2", Protocol::V2) << false << "No space left on device";
+        ProtocolRow("full, shell v1", Protocol::V1) << false << "No space left on device";
+        ProtocolRow("read-only, shell v2", Protocol::V2) << true << "Read-only file system";
+        ProtocolRow("read-only, shell v1", Protocol::V1) << true << "Read-only file system";
     }
     void relocationWriteFails()
     {
@@ -363,10 +377,10 @@ private slots:
         const QString notWritten = "/sdcard/xbmc_env.properties could not be written, so Kodi does not use "
                                    "/sdcard/kodi_data/org.xbmc.kodi: No space left on device. See log.";
         const QString notMade = QStringLiteral("Error creating Kodi data folder: Read-only file system");
-        QTest::newRow("full, relocated, shell v2") << Protocol::V2 << false << true << notWritten;
-        QTest::newRow("full, none, shell v1") << Protocol::V1 << false << false << notWritten;
-        QTest::newRow("full, relocated, shell v1") << Protocol::V1 << false << true << notWritten;
-        QTest::newRow("read-only, relocated, shell v2") << Protocol::V2 << true << true << notMade;
+        ProtocolRow("full, relocated, shell v2", Protocol::V2) << false << true << notWritten;
+        ProtocolRow("full, none, shell v1", Protocol::V1) << false << false << notWritten;
+        ProtocolRow("full, relocated, shell v1", Protocol::V1) << false << true << notWritten;
+        ProtocolRow("read-only, relocated, shell v2", Protocol::V2) << true << true << notMade;
     }
     void createKodiDataKeepsTheRelocationFile()
     {
