@@ -33,6 +33,9 @@ void applyApplicationLook()
         font.setPointSize(12);
         QApplication::setFont(font);
     }
+    // Icons then take the sharper of their pictures on a scaled screen
+    // instead of stretching the smaller one.
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setStyle(new ApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QFile styleSheet(QStringLiteral(":/assets/style.qss"));
     if (styleSheet.open(QIODevice::ReadOnly)) {

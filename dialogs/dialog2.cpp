@@ -3,6 +3,7 @@
 #include "core/net/webaddresses.h"
 #include "core/prompt.h"
 #include "dialogs/dialogkeys.h"
+#include "dialogs/resourceicon.h"
 
 #include <QFont>
 #include <QIcon>
@@ -52,9 +53,10 @@ Dialog2::Dialog2(QWidget* parent)
     donateButton = new QPushButton(this);
     donateButton->setObjectName(QStringLiteral("donateButton"));
     donateButton->setFlat(true);
-    const QPixmap image(QStringLiteral(":/assets/donate.png"));
-    donateButton->setIcon(QIcon(image));
-    donateButton->setIconSize(image.size().scaled(90, 36, Qt::KeepAspectRatio));
+    donateButton->setAccessibleName(QStringLiteral("Donate"));
+    const QIcon image = resourceIcon(QStringLiteral(":/assets/donate.png"));
+    donateButton->setIcon(image);
+    donateButton->setIconSize(image.actualSize(QSize(147, 47)).scaled(90, 36, Qt::KeepAspectRatio));
     donateButton->setFixedSize(100, 40);
     donateButton->setStyleSheet(QStringLiteral("QPushButton { margin: 2px; padding: 2px; }"));
     layout->addWidget(donateButton, 0, Qt::AlignHCenter);

@@ -73,10 +73,12 @@ void adbprefDialog::buildUi()
 
     macTerm = new QComboBox(this);
     macTerm->setObjectName(QStringLiteral("macTerm"));
+    macTerm->setAccessibleName(QStringLiteral("macOS terminal"));
     macTerm->addItems({QStringLiteral("macOS Terminal"), QStringLiteral("iTerm2 Terminal")});
     layout->addWidget(macTerm);
     linTerm = new QComboBox(this);
     linTerm->setObjectName(QStringLiteral("linTerm"));
+    linTerm->setAccessibleName(QStringLiteral("Linux terminal"));
     linTerm->addItems({QStringLiteral("Gnome Terminal"), QStringLiteral("XFCE4 Terminal"), QStringLiteral("KDE Konsole")});
     layout->addWidget(linTerm);
 
@@ -119,9 +121,11 @@ QComboBox* adbprefDialog::addComboRow(QVBoxLayout* layout, const QString& label,
     auto* row = new QHBoxLayout;
     if (spacing >= 0)
         row->setSpacing(spacing);
-    row->addWidget(new QLabel(label, this));
+    auto* rowLabel = new QLabel(label, this);
+    row->addWidget(rowLabel);
     auto* combo = new QComboBox(this);
     combo->setObjectName(name);
+    rowLabel->setBuddy(combo);
     combo->addItems(items);
     row->addWidget(combo);
     layout->addLayout(row);
@@ -140,6 +144,8 @@ QLineEdit* adbprefDialog::addFolderRow(QVBoxLayout* layout, const QString& text,
     auto* edit = new QLineEdit(this);
     edit->setObjectName(editName);
     edit->setToolTip(toolTip);
+    // Named by what its button chooses.
+    edit->setAccessibleName(toolTip);
     row->addWidget(button);
     row->addWidget(edit);
     layout->addLayout(row);

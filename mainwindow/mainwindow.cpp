@@ -206,6 +206,7 @@ void MainWindow::openDatabase()
     if (!createTables())
         return;
     deviceTable = new NoHScrollTableWidget(this);
+    deviceTable->setAccessibleName(QStringLiteral("Devices"));
     deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     watchDatabaseFile();
     StartupTrace::mark("database");

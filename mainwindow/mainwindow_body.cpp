@@ -6,21 +6,19 @@
 #include "core/settingsfile.h"
 #include "devices/devicetablerows.h"
 #include "devices/nohscrolltablewidget.h"
+#include "dialogs/resourceicon.h"
 #include "mainwindow/bodybutton.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -258,16 +256,15 @@ void MainWindow::showKodiMenus(bool visible)
 QPushButton* MainWindow::setupDonateButton(QWidget* parent)
 {
     donateButton = new QPushButton(parent);
-    // Read as the PNG it is: finding the format would first load every
-    // image plugin, a cost paid before the first frame.
-    const QString imagePath = QStringLiteral(":/assets/donatel.png");
-    QImageReader reader(imagePath, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QPixmap image = QFile::exists(imagePath) ? QPixmap::fromImage(reader.read()) : QPixmap();
+    donateButton->setObjectName(QStringLiteral("donateButton"));
+    // The picture is the button's only text: the name is what a screen
+    // reader and the focus say.
+    donateButton->setAccessibleName(QStringLiteral("Donate"));
+    const QIcon image = resourceIcon(QStringLiteral(":/assets/donatel.png"));
     if (image.isNull()) {
         donateButton->setText(QStringLiteral("Donate"));
     } else {
-        donateButton->setIcon(QIcon(image));
+        donateButton->setIcon(image);
         donateButton->setIconSize(QSize(300, 20));
     }
     donateButton->setFixedHeight(26);
@@ -408,6 +405,7 @@ void MainWindow::setupUI()
     adhocRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     adhocIpEdit = new QLineEdit(deviceBox);
     adhocIpEdit->setObjectName(QStringLiteral("adhocIpEdit"));
+    adhocLabel->setBuddy(adhocIpEdit);
     adhocIpEdit->setPlaceholderText(QStringLiteral("IP Address:port"));
     adhocIpEdit->setToolTip(
         QStringLiteral("Ad hoc IP: enter IP address then press connect. Add optional port if required."));

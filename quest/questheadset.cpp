@@ -148,20 +148,33 @@ void QuestHeadset::configure()
 
 void QuestHeadset::apply(const TargetDevice& device, const QuestChoices& choices)
 {
+    QWidget* parent = m_context.dialogParent();
+    // A field the headset cannot use stops the whole apply, so that what is
+    // sent is what the user sees in the dialog.
+    const QStringList problems = questFieldProblems(choices);
+    if (!problems.isEmpty()) {
+        logfile(QStringLiteral("Quest settings not sent: ") + problems.join(QLatin1Char(' ')));
+        Prompt::critical(parent, boxTitle,
+                         problems.join(QLatin1Char('\n')) + QStringLiteral("\n\nNothing was sent to the headset."));
+        return;
+    }
     const QList<QuestCommand> commands = questApplyCommands(device, choices);
     if (commands.isEmpty())
         return;
     // The settings in the order sent, and those the headset did not take.
     QStringList sent;
     QStringList notSet;
+    QStringList values; // "setting: value", in the order sent
     const auto refused = [&notSet](const QString& setting) {
         if (!notSet.contains(setting))
             notSet << setting;
     };
     QString unreachable;
     for (const QuestCommand& command : commands) {
-        if (!sent.contains(command.setting))
+        if (!sent.contains(command.setting)) {
             sent << command.setting;
+            values << command.setting + QStringLiteral(": ") + command.value;
+        }
         if (!unreachable.isEmpty()) {
             // Nothing more is sent to a device that stopped answering.
             refused(command.setting);
@@ -178,11 +191,12 @@ void QuestHeadset::apply(const TargetDevice& device, const QuestChoices& choices
             unreachable = unreachableText(proof.reason);
     }
 
-    QWidget* parent = m_context.dialogParent();
     const QString persistence = QStringLiteral("These changes are not persistent. "
                                                "Reboot headset to return values to default.");
     if (notSet.isEmpty()) {
-        Prompt::information(parent, QString(), QStringLiteral("Values adjusted.\n\n") + persistence);
+        Prompt::information(parent, QString(),
+                            QStringLiteral("Values adjusted.\n\n") + values.join(QLatin1Char('\n'))
+                                + QStringLiteral("\n\n") + persistence);
         return;
     }
     const QString list = QStringLiteral("These settings were not set: ") + notSet.join(QStringLiteral(", "))

@@ -5,7 +5,6 @@
 #include "core/tools/sleeptimers.h"
 
 namespace {
-const QString timeoutMask = QStringLiteral("#9999999999");
 // Just below the title's line.
 constexpr int deviceLabelTop = 31;
 } // namespace
@@ -16,8 +15,8 @@ sleepDialog::sleepDialog(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Set timers"));
-    ui->screenEdit->setInputMask(timeoutMask);
-    ui->sleepEdit->setInputMask(timeoutMask);
+    // No input mask: a mask drops what it does not take without a word
+    // ("1e5" would read 15). The action checks the whole text instead.
     centre(ui->title, 10);
     centre(ui->deviceLabel, deviceLabelTop);
 }

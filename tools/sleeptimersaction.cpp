@@ -4,12 +4,15 @@
 #include "core/commandline.h"
 #include "core/deviceproof.h"
 #include "core/devices/devicehelpers.h"
+#include "core/numberfield.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 #include "core/tools/sleeptimers.h"
 #include "tools/sleepdialog.h"
+
+#include <QStringList>
 
 SleepTimers::SleepTimers(ActionContext& context)
     : m_context(context)
@@ -52,8 +55,22 @@ void SleepTimers::edit()
     if (Prompt::instance().execDialog(&dialog) != QDialog::Accepted)
         return;
 
-    const QString screenValue = dialog.screenValue();
-    const QString sleepValue = dialog.sleepValue();
+    // A value the device cannot use is refused before anything is sent.
+    const NumberCheck sleepCheck = checkNumber(sleep.field, dialog.sleepValue());
+    const NumberCheck screenCheck = checkNumber(screen.field, dialog.screenValue());
+    if (!sleepCheck.accepted() || !screenCheck.accepted()) {
+        QStringList problems;
+        for (const NumberCheck* check : {&sleepCheck, &screenCheck}) {
+            if (!check->accepted())
+                problems << check->problem;
+        }
+        logfile(QStringLiteral("Sleep/Screensaver values not sent: ") + problems.join(QLatin1Char(' ')));
+        Prompt::critical(m_context.dialogParent(), QString(),
+                         problems.join(QLatin1Char('\n')) + QStringLiteral("\n\nNothing was sent to the device."));
+        return;
+    }
+    const QString screenValue = screenCheck.value;
+    const QString sleepValue = sleepCheck.value;
     const DeviceProof sleepWrite = write(device, sleep, sleepValue, QStringLiteral("Sleep"));
     // Nothing more goes to a device that stopped answering.
     const DeviceProof screenWrite = sleepWrite.outcome == DeviceProof::Outcome::Unreachable
@@ -62,7 +79,9 @@ void SleepTimers::edit()
     const bool sleepSet = sleepWrite.done();
     const bool screenSet = screenWrite.done();
     if (sleepSet && screenSet) {
-        Prompt::information(m_context.dialogParent(), QString(), QStringLiteral("Sleep/Screensaver values adjusted"));
+        Prompt::information(m_context.dialogParent(), QString(),
+                            QStringLiteral("Sleep/Screensaver values adjusted\n\nSleep: ") + sleepValue
+                                + QStringLiteral("\nScreensaver: ") + screenValue);
         logfile(QStringLiteral("Sleep/Screensaver values adjusted"));
         logfile(QStringLiteral("Screensaver:") + screenValue);
         logfile(QStringLiteral("Sleep:") + sleepValue);
@@ -114,10 +133,6 @@ DeviceProof SleepTimers::write(const TargetDevice& device, const TimerSetting& s
 {
     DeviceProof written;
     written.outcome = DeviceProof::Outcome::Failed;
-    if (value.isEmpty()) {
-        logfile(name + QStringLiteral(": no value, ") + setting.key + QStringLiteral(" not sent"));
-        return written;
-    }
     const DeviceProof put = runProven(
         device.line().shell("settings put").arg(setting.nameSpace).arg(setting.key).word(value).thenDone());
     // The value the device reads afterwards is the proof, whatever put said.

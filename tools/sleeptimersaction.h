@@ -20,9 +20,9 @@ public:
 private:
     // The setting's value, proven (settings prints "null" for one not set).
     DeviceProof read(const TargetDevice& device, const TimerSetting& setting);
-    // Puts value and reads it back: Done when the device reads value
-    // afterwards; Failed, with the reason logged, when there is no value to
-    // put or it reads something else; Unreachable when it stopped answering.
+    // Puts value (a checked number) and reads it back: Done when the device
+    // reads value afterwards; Failed, with the reason logged, when it reads
+    // something else; Unreachable when it stopped answering.
     DeviceProof write(const TargetDevice& device, const TimerSetting& setting, const QString& value,
                       const QString& name);
     // Logs and shows why the timers were not read; the dialog does not open.

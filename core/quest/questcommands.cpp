@@ -2,18 +2,30 @@
 
 #include "core/targetdevice.h"
 
-#include <QStringList>
-
 namespace {
 
-// The lines of each entry of a box, entry 1 first.
-using EntryLines = QList<QList<AdbLine>>;
+// Android reads these properties as an int.
+constexpr qint64 intMaximum = 2147483647;
 
-void addEntry(QList<AdbLine>& lines, int index, const EntryLines& entries)
+// One entry of a box: its text in the dialog and the lines it sends.
+struct Entry {
+    QString name;
+    QList<AdbLine> lines;
+};
+using Entries = QList<Entry>;
+
+// The lines of one setting and the value they set, as the box shows it.
+struct Setting {
+    QString value;
+    QList<AdbLine> lines;
+};
+
+Setting entry(int index, const Entries& entries)
 {
     if (index < 1 || index > entries.size())
-        return;
-    lines << entries.at(index - 1);
+        return {};
+    const Entry& chosen = entries.at(index - 1);
+    return {chosen.name, chosen.lines};
 }
 
 AdbLine setprop(const TargetDevice& device, FixedText property, int value)
@@ -22,77 +34,142 @@ AdbLine setprop(const TargetDevice& device, FixedText property, int value)
 }
 
 // "Enable" and "Disable" of a property that takes 1 for on and 0 for off.
-EntryLines onOff(const TargetDevice& device, FixedText property)
+Entries onOff(const TargetDevice& device, FixedText property)
 {
-    return {{setprop(device, property, 1)}, {setprop(device, property, 0)}};
+    return {{QStringLiteral("Enable"), {setprop(device, property, 1)}},
+            {QStringLiteral("Disable"), {setprop(device, property, 0)}}};
 }
 
 // The entries "0" to "4" of a level box.
-EntryLines levels(const TargetDevice& device, FixedText property, const QList<AdbLine>& before = QList<AdbLine>())
+Entries levels(const TargetDevice& device, FixedText property, const QList<AdbLine>& before = QList<AdbLine>())
 {
-    EntryLines entries;
+    Entries entries;
     for (int level = 0; level <= 4; ++level)
-        entries << (QList<AdbLine>(before) << setprop(device, property, level));
+        entries << Entry{QString::number(level), QList<AdbLine>(before) << setprop(device, property, level)};
     return entries;
 }
+
+struct Preset {
+    QString name;
+    int width;
+    int height;
+};
 
 // Width and height presets of a size box.
-EntryLines sizes(const TargetDevice& device, FixedText widthProperty, FixedText heightProperty,
-                 const QList<QPair<int, int>>& presets)
+Entries sizes(const TargetDevice& device, FixedText widthProperty, FixedText heightProperty,
+              const QList<Preset>& presets)
 {
-    EntryLines entries;
-    for (const auto& preset : presets)
-        entries << QList<AdbLine>{setprop(device, widthProperty, preset.first),
-                                  setprop(device, heightProperty, preset.second)};
+    Entries entries;
+    for (const Preset& preset : presets)
+        entries << Entry{preset.name, {setprop(device, widthProperty, preset.width),
+                                       setprop(device, heightProperty, preset.height)}};
     return entries;
 }
 
-void addField(QList<AdbLine>& lines, const TargetDevice& device, FixedText property, const QString& text)
+NumberField fovField(const QString& name)
 {
-    const QString value = questFieldValue(text);
-    if (!value.isEmpty())
-        lines << device.line().shell("setprop").arg(property).word(value);
+    return {name, 0, 89, QStringLiteral("degrees")};
 }
 
-// A custom width or height counts only when it is above zero.
-bool isSize(const QString& value)
+NumberField bitrateField()
 {
-    return !value.isEmpty() && value != QLatin1String("0");
+    return {QStringLiteral("Capture Bitrate"), 1, intMaximum, QStringLiteral("bits per second")};
+}
+
+NumberField textureField(const QString& name)
+{
+    return {name, 1, 8192, QStringLiteral("pixels")};
+}
+
+NumberField captureField(const QString& name)
+{
+    return {name, 1, 4096, QStringLiteral("pixels")};
+}
+
+// A field and its text, under the setting whose command it feeds.
+struct Field {
+    NumberField field;
+    QString text;
+};
+
+struct SizePair {
+    Field width;
+    Field height;
+};
+
+QList<Field> singleFields(const QuestChoices& c)
+{
+    return {{fovField(QStringLiteral("Field of view inward")), c.fovIn},
+            {fovField(QStringLiteral("Field of view outward")), c.fovOut},
+            {fovField(QStringLiteral("Field of view upward")), c.fovUp},
+            {fovField(QStringLiteral("Field of view downward")), c.fovDown},
+            {bitrateField(), c.captureBitrate}};
+}
+
+SizePair texturePair(const QuestChoices& c)
+{
+    return {{textureField(QStringLiteral("Texture Width")), c.textureWidth},
+            {textureField(QStringLiteral("Texture Height")), c.textureHeight}};
+}
+
+SizePair capturePair(const QuestChoices& c)
+{
+    return {{captureField(QStringLiteral("Capture Width")), c.captureWidth},
+            {captureField(QStringLiteral("Capture Height")), c.captureHeight}};
+}
+
+bool isSet(const Field& field)
+{
+    return !field.text.trimmed().isEmpty();
+}
+
+Setting fieldSetting(const TargetDevice& device, FixedText property, const Field& field)
+{
+    const NumberCheck check = checkNumber(field.field, field.text);
+    if (!isSet(field) || !check.accepted())
+        return {};
+    return {check.value, {device.line().shell("setprop").arg(property).word(check.value)}};
 }
 
 // The custom pair wins over the preset box only when both fields hold a size.
-void addSize(QList<AdbLine>& lines, const TargetDevice& device, FixedText widthProperty,
-             const QString& widthText, FixedText heightProperty, const QString& heightText, int presetIndex,
-             const QList<QPair<int, int>>& presets)
+Setting sizeSetting(const TargetDevice& device, FixedText widthProperty, FixedText heightProperty,
+                    const SizePair& pair, int presetIndex, const QList<Preset>& presets)
 {
-    const QString width = questFieldValue(widthText);
-    const QString height = questFieldValue(heightText);
-    if (isSize(width) && isSize(height)) {
-        addField(lines, device, widthProperty, width);
-        addField(lines, device, heightProperty, height);
-    } else {
-        addEntry(lines, presetIndex, sizes(device, widthProperty, heightProperty, presets));
+    const NumberCheck width = checkNumber(pair.width.field, pair.width.text);
+    const NumberCheck height = checkNumber(pair.height.field, pair.height.text);
+    if (width.accepted() && height.accepted())
+        return {width.value + QStringLiteral(" x ") + height.value,
+                {device.line().shell("setprop").arg(widthProperty).word(width.value),
+                 device.line().shell("setprop").arg(heightProperty).word(height.value)}};
+    return entry(presetIndex, sizes(device, widthProperty, heightProperty, presets));
+}
+
+void addProblems(QStringList& problems, const QList<Field>& fields)
+{
+    for (const Field& field : fields) {
+        const NumberCheck check = checkNumber(field.field, field.text);
+        if (isSet(field) && !check.accepted())
+            problems << check.problem;
     }
+}
+
+void addPairProblems(QStringList& problems, const SizePair& pair)
+{
+    addProblems(problems, {pair.width, pair.height});
+    if (isSet(pair.width) != isSet(pair.height))
+        problems << pair.width.field.name + QStringLiteral(" and ") + pair.height.field.name
+                + QStringLiteral(": one alone cannot be used. Fill in both, or leave both empty.");
 }
 
 } // namespace
 
-QString questFieldValue(const QString& text)
+QStringList questFieldProblems(const QuestChoices& choices)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QString();
-    for (const QChar c : trimmed) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QString();
-    }
-    bool ok = false;
-    const int number = trimmed.toInt(&ok);
-    if (!ok || (number == 0 && trimmed != QLatin1String("0")))
-        return QString();
-    // The number in plain decimal: Android reads a property value with a
-    // leading 0 as octal, so "012" would arrive as 10.
-    return QString::number(number);
+    QStringList problems;
+    addProblems(problems, singleFields(choices));
+    addPairProblems(problems, texturePair(choices));
+    addPairProblems(problems, capturePair(choices));
+    return problems;
 }
 
 QList<QuestCommand> questApplyCommands(const TargetDevice& device, const QuestChoices& choices)
@@ -100,60 +177,49 @@ QList<QuestCommand> questApplyCommands(const TargetDevice& device, const QuestCh
     const auto shell = [&device](FixedText command) { return device.line().shell(command); };
     QList<QuestCommand> commands;
     // Each setting's lines under the name the dialog gives it.
-    const auto add = [&commands](const QString& setting, const QList<AdbLine>& lines) {
-        for (const AdbLine& line : lines)
-            commands << QuestCommand{setting, line};
+    const auto add = [&commands](const QString& setting, const Setting& chosen) {
+        for (const AdbLine& line : chosen.lines)
+            commands << QuestCommand{setting, chosen.value, line};
     };
-    const auto field = [&device](FixedText property, const QString& text) {
-        QList<AdbLine> lines;
-        addField(lines, device, property, text);
-        return lines;
-    };
-    const auto entry = [](int index, const EntryLines& entries) {
-        QList<AdbLine> lines;
-        addEntry(lines, index, entries);
-        return lines;
-    };
-    const auto size = [&device](FixedText widthProperty, const QString& widthText, FixedText heightProperty,
-                                const QString& heightText, int presetIndex, const QList<QPair<int, int>>& presets) {
-        QList<AdbLine> lines;
-        addSize(lines, device, widthProperty, widthText, heightProperty, heightText, presetIndex, presets);
-        return lines;
-    };
-
-    add(QStringLiteral("Field of view inward"), field("debug.oculus.eyeFovInward", choices.fovIn));
-    add(QStringLiteral("Field of view outward"), field("debug.oculus.eyeFovOutward", choices.fovOut));
-    add(QStringLiteral("Field of view upward"), field("debug.oculus.eyeFovUp", choices.fovUp));
-    add(QStringLiteral("Field of view downward"), field("debug.oculus.eyeFovDown", choices.fovDown));
-    add(QStringLiteral("Capture Bitrate"), field("debug.oculus.capture.bitrate", choices.captureBitrate));
+    const QList<Field> fields = singleFields(choices);
+    const FixedText fieldProperties[] = {"debug.oculus.eyeFovInward", "debug.oculus.eyeFovOutward",
+                                         "debug.oculus.eyeFovUp", "debug.oculus.eyeFovDown",
+                                         "debug.oculus.capture.bitrate"};
+    for (int i = 0; i < fields.size(); ++i)
+        add(fields.at(i).field.name, fieldSetting(device, fieldProperties[i], fields.at(i)));
     add(QStringLiteral("Texture resolution"),
-        size("debug.oculus.textureWidth", choices.textureWidth, "debug.oculus.textureHeight", choices.textureHeight,
-             choices.texture, {{1536, 1690}, {1440, 1584}}));
+        sizeSetting(device, "debug.oculus.textureWidth", "debug.oculus.textureHeight", texturePair(choices),
+                    choices.texture, {{QStringLiteral("1536p"), 1536, 1690}, {QStringLiteral("1440p"), 1440, 1584}}));
     add(QStringLiteral("Capture resolution"),
-        size("debug.oculus.capture.width", choices.captureWidth, "debug.oculus.capture.height", choices.captureHeight,
-             choices.captureSize, {{852, 480}, {1280, 720}, {1920, 1080}, {1024, 1024}}));
+        sizeSetting(device, "debug.oculus.capture.width", "debug.oculus.capture.height", capturePair(choices),
+                    choices.captureSize,
+                    {{QStringLiteral("480p"), 852, 480},
+                     {QStringLiteral("720p"), 1280, 720},
+                     {QStringLiteral("1080p"), 1920, 1080},
+                     {QStringLiteral("Default"), 1024, 1024}}));
     add(QStringLiteral("Proximity sensor"),
-        entry(choices.proximity, {{shell("am broadcast -a com.oculus.vrpowermanager.prox_close")},
-                                  {shell("am broadcast -a com.oculus.vrpowermanager.automation_disable")}}));
+        entry(choices.proximity,
+              {{QStringLiteral("Enable"), {shell("am broadcast -a com.oculus.vrpowermanager.prox_close")}},
+               {QStringLiteral("Disable"), {shell("am broadcast -a com.oculus.vrpowermanager.automation_disable")}}}));
     // The property pauses the guardian, so "Enable" clears it.
     add(QStringLiteral("Guardian"),
-        entry(choices.guardian, {{setprop(device, "debug.oculus.guardian_pause", 0)},
-                                 {setprop(device, "debug.oculus.guardian_pause", 1)}}));
+        entry(choices.guardian, {{QStringLiteral("Enable"), {setprop(device, "debug.oculus.guardian_pause", 0)}},
+                                 {QStringLiteral("Disable"), {setprop(device, "debug.oculus.guardian_pause", 1)}}}));
     add(QStringLiteral("Power status"),
-        entry(choices.power, {{shell("svc power stayon false")},
-                              {shell("svc power stayon true")},
-                              {shell("svc power stayon usb")},
-                              {shell("svc power stayon ac")},
-                              {shell("svc power stayon wireless")}}));
+        entry(choices.power, {{QStringLiteral("False"), {shell("svc power stayon false")}},
+                              {QStringLiteral("True"), {shell("svc power stayon true")}},
+                              {QStringLiteral("USB"), {shell("svc power stayon usb")}},
+                              {QStringLiteral("AC"), {shell("svc power stayon ac")}},
+                              {QStringLiteral("Wireless"), {shell("svc power stayon wireless")}}}));
     add(QStringLiteral("Refresh rate"),
-        entry(choices.refresh, {{setprop(device, "debug.oculus.refreshrate", 72)},
-                                {setprop(device, "debug.oculus.refreshrate", 90)},
-                                {setprop(device, "debug.oculus.refreshrate", 120)}}));
+        entry(choices.refresh, {{QStringLiteral("72"), {setprop(device, "debug.oculus.refreshrate", 72)}},
+                                {QStringLiteral("90"), {setprop(device, "debug.oculus.refreshrate", 90)}},
+                                {QStringLiteral("120"), {setprop(device, "debug.oculus.refreshrate", 120)}}}));
     add(QStringLiteral("CPU level"), entry(choices.cpuLevel, levels(device, "debug.oculus.cpuLevel")));
     add(QStringLiteral("GPU level"), entry(choices.gpuLevel, levels(device, "debug.oculus.gpuLevel")));
     add(QStringLiteral("Chromatic aberration"),
-        entry(choices.chromatic, {{setprop(device, "debug.oculus.forceChroma", 0)},
-                                  {setprop(device, "debug.oculus.forceChroma", 1)}}));
+        entry(choices.chromatic, {{QStringLiteral("Enable"), {setprop(device, "debug.oculus.forceChroma", 0)}},
+                                  {QStringLiteral("Disable"), {setprop(device, "debug.oculus.forceChroma", 1)}}}));
     add(QStringLiteral("Full rate capture"),
         entry(choices.fullRateCapture, onOff(device, "debug.oculus.fullRateCapture")));
     add(QStringLiteral("Experimental mode"),

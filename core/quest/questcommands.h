@@ -1,24 +1,27 @@
 #pragma once
 
 #include "core/adbline.h"
+#include "core/numberfield.h"
 #include "core/quest/questchoices.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TargetDevice;
 
-// A field's value as it is sent to the headset: the number in plain decimal,
-// when the text without the white space around it is a decimal number in int
-// range that is not zero, or exactly "0". Anything else ("", "abc", "-3", "00", "5; x")
-// gives an empty text: the field is not sent.
-QString questFieldValue(const QString& text);
+// Why the number fields cannot be sent as they are, one line per problem
+// (naming the field and what it takes) in the order the settings are sent;
+// empty when every field can be used. An empty field is not set; a custom
+// size is given as a pair or not at all.
+QStringList questFieldProblems(const QuestChoices& choices);
 
-// One command that applies a choice, and the setting of the dialog it
-// belongs to ("Refresh rate", "Field of view inward"), for the user's box
-// when the headset refuses it.
+// One command that applies a choice, the setting of the dialog it belongs to
+// ("Refresh rate", "Field of view inward") and the value it sets as the
+// dialog shows it ("90", "1600 x 900"), for the user's box.
 struct QuestCommand {
     QString setting;
+    QString value;
     AdbLine line;
 };
 
@@ -28,5 +31,6 @@ struct QuestCommand {
 // capture size (likewise), then proximity, guardian, power, refresh rate,
 // CPU and GPU level, chromatic aberration, full-rate capture, experimental
 // mode, dynamic foveation and the foveation level. A box at "Choose" (or at
-// an index without an entry) and a field that gives no value send nothing.
+// an index without an entry) and a field that questFieldProblems refuses
+// send nothing.
 QList<QuestCommand> questApplyCommands(const TargetDevice& device, const QuestChoices& choices);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fixedtext.h"
+#include "core/numberfield.h"
 
 #include <QString>
 
@@ -11,6 +12,7 @@ struct TimerSetting {
     FixedText key;
     QString onValue;
     QString offValue;
+    NumberField field; // the dialog's field for it, and what the device takes there
 };
 
 // Android 10 and older keep the sleep timeout; 11 and later only have the

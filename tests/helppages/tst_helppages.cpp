@@ -241,6 +241,9 @@ void HelpPagesTest::imageSize_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("status-bar donate") << "donatel.png" << QSize(190, 20);
     QTest::newRow("about donate") << "donate.png" << QSize(147, 47);
+    // Taken instead on a screen scaled by more than 1.
+    QTest::newRow("status-bar donate, twice the size") << "donatel@2x.png" << QSize(380, 40);
+    QTest::newRow("about donate, twice the size") << "donate@2x.png" << QSize(294, 94);
     QTest::newRow("program picture") << "morvane.png" << QSize(256, 256);
     QTest::newRow("media picture") << "kodi.png" << QSize(118, 101);
     QTest::newRow("down arrow") << "1downarrow.png" << QSize(10, 10);

@@ -1,6 +1,7 @@
 // Every text of the main window and of each dialog is whole, in each of the
 // three window sizes, in the font that CI installs (Roboto); nothing sticks
-// out or overlaps, and Tab reaches nothing outside a window. One row per
+// out or overlaps, Tab reaches nothing outside a window, and every control
+// has a name. One row per
 // window or dialog and size: a new dialog is one more entry in windows().
 #include "app/applicationlook.h"
 #include "app/resources.h"
@@ -55,7 +56,7 @@ QStringList problems(QWidget* window, TypedText typedText = TypedText::Skip)
     const QString font = fontInUseProblem(window);
     if (!font.isEmpty())
         all << font;
-    return all + cutTextReport(window, typedText) + focusOutsideReport(window);
+    return all + cutTextReport(window, typedText) + focusOutsideReport(window) + unnamedControlReport(window);
 }
 
 // A dialog that a slot runs through the prompt: walked while it is open.

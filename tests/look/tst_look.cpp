@@ -4,6 +4,7 @@
 // the window size without a horizontal scroll bar.
 #include "app/applicationlook.h"
 #include "app/resources.h"
+#include "cuttext.h"
 #include "windowbed.h"
 
 #include "devices/nohscrolltablewidget.h"
@@ -16,7 +17,12 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -73,6 +79,7 @@ private slots:
     void enterSavesTheRecord();
     void tableFollowsTheSize_data();
     void tableFollowsTheSize();
+    void unnamedControlsAreNamed();
 };
 
 // The resource font is the application's font at 12 points; the style
@@ -250,6 +257,39 @@ void LookTest::tableFollowsTheSize()
     // The three columns fill the viewport as far as the vertical bar leaves it.
     QCOMPARE(table->horizontalHeader()->length(), 450);
     QCOMPARE(table->viewport()->width(), 450 - (rows > 0 ? table->verticalScrollBar()->width() : 0));
+}
+
+// The walk of the window tests finds each control that Tab would announce
+// without a name, and only those.
+void LookTest::unnamedControlsAreNamed()
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    const auto add = [&](QWidget* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(widget);
+        return widget;
+    };
+    auto* picture = new QPushButton;
+    picture->setIcon(QIcon(QPixmap(16, 16)));
+    add(picture, "pictureOnly");
+    add(new QPushButton(QStringLiteral("&OK")), "withText");
+    add(new QPushButton(QStringLiteral("&")), "ampersandOnly");
+    add(new QLineEdit, "bareField");
+    auto* labelled = qobject_cast<QLineEdit*>(add(new QLineEdit, "labelledField"));
+    auto* label = new QLabel(QStringLiteral("Find:"));
+    label->setBuddy(labelled);
+    layout->addWidget(label);
+    add(new QLineEdit, "namedField")->setAccessibleName(QStringLiteral("Replace with"));
+    auto* combo = qobject_cast<QComboBox*>(add(new QComboBox, "editableBox"));
+    combo->setEditable(true); // its own line edit is part of it
+    add(new QListWidget, "bareList");
+    add(new QLineEdit, "hiddenField")->hide();
+
+    QStringList found = unnamedControlReport(&dialog);
+    for (QString& line : found)
+        line = line.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(found, (QStringList{"pictureOnly", "ampersandOnly", "bareField", "editableBox", "bareList"}));
 }
 
 QTEST_MAIN(LookTest)

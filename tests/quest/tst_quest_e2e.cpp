@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -85,7 +86,7 @@ private slots:
         QString battery;
         answerDialog(bed, "okButton", &battery, [](oculusDialog* dialog) {
             dialog->setFovInText(" 45");
-            dialog->setFovUpText("5; setprop debug.oculus.owned 1");
+            dialog->setFovDownText("040");
             dialog->setResolutionIndex(3);
             dialog->setRefreshIndex(2);
             dialog->setPowerIndex(4);
@@ -97,7 +98,8 @@ private slots:
 
         QCOMPARE(battery, QString("Batteries: Headset:87%  Controllers: L 65% R 80%"));
         QCOMPARE(commandsAfterQueries(bed.device),
-                 proven({"setprop debug.oculus.eyeFovInward '45'", "setprop debug.oculus.capture.width 1920",
+                 proven({"setprop debug.oculus.eyeFovInward '45'", "setprop debug.oculus.eyeFovDown '40'",
+                         "setprop debug.oculus.capture.width 1920",
                          "setprop debug.oculus.capture.height 1080", "svc power stayon ac",
                          "setprop debug.oculus.refreshrate 90", "setprop debug.oculus.foveation.dynamic 1",
                          "setprop debug.oculus.foveation.dynamic 0", "setprop debug.oculus.foveation.level 2"}));
@@ -107,16 +109,88 @@ private slots:
         QCOMPARE(bed.device.prop("debug.oculus.refreshrate"), QString("90"));
         QCOMPARE(bed.device.prop("debug.oculus.foveation.dynamic"), QString("0"));
         QCOMPARE(bed.device.prop("debug.oculus.foveation.level"), QString("2"));
+        QCOMPARE(bed.device.prop("debug.oculus.eyeFovDown"), QString("40"));
         QVERIFY(bed.device.prop("debug.oculus.eyeFovUp").isEmpty());
-        QVERIFY(bed.device.prop("debug.oculus.owned").isEmpty());
         QVERIFY(bed.device.stateFile("svc").contains("power stayon ac"));
+        // The box names exactly what was sent.
         QCOMPARE(bed.prompt->texts(),
-                 (QStringList{"oculusDialog", "Values adjusted.\n\nThese changes are not persistent. Reboot headset "
+                 (QStringList{"oculusDialog", "Values adjusted.\n\nField of view inward: 45\nField of view downward: 40\n"
+                                              "Capture resolution: 1080p\nPower status: AC\nRefresh rate: 90\n"
+                                              "Dynamic Foveation: Enable\nFoveation level: 2\n\n"
+                                              "These changes are not persistent. Reboot headset "
                                               "to return values to default."}));
         const QStringList log = bed.env->logLines();
         const int at = log.indexOf(
             QRegularExpression(".* shell setprop debug\\.oculus\\.eyeFovInward \"'45'\" && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$"));
         QVERIFY2(at >= 0, qPrintable(log.join('\n')));
+    }
+
+    // A field the headset cannot use stops the apply before anything is sent,
+    // and the box names each such field with what it takes. The choices are
+    // still saved, for the user to mend.
+    void unusableFieldsSendNothing_data()
+    {
+        QTest::addColumn<Protocol>("protocol");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problems");
+        const QString degrees = ". It takes a whole number from 0 to 89 (degrees).";
+        QTest::newRow("v2: six fields at once") << Protocol::V2 << "six" << ""
+            << "Field of view inward: \"1.5\" is not a whole number" + degrees + "\n"
+               "Capture Bitrate: -5 is out of range. It takes a whole number from 1 to 2147483647 (bits per second).\n"
+               "Texture Width: 9999999999 is out of range. It takes a whole number from 1 to 8192 (pixels).\n"
+               "Capture Width: \"abc\" is not a whole number. It takes a whole number from 1 to 4096 (pixels).\n"
+               "Capture Height: \"12 34\" is not a whole number. It takes a whole number from 1 to 4096 (pixels).";
+        QTest::newRow("v1: six fields at once") << Protocol::V1 << "six" << ""
+            << "Field of view inward: \"1.5\" is not a whole number" + degrees + "\n"
+               "Capture Bitrate: -5 is out of range. It takes a whole number from 1 to 2147483647 (bits per second).\n"
+               "Texture Width: 9999999999 is out of range. It takes a whole number from 1 to 8192 (pixels).\n"
+               "Capture Width: \"abc\" is not a whole number. It takes a whole number from 1 to 4096 (pixels).\n"
+               "Capture Height: \"12 34\" is not a whole number. It takes a whole number from 1 to 4096 (pixels).";
+        QTest::newRow("v2: a command after the number") << Protocol::V2 << "fovUp" << "5; setprop debug.oculus.owned 1"
+            << "Field of view upward: \"5; setprop debug.oculus.owned 1\" is not a whole number" + degrees;
+        QTest::newRow("v1: a width without its height") << Protocol::V1 << "textureWidth" << "2000"
+            << "Texture Width and Texture Height: one alone cannot be used. Fill in both, or leave both empty.";
+    }
+    void unusableFieldsSendNothing()
+    {
+        QFETCH(Protocol, protocol);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, problems);
+        EmulatedKodiBed bed;
+        QVERIFY(openHeadset(bed, protocol));
+        QString battery;
+        answerDialog(bed, "okButton", &battery, [&](oculusDialog* dialog) {
+            dialog->setFovUpText("45");
+            dialog->setFovDownText("40");
+            dialog->setRefreshIndex(2);
+            if (field == "six") {
+                dialog->setCaptureBitrateText("-5");
+                dialog->setTextureWidthText("9999999999");
+                dialog->setTextureHeightText("1690");
+                dialog->setCaptureWidthText("abc");
+                dialog->setCaptureHeightText(" 12 34 ");
+                dialog->setFovInText("1.5");
+            } else if (field == "fovUp") {
+                dialog->setFovUpText(text);
+            } else {
+                dialog->setTextureWidthText(text);
+            }
+        });
+
+        bed.window->actionOculus_VR->trigger();
+
+        QCOMPARE(commandsAfterQueries(bed.device), QStringList());
+        for (const char* property : {"debug.oculus.eyeFovUp", "debug.oculus.eyeFovDown", "debug.oculus.refreshrate",
+                                     "debug.oculus.owned", "debug.oculus.textureWidth"})
+            QVERIFY2(bed.device.prop(property).isEmpty(), property);
+        QCOMPARE(bed.prompt->shown.size(), 2);
+        QCOMPARE(bed.prompt->shown.last().kind, QString("critical"));
+        QCOMPARE(bed.prompt->shown.last().text, problems + "\n\nNothing was sent to the headset.");
+        QFile file(bed.env->dataDir() + "quest.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value("fovdown").toString(), QString("40"));
     }
 
     void saveSendsNothing()

@@ -256,13 +256,14 @@ private slots:
                                         "Dynamic Foveation", "Foveation level", "Foveation level"}));
     }
 
-    // Only a whole decimal number is sent, without the blanks around it.
+    // Only a whole decimal number in the field's range is sent, without the
+    // blanks around it.
     void guardedField_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value"); // empty: nothing is sent
         QTest::newRow("0") << "0" << "0";
-        QTest::newRow("00") << "00" << "";
+        QTest::newRow("00") << "00" << "0";
         QTest::newRow("abc") << "abc" << "";
         QTest::newRow("12") << "12" << "12";
         QTest::newRow("leading zero") << "012" << "12";
@@ -283,12 +284,110 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, value);
         QuestChoices c;
-        c.captureBitrate = text;
-        QCOMPARE(sent(c), value.isEmpty() ? QStringList()
-                                          : QStringList{"shell setprop debug.oculus.capture.bitrate '" + value + "'"});
-        c = QuestChoices();
         c.fovDown = text;
-        QCOMPARE(sent(c).size(), value.isEmpty() ? 0 : 1);
+        QCOMPARE(sent(c), value.isEmpty() ? QStringList()
+                                          : QStringList{"shell setprop debug.oculus.eyeFovDown '" + value + "'"});
+        // The bit rate takes no 0.
+        c = QuestChoices();
+        c.captureBitrate = text;
+        QCOMPARE(sent(c).size(), value.isEmpty() || value == "0" ? 0 : 1);
+    }
+
+    // Each field the headset cannot use is named with what it takes; the
+    // box shows these lines and nothing is sent.
+    void fieldProblems_data()
+    {
+        QTest::addColumn<QuestChoices>("state");
+        QTest::addColumn<QStringList>("problems");
+        const QString degrees = QStringLiteral(". It takes a whole number from 0 to 89 (degrees).");
+        const QString bitrate = QStringLiteral(". It takes a whole number from 1 to 2147483647 (bits per second).");
+        const QString texture = QStringLiteral(". It takes a whole number from 1 to 8192 (pixels).");
+        const QString capture = QStringLiteral(". It takes a whole number from 1 to 4096 (pixels).");
+
+        QTest::newRow("nothing typed") << QuestChoices() << QStringList();
+        QTest::newRow("every field usable")
+            << choices([](QuestChoices& c) {
+                   c.fovIn = "0";
+                   c.fovOut = "89";
+                   c.fovUp = " 45 ";
+                   c.fovDown = "40";
+                   c.captureBitrate = "5000000";
+                   c.textureWidth = "8192";
+                   c.textureHeight = "1";
+                   c.captureWidth = "4096";
+                   c.captureHeight = "2160";
+               })
+            << QStringList();
+        QTest::newRow("six fields the headset cannot use, in the order sent")
+            << choices([](QuestChoices& c) {
+                   c.fovIn = "1.5";
+                   c.fovUp = "45";
+                   c.fovDown = "40";
+                   c.captureBitrate = "-5";
+                   c.textureWidth = "9999999999";
+                   c.textureHeight = "1690";
+                   c.captureWidth = "abc";
+                   c.captureHeight = " 12 34 ";
+               })
+            << QStringList{"Field of view inward: \"1.5\" is not a whole number" + degrees,
+                           "Capture Bitrate: -5 is out of range" + bitrate,
+                           "Texture Width: 9999999999 is out of range" + texture,
+                           "Capture Width: \"abc\" is not a whole number" + capture,
+                           "Capture Height: \"12 34\" is not a whole number" + capture};
+        QTest::newRow("field of view beyond a right angle")
+            << choices([](QuestChoices& c) { c.fovOut = "90"; })
+            << QStringList{"Field of view outward: 90 is out of range" + degrees};
+        QTest::newRow("bit rate 0") << choices([](QuestChoices& c) { c.captureBitrate = "0"; })
+                                    << QStringList{"Capture Bitrate: 0 is out of range" + bitrate};
+        QTest::newRow("texture width alone")
+            << choices([](QuestChoices& c) {
+                   c.texture = 1;
+                   c.textureWidth = "2000";
+               })
+            << QStringList{"Texture Width and Texture Height: one alone cannot be used. Fill in both, or leave "
+                           "both empty."};
+        QTest::newRow("capture height alone, and out of range")
+            << choices([](QuestChoices& c) { c.captureHeight = "5000"; })
+            << QStringList{"Capture Height: 5000 is out of range" + capture,
+                           "Capture Width and Capture Height: one alone cannot be used. Fill in both, or leave "
+                           "both empty."};
+        QTest::newRow("texture height 0") << choices([](QuestChoices& c) {
+            c.textureWidth = "2000";
+            c.textureHeight = "0";
+        }) << QStringList{"Texture Height: 0 is out of range" + texture};
+        QTest::newRow("blanks count as empty") << choices([](QuestChoices& c) {
+            c.fovIn = "  ";
+            c.captureWidth = " ";
+        }) << QStringList();
+    }
+    void fieldProblems()
+    {
+        QFETCH(QuestChoices, state);
+        QFETCH(QStringList, problems);
+        QCOMPARE(questFieldProblems(state), problems);
+    }
+
+    // The value each setting shows in the box, as the dialog names it.
+    void commandsShowTheirValue()
+    {
+        QuestChoices c;
+        c.fovIn = "007";
+        c.captureBitrate = "5000000";
+        c.textureWidth = "2000";
+        c.textureHeight = "2200";
+        c.captureSize = 3;
+        c.power = 4;
+        c.refresh = 2;
+        c.chromatic = 2;
+        c.foveationLevel = 3;
+        QStringList values;
+        for (const QuestCommand& command : commandsOf(c))
+            values << command.setting + ": " + command.value;
+        values.removeDuplicates();
+        QCOMPARE(values, (QStringList{"Field of view inward: 7", "Capture Bitrate: 5000000",
+                                      "Texture resolution: 2000 x 2200", "Capture resolution: 1080p",
+                                      "Power status: AC", "Refresh rate: 90", "Chromatic aberration: Disable",
+                                      "Foveation level: 2"}));
     }
 };
 

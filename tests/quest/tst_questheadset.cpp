@@ -31,8 +31,6 @@ class QuestHeadsetTest : public QObject {
     const QStringList controllerCall{"shell", "dumpsys", "OVRRemoteService", "|", "grep", "Battery", ";", "echo", "morvane-done"};
     // A command whose success the device proves.
     static QStringList proven(QStringList call) { return call << "&&" << "echo" << "morvane-done" << "||" << "echo" << "morvane-failed:$?"; }
-    const QString adjusted = QStringLiteral(
-        "Values adjusted.\n\nThese changes are not persistent. Reboot headset to return values to default.");
 
     // What the dialog showed when it opened.
     struct Seen {
@@ -135,7 +133,7 @@ private slots:
             QTest::keyClicks(fovin, " 45");
             QLineEdit* bitrate = dialog->findChild<QLineEdit*>("captureBitrate");
             QTest::mouseClick(bitrate, Qt::LeftButton);
-            QTest::keyClicks(bitrate, "5; reboot");
+            QTest::keyClicks(bitrate, "0005000000");
         });
 
         bed.window().actionOculus_VR->trigger();
@@ -146,6 +144,7 @@ private slots:
             companionCall,
             controllerCall,
             proven({"shell", "setprop", "debug.oculus.eyeFovInward", "'45'"}),
+            proven({"shell", "setprop", "debug.oculus.capture.bitrate", "'5000000'"}),
             proven({"shell", "setprop", "debug.oculus.textureWidth", "1536"}),
             proven({"shell", "setprop", "debug.oculus.textureHeight", "1690"}),
             proven({"shell", "setprop", "debug.oculus.refreshrate", "90"}),
@@ -170,7 +169,10 @@ private slots:
 
         QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "information"}));
         QCOMPARE(bed.prompt().shown.last().title, QString());
-        QCOMPARE(bed.prompt().shown.last().text, adjusted);
+        QCOMPARE(bed.prompt().shown.last().text,
+                 QString("Values adjusted.\n\nField of view inward: 45\nCapture Bitrate: 5000000\n"
+                         "Texture resolution: 1536p\nRefresh rate: 90\nFoveation level: 2\n\n"
+                         "These changes are not persistent. Reboot headset to return values to default."));
         const QJsonObject saved = questObject(bed);
         QCOMPARE(saved.size(), 22);
         QCOMPARE(saved.value("refresh").toInt(), 2);
@@ -178,7 +180,7 @@ private slots:
         QCOMPARE(saved.value("fovlevel").toInt(), 0);
         QCOMPARE(saved.value("texture").toInt(), 1);
         QCOMPARE(saved.value("fovin").toString(), QString(" 45"));
-        QCOMPARE(saved.value("custombitrate").toString(), QString("5; reboot"));
+        QCOMPARE(saved.value("custombitrate").toString(), QString("0005000000"));
     }
 
     void saveKeepsTheChoicesAndSendsNothing()
@@ -240,7 +242,12 @@ private slots:
         bed.window().actionOculus_VR->trigger();
 
         QCOMPARE(bed.deviceCalls(serial), (QList<QStringList>{companionCall, controllerCall}));
-        QCOMPARE(kinds(bed.prompt()), QStringList{"dialog"});
+        // The text the file held is no value the headset can use: it is
+        // named, nothing is sent, and it is kept.
+        QCOMPARE(kinds(bed.prompt()), (QStringList{"dialog", "critical"}));
+        QCOMPARE(bed.prompt().shown.last().text,
+                 QString("Field of view downward: \"abc\" is not a whole number. It takes a whole number from 0 to 89 "
+                         "(degrees).\n\nNothing was sent to the headset."));
         const QJsonObject saved = questObject(bed);
         QCOMPARE(saved.value("power").toInt(), 0);
         QCOMPARE(saved.value("fovdown").toString(), QString("abc"));

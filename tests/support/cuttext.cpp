@@ -2,7 +2,10 @@
 
 #include "mainwindow/elidinglabel.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,14 +21,17 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtMath>
@@ -682,4 +688,61 @@ QString fontInUseProblem(QWidget* window)
             others << QStringLiteral("%1 in %2").arg(nameOf(widget, Walker::textOf(widget)), family);
     }
     return others.isEmpty() ? QString() : QStringLiteral("not drawn in Roboto: ") + others.join(QStringLiteral("; "));
+}
+
+namespace {
+
+// What a screen reader, and the focus, cannot tell apart without a name:
+// a control whose text (if any) is its own is named by it.
+bool isControl(const QWidget* widget)
+{
+    if (qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QHeaderView*>(widget))
+        return false;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// The parts of Qt's own composite widgets (a combo box's line edit, a line
+// edit's clear button, a table's corner button, a tab bar's arrows, the menu
+// bar's extension) are named through the widget they belong to.
+bool isPartOfAComposite(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)
+            || qobject_cast<const QLineEdit*>(up) || qobject_cast<const QAbstractItemView*>(up)
+            || qobject_cast<const QTabBar*>(up) || qobject_cast<const QMenuBar*>(up))
+            return true;
+    }
+    return widget->objectName().startsWith(QLatin1String("qt_"))
+        || widget->objectName().startsWith(QLatin1String("_q_"));
+}
+
+bool hasBuddy(const QWidget* widget, const QWidget* window)
+{
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == widget && !label->text().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList unnamedControlReport(QWidget* window)
+{
+    QStringList report;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isWindow() || !isControl(widget) || !widget->isVisibleTo(window)
+            || isPartOfAComposite(widget, window))
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const bool named = !widget->accessibleName().trimmed().isEmpty()
+            || (button && !QString(button->text()).remove(QLatin1Char('&')).trimmed().isEmpty())
+            || hasBuddy(widget, window);
+        if (!named)
+            report << QStringLiteral("%1 has no accessible name").arg(nameOf(widget, Walker::textOf(widget)));
+    }
+    return report;
 }

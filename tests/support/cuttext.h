@@ -42,6 +42,13 @@ class QWidget;
 //     Names every widget that Tab can reach but that lies wholly outside the
 //     window, where the focus would vanish from view.
 //
+//   QStringList unnamedControlReport(QWidget* window)
+//     Names every control shown in the window (button, field, box, list,
+//     table, text area) that has neither a text of its own nor an
+//     accessible name nor a label whose buddy it is: Tab would land on it
+//     as an unnamed "push button" or "edit". The parts of Qt's composite
+//     widgets are named through their widget and are not walked.
+//
 //   QString fontInUseProblem(QWidget* window)
 //     Empty when the window's texts are drawn in Roboto, the font the
 //     program's style sheet picks on Linux once fonts-roboto-unhinted is
@@ -60,4 +67,5 @@ class QWidget;
 enum class TypedText { Skip, Measure };
 QStringList cutTextReport(QWidget* window, TypedText typedText = TypedText::Skip);
 QStringList focusOutsideReport(QWidget* window);
+QStringList unnamedControlReport(QWidget* window);
 QString fontInUseProblem(QWidget* window);

@@ -286,7 +286,122 @@ private slots:
         QCOMPARE(shownScreen, QString("600000"));
         QCOMPARE(bed.device.setting(nameSpace, key), sleep);
         QCOMPARE(bed.device.setting("system", "screen_off_timeout"), QString("300000"));
-        QCOMPARE(bed.prompt()->texts().last(), QString("Sleep/Screensaver values adjusted"));
+        QCOMPARE(bed.prompt()->texts().last(),
+                 QString("Sleep/Screensaver values adjusted\n\nSleep: " + sleep + "\nScreensaver: 300000"));
+    }
+
+    // What the user types reaches the device as the plain number it is, and
+    // the box says that number.
+    void timersSendTheNumberTyped_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<QString>("sleepText");
+        QTest::addColumn<QString>("screenText");
+        QTest::addColumn<QString>("nameSpace");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("sleep");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("v2: blanks and leading zeros") << EmulatedDevice::ShellProtocol::V2 << 28 << " 0600000 "
+                                                      << "2147483647" << "secure" << "sleep_timeout" << "600000"
+                                                      << "2147483647";
+        QTest::newRow("v1: never sleep") << EmulatedDevice::ShellProtocol::V1 << 28 << "-1" << "\t300000"
+                                         << "secure" << "sleep_timeout" << "-1" << "300000";
+        QTest::newRow("v1: android 11 switch") << EmulatedDevice::ShellProtocol::V1 << 30 << "7" << "0"
+                                               << "global" << "stay_on_while_plugged_in" << "7" << "0";
+    }
+    void timersSendTheNumberTyped()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(int, sdk);
+        QFETCH(QString, sleepText);
+        QFETCH(QString, screenText);
+        QFETCH(QString, nameSpace);
+        QFETCH(QString, key);
+        QFETCH(QString, sleep);
+        QFETCH(QString, screen);
+        Bed bed;
+        Options options;
+        options.protocol = protocol;
+        QVERIFY(openBed(bed, options));
+        QVERIFY(bed.device.setSdk(sdk));
+        bed.prompt()->queueDialog([&](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>("sleepEdit")->setText(sleepText);
+            dialog->findChild<QLineEdit*>("screenEdit")->setText(screenText);
+            return int(QDialog::Accepted);
+        });
+
+        bed.w().pushTimers_clicked();
+
+        QCOMPARE(bed.device.setting(nameSpace, key), sleep);
+        QCOMPARE(bed.device.setting("system", "screen_off_timeout"), screen);
+        const RecordingPrompt::Shown shown = bed.prompt()->shown.last();
+        QCOMPARE(shown.kind + ":" + shown.text,
+                 "information:Sleep/Screensaver values adjusted\n\nSleep: " + sleep + "\nScreensaver: " + screen);
+    }
+
+    // A value the device cannot use is refused before anything is sent: the
+    // box names the field and what it takes, and the device keeps its values.
+    void timersRefuseWhatTheDeviceCannotUse_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<QString>("sleepText");
+        QTest::addColumn<QString>("screenText");
+        QTest::addColumn<QString>("box");
+        const auto v1 = EmulatedDevice::ShellProtocol::V1;
+        const auto v2 = EmulatedDevice::ShellProtocol::V2;
+        const QString sleepTakes = ". It takes a whole number from -1 to 2147483647 (milliseconds; -1 never sleeps).";
+        const QString screenTakes = ". It takes a whole number from 0 to 2147483647 (milliseconds).";
+        const QString nothing = "\n\nNothing was sent to the device.";
+        QTest::newRow("v2: a minus alone") << v2 << 28 << "-" << "300000"
+                                           << "Sleep: \"-\" is not a whole number" + sleepTakes + nothing;
+        QTest::newRow("v1: a plus sign") << v1 << 28 << "+7" << "300000"
+                                         << "Sleep: \"+7\" is not a whole number" + sleepTakes + nothing;
+        QTest::newRow("v2: an exponent") << v2 << 28 << "1e5" << "300000"
+                                         << "Sleep: \"1e5\" is not a whole number" + sleepTakes + nothing;
+        QTest::newRow("v1: above int, both fields")
+            << v1 << 28 << "12345678901" << "9999999999"
+            << "Sleep: 12345678901 is out of range" + sleepTakes + "\nScreensaver: 9999999999 is out of range"
+                + screenTakes + nothing;
+        QTest::newRow("v2: an empty field") << v2 << 28 << "1200000" << ""
+                                            << "Screensaver: no value" + screenTakes + nothing;
+        QTest::newRow("v1: a timeout for the android 11 switch")
+            << v1 << 30 << "1200000" << "300000"
+            << "Sleep: 1200000 is out of range. It takes a whole number from 0 to 15 (0 lets the device sleep; 1 to "
+               "15 keep it awake while it charges)." + nothing;
+    }
+    void timersRefuseWhatTheDeviceCannotUse()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(int, sdk);
+        QFETCH(QString, sleepText);
+        QFETCH(QString, screenText);
+        QFETCH(QString, box);
+        Bed bed;
+        Options options;
+        options.protocol = protocol;
+        QVERIFY(openBed(bed, options));
+        QVERIFY(bed.device.setSdk(sdk));
+        const QString nameSpace = sdk > 29 ? "global" : "secure";
+        const QString key = sdk > 29 ? "stay_on_while_plugged_in" : "sleep_timeout";
+        const QString sleepBefore = bed.device.setting(nameSpace, key);
+        const QString screenBefore = bed.device.setting("system", "screen_off_timeout");
+        bed.prompt()->queueDialog([&](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>("sleepEdit")->setText(sleepText);
+            dialog->findChild<QLineEdit*>("screenEdit")->setText(screenText);
+            return int(QDialog::Accepted);
+        });
+
+        bed.w().pushTimers_clicked();
+
+        const RecordingPrompt::Shown shown = bed.prompt()->shown.last();
+        QCOMPARE(shown.kind + ":" + shown.text, "critical:" + box);
+        for (const QString& service : bed.device.recordedServices())
+            QVERIFY2(!service.contains("settings put"), qPrintable(service));
+        QCOMPARE(bed.device.setting(nameSpace, key), sleepBefore);
+        QCOMPARE(bed.device.setting("system", "screen_off_timeout"), screenBefore);
+        QVERIFY(!bed.env()->logLines().contains("Sleep/Screensaver values adjusted"));
     }
 
     // The device refuses one of the two writes with its own answer: the box

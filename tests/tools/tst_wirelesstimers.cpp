@@ -249,7 +249,7 @@ private slots:
                                            {"shell", "settings", "put", "system", "screen_off_timeout",
                                             "'" + screenPut + "'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}}));
         QCOMPARE(bed.prompt().shown.last().kind + ":" + bed.prompt().shown.last().text,
-                 QString("information:Sleep/Screensaver values adjusted"));
+                 "information:Sleep/Screensaver values adjusted\n\nSleep: " + sleepPut + "\nScreensaver: " + screenPut);
         const QStringList log = bed.logLines();
         QCOMPARE(log.mid(log.size() - 3), (QStringList{"Sleep/Screensaver values adjusted", "Screensaver:" + screenPut,
                                                        "Sleep:" + sleepPut}));
@@ -261,8 +261,15 @@ private slots:
         QTest::addColumn<QString>("sleepAfter");
         QTest::addColumn<int>("puts");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("null reply sends no empty put") << "null\n" << "null\n" << 1 << "Sleep: no value, sleep_timeout not sent";
-        QTest::newRow("device keeps its value") << "-1\n" << "-1\n" << 2 << "Sleep: sleep_timeout reads -1 instead of 0";
+        QTest::addColumn<QString>("box");
+        const QString takes = ". It takes a whole number from -1 to 2147483647 (milliseconds; -1 never sleeps).";
+        // The field is left empty, and no empty value goes to the device.
+        QTest::newRow("null reply sends nothing")
+            << "null\n" << "null\n" << 0 << "Sleep/Screensaver values not sent: Sleep: no value" + takes
+            << "Sleep: no value" + takes + "\n\nNothing was sent to the device.";
+        QTest::newRow("device keeps its value")
+            << "-1\n" << "-1\n" << 2 << "Sleep: sleep_timeout reads -1 instead of 0"
+            << "Screensaver value adjusted: 600000\nSleep value not adjusted. See log.";
     }
     void timerFailures()
     {
@@ -270,6 +277,7 @@ private slots:
         QFETCH(QString, sleepAfter);
         QFETCH(int, puts);
         QFETCH(QString, logLine);
+        QFETCH(QString, box);
         WindowBed bed;
         const QString s = "^-s 192\\.168\\.1\\.50:5555 shell ";
         bed.scenario().addRegex(s + "getprop ro.build.version.release" + proven, "9\n" + done);
@@ -296,9 +304,9 @@ private slots:
         QCOMPARE(sent, puts);
         QCOMPARE(bed.prompt().ofKind("information").size(), 0);
         QCOMPARE(bed.prompt().ofKind("critical").size(), 1);
-        // The screensaver value went in; the box says which one did not.
-        QCOMPARE(bed.prompt().ofKind("critical").first().text,
-                 QString("Screensaver value adjusted: 600000\nSleep value not adjusted. See log."));
+        // Either nothing went out, or the screensaver value went in and the
+        // box says which one did not.
+        QCOMPARE(bed.prompt().ofKind("critical").first().text, box);
         QVERIFY2(bed.logLines().contains(logLine), qPrintable(bed.env().logText()));
     }
 
