@@ -55,13 +55,12 @@ void TestEmuDeviceStubs::stubCommands_data()
         << "dumpsys package org.xbmc.kodi | grep version"
         << "    versionCode=2011 minSdk=21 targetSdk=30\n    versionName=20.1\n";
     // Android's du: whole numbers from 10 of a unit on, one decimal below.
-    QTest::newRow("du -sh")
-        << "dd if=/dev/zero of=/data/local/tmp/du150 bs=1024 count=150 2>/dev/null; du -sh /data/local/tmp/du150"
-        << "152K\t/data/local/tmp/du150\n";
-    QTest::newRow("du -h, small")
-        << "echo x > /data/local/tmp/du1; du -h /data/local/tmp/du1" << "4.0K\t/data/local/tmp/du1\n";
-    QTest::newRow("du -sk") << "dd if=/dev/zero of=/data/local/tmp/du150 bs=1024 count=150 2>/dev/null; du -sk "
-                               "/data/local/tmp/du150"
+    const QString file150 = "awk 'BEGIN { while (n++ < 153600) printf \"x\" }' > /data/local/tmp/du150; ";
+    QTest::newRow("du -sh") << file150 + "du -sh /data/local/tmp/du150; rm /data/local/tmp/du150"
+                            << "152K\t/data/local/tmp/du150\n";
+    QTest::newRow("du -h, small") << "echo x > /data/local/tmp/du1; du -h /data/local/tmp/du1; rm /data/local/tmp/du1"
+                                  << "4.0K\t/data/local/tmp/du1\n";
+    QTest::newRow("du -sk") << file150 + "du -sk /data/local/tmp/du150; rm /data/local/tmp/du150"
                             << "152\t/data/local/tmp/du150\n";
     QTest::newRow("settings get") << "settings get system screen_off_timeout" << "600000\n";
     QTest::newRow("settings get missing") << "settings get secure none" << "null\n";

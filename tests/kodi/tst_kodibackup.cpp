@@ -427,6 +427,12 @@ private slots:
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, volumeKodi, false);
+        // The room on the volume, measured where the data goes.
+        const QString dataFolder = QFileInfo(volumeKodi).path();
+        stand.scriptExists(bySerial, dataFolder, true);
+        stand.rule(bySerial, "shell df -k ",
+                   "Filesystem 1K-blocks Used Available Use% Mounted on\n/dev/block/vold 31154688 2097152 29057536 7% "
+                   "/storage/1234-ABCD\nmorvane-done\n");
         stand.rule(bySerial, "shell mkdir -p .* && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "morvane-done\n");
         stand.rule(bySerial, "push ", "x/.: 2 files pushed, 0 skipped. 1.1 MB/s (14 bytes in 0.001s)\n");
         stand.rule(bySerial, "shell rm -f .* && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "morvane-done\n");
@@ -444,6 +450,9 @@ private slots:
             relocationRead(serial),
             shell(serial, {"ps", "-A;", "ps;", "echo", "morvane-done"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
+            check(serial, volumeKodi),
+            check(serial, dataFolder),
+            shell(serial, {"df", "-k", "'" + dataFolder + "'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
             check(serial, volumeKodi),
             shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}),
