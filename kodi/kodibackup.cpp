@@ -365,7 +365,6 @@ bool KodiBackup::restoreFits(const TargetDevice& device, const QString& target, 
     }
     const qint64 room = (freeKilobytes + replacedKilobytes) * 1024;
     const qint64 needed = folderBytes(backupSet);
-    logfile(daddr + QStringLiteral(": restore needs %1 bytes; %2 bytes free with the data it replaces").arg(needed).arg(room));
     if (needed <= room)
         return true;
     const QLocale locale = QLocale::c();
