@@ -431,7 +431,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 5000);
         } else {
             QVERIFY2(QRegularExpression("^Restore refused for 127\\.0\\.0\\.1: the backup does not fit\\.\\n"
-                                        "The backup needs \\d+\\.\\d KB, the device has \\d+\\.\\d KB free "
+                                        "The backup needs \\d+\\.\\d kB, the device has \\d+\\.\\d kB free "
                                         "\\(with the Kodi data it would replace\\)\\. Nothing was changed\\.$")
                          .match(shown.first())
                          .hasMatch(),
