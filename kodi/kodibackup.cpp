@@ -370,8 +370,8 @@ bool KodiBackup::restoreFits(const TargetDevice& device, const QString& target, 
     const QLocale locale = QLocale::c();
     const QString neededText = locale.formattedDataSize(needed, 1, QLocale::DataSizeTraditionalFormat);
     const QString roomText = locale.formattedDataSize(room, 1, QLocale::DataSizeTraditionalFormat);
-    fail(QStringLiteral("Restore refused for ") + daddr + QStringLiteral(": the backup does not fit.\nThe backup needs ")
-             + neededText + QStringLiteral(", the device has ") + roomText
+    fail(QStringLiteral("Restore refused for ") + daddr
+             + QStringLiteral(": the backup does not fit.\nThe backup needs ") + neededText + QStringLiteral(", the device has ") + roomText
              + QStringLiteral(" free (with the Kodi data it would replace). Nothing was changed."),
          daddr + QStringLiteral(": Error: Restore refused. Backup %1 bytes, free %2 bytes").arg(needed).arg(room));
     return false;

@@ -126,7 +126,8 @@ bool KodiCacheSettings::keepEarlierBackup(const TargetDevice& device, const QStr
                                           const QString& backupFile)
 {
     QWidget* parent = m_context.dialogParent();
-    const QString notBackedUp = QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
+    const QString notBackedUp =
+        QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
     const DeviceCheck earlier = checkPathExists(device.line(), backupFile);
     if (!earlier.answered()) {
         reportUnreachable(parent, earlier.reason);

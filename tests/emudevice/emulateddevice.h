@@ -149,9 +149,10 @@ public:
     // refuses every write: "Read-only file system".
     bool setVolumeReadOnly(const QString& volume);
     // A volume (or "/data/local/tmp", where adb stages an install) that
-    // becomes a tmpfs with its content and only this much room left, so that a copy onto it stops halfway ("No space left on
-    // device"). While the device runs, hostPath() of paths in it leads into
-    // the device's own mounts; stop() writes the content back.
+    // becomes a tmpfs with its content and only this much room left, so
+    // that a copy onto it stops halfway ("No space left on device"). While
+    // the device runs, hostPath() of paths in it leads into the device's
+    // own mounts; stop() writes the content back.
     bool setVolumeFree(const QString& volume, qint64 bytes);
     // A device that stops in the middle of a push (it lost power, its cable
     // was pulled): once one push has written bytes bytes, the device program

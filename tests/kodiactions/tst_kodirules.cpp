@@ -317,10 +317,11 @@ private slots:
                                 << qint64(16549556);
         QTest::newRow("busybox, name wrapped")
             << "Filesystem           1K-blocks      Used Available Use% Mounted on\n"
-               "/dev/block/vold/public:179,65\n                       31154688   2097152  29057536   7% /mnt/media_rw/1A2B\n"
+               "/dev/block/vold/public:179,65\n"
+               "                       31154688   2097152  29057536   7% /mnt/media_rw/1A2B\n"
             << qint64(29057536);
-        QTest::newRow("shell v1 line ends") << "Filesystem 1K-blocks Used Available Use% Mounted on\r\ntmpfs 128 64 64 50% /x\r\n"
-                                            << qint64(64);
+        QTest::newRow("shell v1 line ends")
+            << "Filesystem 1K-blocks Used Available Use% Mounted on\r\ntmpfs 128 64 64 50% /x\r\n" << qint64(64);
         QTest::newRow("missing path") << "df: /nowhere: No such file or directory\n" << qint64(-1);
         QTest::newRow("header only") << "Filesystem 1K-blocks Used Available Use% Mounted on\n" << qint64(-1);
         QTest::newRow("not a number") << "Filesystem 1K-blocks Used Available Use% Mounted on\nx 1 2 lots 3% /y\n"
