@@ -85,9 +85,18 @@ QString listedStatusText(const QString& state)
     return connectStatusText(ConnectOutcome::Failed);
 }
 
-bool installSucceeded(const QString& output)
+bool pmSucceeded(int exitCode, const QString& output)
 {
-    return output.contains(QLatin1String("uccess")) && !output.contains(QLatin1String("Failure"));
+    if (exitCode != 0)
+        return false;
+    bool success = false;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("Failure")))
+            return false;
+        success = success || text == QLatin1String("Success");
+    }
+    return success;
 }
 
 namespace {

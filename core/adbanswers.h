@@ -37,8 +37,12 @@ QString listedStatusText(const QString& state);
 // or its server did not answer.
 extern const QString unknownStatusText;
 
-// "adb install" succeeded: "uccess" present and "Failure" absent.
-bool installSucceeded(const QString& output);
+// The package manager did what "adb install" or "pm uninstall" asked: adb
+// exited 0 and pm printed its own "Success" line, with no "Failure" line.
+// A word in a file or package name proves nothing ("Success Story.apk: 0
+// files pushed"). On shell v1 "pm uninstall" always exits 0, so the line
+// decides there.
+bool pmSucceeded(int exitCode, const QString& output);
 
 // "adb push" / "adb pull" did the whole copy: adb exited 0 and printed its
 // summary line ("f: 1 file pushed, 0 skipped. ...", "N files pulled"). The

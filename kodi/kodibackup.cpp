@@ -11,6 +11,7 @@
 #include "core/files/emptyfolders.h"
 #include "core/files/stagedfolder.h"
 #include "core/kodi/kodipaths.h"
+#include "core/kodi/restorespace.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -171,6 +173,8 @@ void KodiBackup::restore()
              daddr + QStringLiteral(": Error: Invalid backup. addons folder not found."));
         return;
     }
+    if (!restoreFits(device, target, backupSet))
+        return;
     if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Restore"),
                                     QStringLiteral("Restore this backup to ") + daddr
                                         + QStringLiteral("? This will overwrite existing Kodi data."))
@@ -309,6 +313,67 @@ bool KodiBackup::makeKodiDataArea(const TargetDevice& device, const QString& roo
     const QString daddr = device.record.daddr;
     fail(QStringLiteral("Failed to create kodi_data directory on ") + daddr,
          daddr + QStringLiteral(": Error creating kodi_data: ") + made.output);
+    return false;
+}
+
+bool KodiBackup::restoreFits(const TargetDevice& device, const QString& target, const QString& backupSet)
+{
+    const QString daddr = device.record.daddr;
+    // df needs a path that exists: the target, or the nearest folder above.
+    QString measured = target;
+    for (;;) {
+        const DeviceCheck there = checkPathExists(device.line(), measured);
+        if (!there.answered()) {
+            unreachable(device, there.reason);
+            return false;
+        }
+        if (there.yes())
+            break;
+        const QString parent = QFileInfo(measured).path();
+        if (parent == measured || parent.isEmpty() || parent == QLatin1String(".")) {
+            measured = QStringLiteral("/");
+            break;
+        }
+        measured = parent;
+    }
+    const bool targetThere = measured == target;
+
+    // Both commands prove that they ran: silence is no room.
+    const DeviceProof df = runProven(device.line().shell("df -k").word(measured).thenDone());
+    if (df.outcome == DeviceProof::Outcome::Unreachable) {
+        unreachable(device, df.reason);
+        return false;
+    }
+    const qint64 freeKilobytes = df.done() ? dfAvailableKilobytes(df.output) : -1;
+    QString unread = freeKilobytes < 0 ? df.output : QString();
+    qint64 replacedKilobytes = 0;
+    if (freeKilobytes >= 0 && targetThere) {
+        const DeviceProof du = runProven(device.line().shell("du -sk").word(target).thenDone());
+        if (du.outcome == DeviceProof::Outcome::Unreachable) {
+            unreachable(device, du.reason);
+            return false;
+        }
+        replacedKilobytes = du.done() ? duKilobytes(du.output) : -1;
+        if (replacedKilobytes < 0)
+            unread = du.output;
+    }
+    if (freeKilobytes < 0 || replacedKilobytes < 0) {
+        fail(QStringLiteral("Restore refused for ") + daddr
+                 + QStringLiteral(". The free space on the device could not be read. See log."),
+             daddr + QStringLiteral(": Error: Restore refused. Free space not read: ") + unread.trimmed());
+        return false;
+    }
+    const qint64 room = (freeKilobytes + replacedKilobytes) * 1024;
+    const qint64 needed = folderBytes(backupSet);
+    if (needed <= room)
+        return true;
+    const QLocale locale = QLocale::c();
+    const QString neededText = locale.formattedDataSize(needed, 1, QLocale::DataSizeTraditionalFormat);
+    const QString roomText = locale.formattedDataSize(room, 1, QLocale::DataSizeTraditionalFormat);
+    fail(QStringLiteral("Restore refused for ") + daddr
+             + QStringLiteral(": the backup does not fit.\nThe backup needs ") + neededText + QStringLiteral(", the device has ") + roomText
+             + QStringLiteral(" free (with the Kodi data it would replace). Nothing was changed."),
+         daddr + QStringLiteral(": Error: Restore refused. Backup %1 bytes, free %2 bytes").arg(needed).arg(room));
     return false;
 }
 

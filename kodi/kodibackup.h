@@ -28,6 +28,9 @@ private:
     // relocation file's value the target came from, if it did.
     bool restoreTargetAllowed(const TargetDevice& device, const QString& target, const QString* fileValue);
     bool makeKodiDataArea(const TargetDevice& device, const QString& root);
+    // Whether the backup fits where it goes: the volume's free space plus
+    // what the data it replaces takes. Says why not, with both figures.
+    bool restoreFits(const TargetDevice& device, const QString& target, const QString& backupSet);
     // After the restore question: the old data removed, the backup set pushed
     // in its place with its empty folders, the relocation file rewritten. A
     // failure has been shown and logged when this gives false.

@@ -80,9 +80,11 @@ void KodiCacheSettings::edit()
         }
         logfile(QStringLiteral("continue xml write"));
         logfile(QStringLiteral("backup advancedsettings.xml"));
+        const QString backupFile = deviceFile + QStringLiteral(".old");
+        if (!keepEarlierBackup(device, deviceFile, backupFile))
+            return;
         // Without the copy the user's own file would be lost by the push.
-        const DeviceProof backup = runProven(
-            device.line().shell("cp").word(deviceFile).word(deviceFile + QStringLiteral(".old")).thenDone());
+        const DeviceProof backup = runProven(device.line().shell("cp").word(deviceFile).word(backupFile).thenDone());
         if (!backup.done()) {
             logfile(backup.output.isEmpty() ? unreachableText(backup.reason) : backup.output);
             QString text = QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
@@ -118,4 +120,49 @@ void KodiCacheSettings::edit()
     logfile(QStringLiteral("============="));
     Prompt::critical(parent, QString(),
                      notPushedText(QStringLiteral("See log: error pushing xml from PC to device"), {deviceFile}));
+}
+
+bool KodiCacheSettings::keepEarlierBackup(const TargetDevice& device, const QString& deviceFile,
+                                          const QString& backupFile)
+{
+    QWidget* parent = m_context.dialogParent();
+    const QString notBackedUp =
+        QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
+    const DeviceCheck earlier = checkPathExists(device.line(), backupFile);
+    if (!earlier.answered()) {
+        reportUnreachable(parent, earlier.reason);
+        return false;
+    }
+    if (earlier.no())
+        return true;
+    const DeviceCheck same = runCheck(device.line().shell("cmp -s").word(deviceFile).word(backupFile).answerYesNo());
+    if (!same.answered()) {
+        reportUnreachable(parent, same.reason);
+        return false;
+    }
+    if (same.yes())
+        return true;
+
+    QString kept;
+    for (int n = 1; kept.isEmpty(); ++n) {
+        const QString candidate = backupFile + QLatin1Char('.') + QString::number(n);
+        const DeviceCheck taken = checkPathExists(device.line(), candidate);
+        if (!taken.answered()) {
+            reportUnreachable(parent, taken.reason);
+            return false;
+        }
+        if (taken.no())
+            kept = candidate;
+    }
+    const DeviceProof moved = runProven(device.line().shell("mv").word(backupFile).word(kept).thenDone());
+    if (!moved.done()) {
+        logfile(QStringLiteral("earlier backup not kept: ") + moved.reasonText());
+        QString text = notBackedUp;
+        if (moved.outcome == DeviceProof::Outcome::Unreachable)
+            text += QLatin1Char('\n') + unreachableText(moved.reason);
+        Prompt::critical(parent, QString(), text);
+        return false;
+    }
+    logfile(QStringLiteral("earlier backup kept as ") + kept);
+    return true;
 }

@@ -83,6 +83,7 @@ void reportDownload(ActionContext& context, const FileDownload& download)
         Prompt::critical(nullptr, QStringLiteral("File Error"), QStringLiteral("Failed to open file for writing at:\n") + path);
         return;
     case FileDownload::Outcome::NetworkError:
+    case FileDownload::Outcome::Incomplete:
     case FileDownload::Outcome::Pending:
         Prompt::critical(nullptr, QStringLiteral("Download Failed"),
                          QStringLiteral("Failed to download Kodi. See log\n") + download.errorString());
@@ -187,6 +188,7 @@ void KodiRelease::download()
     // The window outlives the transfer, which is its child.
     ActionContext* context = &m_context;
     auto* transfer = new FileDownload(QDir(folder).filePath(name), context->dialogParent());
+    transfer->requireZipArchive();
     QObject::connect(transfer, &FileDownload::finished, transfer, [context, transfer] { reportDownload(*context, *transfer); });
     transfer->start(context->network(), webRequest(QUrl(kodiApkUrl(WebAddresses::kodiMirror(), latest, architecture))));
 }

@@ -1,6 +1,7 @@
 #include "tools/appinstaller.h"
 
 #include "core/actioncontext.h"
+#include "core/adbanswers.h"
 #include "core/devices/devicehelpers.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -107,9 +108,10 @@ void AppInstaller::uninstall()
                                 .shell(keep ? FixedText("pm uninstall -k") : FixedText("pm uninstall"))
                                 .word(package);
     logfile(QStringLiteral("uninstall: ") + command.text());
-    const QString output = m_context.runLongJob(command, QStringLiteral("Uninstall APK"));
+    int exitCode = -1;
+    const QString output = m_context.runLongJob(command, QStringLiteral("Uninstall APK"), &exitCode);
 
-    if (output.contains(QLatin1String("Success"))) {
+    if (pmSucceeded(exitCode, output)) {
         Prompt::information(parent, QString(), QStringLiteral("Uninstalled"));
         logfile(package + QStringLiteral(" uninstalled"));
         m_context.showJobDone(QStringLiteral("Uninstall"), device, package);

@@ -33,6 +33,8 @@ const QString launcherPackage = QStringLiteral("com.spocky.projengmenu");
 const QString serviceComponent =
     QStringLiteral("com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService");
 // The build on which the flow is known to work (a Fire TV Stick 4K Max).
+// The launcher's name on the device, by which Android 9 lists its service.
+const QString launcherLabel = QStringLiteral("Projectivy Launcher");
 const QString testedBuild = QStringLiteral("RS8145.3070N");
 const QByteArray userAgent = QByteArrayLiteral("QtApp");
 
@@ -54,6 +56,8 @@ void offerInstall(ActionContext& context, const QString& path)
 void fetchApk(ActionContext& context, const QUrl& url, const QString& path)
 {
     auto* download = new FileDownload(path, context.dialogParent());
+    // The asset's name ends in ".apk".
+    download->requireZipArchive();
     QObject::connect(download, &FileDownload::finished, context.dialogParent(), [&context, download] {
         const QString path = download->targetPath();
         switch (download->outcome()) {
@@ -229,7 +233,7 @@ void LauncherService::setServiceEnabled(bool enable)
                          unreachableText(dumpsys.reason));
         return;
     }
-    if (accessibilityServiceActive(dumpsys.output, serviceComponent)) {
+    if (accessibilityServiceActive(dumpsys.output, serviceComponent, launcherLabel)) {
         Prompt::information(nullptr, QStringLiteral("Accessibility Status"), QStringLiteral("Service is active"));
         logfile(QStringLiteral("Projectivy service is active (bound or enabled)."));
     } else {

@@ -222,12 +222,13 @@ bool DeviceHelpers::installAPK(const TargetDevice& device, const QString& filena
     logfile(QStringLiteral("Installing ") + filename);
     const AdbLine command = device.line().arg("install -r").token(filename);
     QString output;
+    int exitCode = -1;
     if (command.isValid()) {
-        output = m_context.runLongJob(command, QStringLiteral("installing apk(s)"));
+        output = m_context.runLongJob(command, QStringLiteral("installing apk(s)"), &exitCode);
         logfile(command.text());
         logfile(output);
     }
-    if (installSucceeded(output)) {
+    if (pmSucceeded(exitCode, output)) {
         m_context.showJobDone(QStringLiteral("Install"), device, QFileInfo(filename).fileName());
         return true;
     }

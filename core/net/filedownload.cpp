@@ -1,6 +1,7 @@
 #include "core/net/filedownload.h"
 
 #include "core/net/weblimits.h"
+#include "core/net/zipcheck.h"
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>
@@ -59,8 +60,15 @@ void FileDownload::writeAvailable()
         return;
     m_stall.start();
     const QByteArray chunk = m_reply->readAll();
-    if (m_file.write(chunk) == chunk.size())
+    if (m_file.write(chunk) == chunk.size()) {
+        m_received += chunk.size();
+        if (m_zipRequired) {
+            m_tail += chunk;
+            if (m_tail.size() > zipTailBytes)
+                m_tail.remove(0, m_tail.size() - zipTailBytes);
+        }
         return;
+    }
     const QString error = QStringLiteral("Cannot write to ") + m_targetPath + QStringLiteral(": ") + m_file.errorString();
     QNetworkReply* reply = m_reply;
     reply->disconnect(this);
@@ -75,8 +83,26 @@ void FileDownload::replyFinished()
     writeAvailable();
     if (m_outcome != Outcome::Pending)
         return;
-    if (m_reply->error() != QNetworkReply::NoError) {
+    // A compressed body announces the length of what was sent, not of what
+    // Qt unpacked.
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool lengthCounts = announced.isValid() && (encoding.isEmpty() || encoding == "identity");
+    const bool closedEarly = m_reply->error() == QNetworkReply::RemoteHostClosedError;
+    const bool countShort = lengthCounts && announced.toLongLong() != m_received;
+    if (m_reply->error() != QNetworkReply::NoError && !(closedEarly && countShort)) {
         fail(Outcome::NetworkError, m_reply->errorString());
+        return;
+    }
+    if (countShort) {
+        fail(Outcome::Incomplete, QStringLiteral("The download is incomplete: %1 of %2 bytes arrived.")
+                                      .arg(m_received)
+                                      .arg(announced.toLongLong()));
+        return;
+    }
+    if (m_zipRequired && !isWholeZipArchive(m_tail, m_received)) {
+        fail(Outcome::Incomplete,
+             QStringLiteral("The download is incomplete: the %1 bytes that arrived are no whole APK.").arg(m_received));
         return;
     }
     if (!m_file.commit()) {

@@ -58,6 +58,18 @@ void WebQuery::replyFinished()
         conclude(Outcome::NetworkError, m_reply->errorString());
         return;
     }
+    // A server that closed early: a version cut short is no version.
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool lengthCounts = announced.isValid() && (encoding.isEmpty() || encoding == "identity");
+    if (lengthCounts && announced.toLongLong() != m_body.size()) {
+        const QString error = QStringLiteral("The reply is incomplete: %1 of %2 bytes arrived.")
+                                  .arg(m_body.size())
+                                  .arg(announced.toLongLong());
+        m_body.clear();
+        conclude(Outcome::NetworkError, error);
+        return;
+    }
     conclude(Outcome::Answered, QString());
 }
 

@@ -15,6 +15,9 @@ QString withoutAccessibilityService(const QString& current, const QString& compo
 // The read itself is proven by its caller: an empty answer is no list.
 bool isAccessibilityServiceList(const QString& text);
 
-// Whether "dumpsys accessibility" lists component after "Bound services:" or
-// after "Enabled services:".
-bool accessibilityServiceActive(const QString& dumpsys, const QString& component);
+// Whether "dumpsys accessibility" lists component. Android 10 and later name
+// it after "Bound services:" or "Enabled services:". Android 9 and older
+// print only "services:{Service[label=L, ...], ...}" with the bound ones,
+// each by its label: the app's name (appLabel), or the service's class name
+// for an app without one.
+bool accessibilityServiceActive(const QString& dumpsys, const QString& component, const QString& appLabel);

@@ -86,6 +86,34 @@ private slots:
         QCOMPARE(bed.window->env().readSettings().value("install").toString(), folder);
     }
 
+    // adb stages the APK in /data/local/tmp; when that is full the push
+    // fails, pm never runs, and a name with "Success" in it proves nothing.
+    void installOntoFullTemporaryFolderFails_data() { addShellProtocolRows(); }
+    void installOntoFullTemporaryFolderFails()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        Bed bed;
+        // A start option: it holds through the build.
+        QVERIFY(bed.device.setVolumeFree(QStringLiteral("/data/local/tmp"), 4096));
+        QVERIFY(openBed(bed, {}, protocol));
+        bed.window->env().writeSettings({{QStringLiteral("install"), QStringLiteral("/earlier/folder")}});
+        const QString apk = bed.home() + QStringLiteral("/downloads/Success Story.apk");
+        QVERIFY(writeHostFile(apk, EmulatedDevice::fakeApk(QStringLiteral("com.example.story"))
+                                       + QByteArray(256 * 1024, 'p')));
+
+        bed.prompt().queueFiles({apk});
+        bed.prompt().queueButton(Prompt::Yes);
+        bed.main().sideload_Button_clicked();
+
+        const QString log = bed.window->logLines().join('\n');
+        QVERIFY2(log.contains("No space left on device"), qPrintable(log));
+        QVERIFY(!bed.device.packages().contains("com.example.story"));
+        const QStringList texts = bed.prompt().texts();
+        QVERIFY2(texts.contains(apk + " install failed.\nSee log."), qPrintable(texts.join(" | ")));
+        QVERIFY2(!texts.contains("APK(s) installed.\nSee log for details."), qPrintable(texts.join(" | ")));
+        QCOMPARE(bed.window->env().readSettings().value("install").toString(), QString("/earlier/folder"));
+    }
+
     void uninstallWithAndWithoutKeepingData_data() { addShellProtocolRows(); }
     void uninstallWithAndWithoutKeepingData()
     {

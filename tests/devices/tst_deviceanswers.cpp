@@ -370,22 +370,37 @@ private slots:
 
     void installJudgement_data()
     {
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("success");
-        QTest::newRow("streamed install") << "Performing Streamed Install\nSuccess\n" << true;
-        QTest::newRow("legacy install") << "app.apk: 1 file pushed.\n\tpkg: /data/local/tmp/app.apk\nSuccess\n" << true;
+        QTest::newRow("streamed install") << 0 << "Performing Streamed Install\nSuccess\n" << true;
+        QTest::newRow("legacy install") << 0 << "app.apk: 1 file pushed.\n\tpkg: /data/local/tmp/app.apk\nSuccess\n"
+                                        << true;
+        QTest::newRow("shell v1 terminal line ends") << 0 << "\tpkg: /data/local/tmp/app.apk\r\nSuccess\r\n" << true;
+        QTest::newRow("uninstall") << 0 << "Success\n" << true;
         QTest::newRow("success and failure")
-            << "Success\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\n" << false;
-        QTest::newRow("failure only") << "Failure [INSTALL_FAILED_INVALID_APK]\n" << false;
-        QTest::newRow("no device") << "error: device offline\n" << false;
-        QTest::newRow("no output") << "" << false;
-        QTest::newRow("lower-case failure") << "Success\nfailure noted\n" << true;
+            << 0 << "Success\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\n" << false;
+        QTest::newRow("failure only") << 1 << "Failure [INSTALL_FAILED_INVALID_APK]\n" << false;
+        QTest::newRow("no device") << 1 << "error: device offline\n" << false;
+        QTest::newRow("no output") << 0 << "" << false;
+        QTest::newRow("adb did not run") << -1 << "Success\n" << false;
+        QTest::newRow("lower-case failure") << 0 << "Success\nfailure noted\n" << true;
+        QTest::newRow("a name holds the word, the push failed")
+            << 1
+            << "adb: error: failed to copy '/home/u/Success Story.apk' to '/data/local/tmp/Success Story.apk': "
+               "remote write failed: No space left on device\n/home/u/Success Story.apk: 0 files pushed, 0 skipped.\n"
+            << false;
+        QTest::newRow("a name holds the word, exit 0") << 0 << "Success Story.apk: 1 file pushed.\n" << false;
+        QTest::newRow("unknown package named so") << 0 << "Unknown package: com.example.Success\n" << false;
+        QTest::newRow("exit 0 is not enough without the line") << 0 << "Performing Streamed Install\n" << false;
+        QTest::newRow("success but adb failed") << 1 << "Success\n" << false;
     }
     void installJudgement()
     {
+        QFETCH(int, exitCode);
         QFETCH(QString, output);
         QFETCH(bool, success);
-        QCOMPARE(installSucceeded(output), success);
+        QCOMPARE(pmSucceeded(exitCode, output), success);
     }
 
     // adb 29's own answers (the emulated device gets them from it).

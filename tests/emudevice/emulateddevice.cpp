@@ -404,14 +404,17 @@ QString EmulatedDevice::prop(const QString& key) const
     return QString();
 }
 
-bool EmulatedDevice::addPackage(const QString& name, const QString& versionName, int versionCode, bool system)
+bool EmulatedDevice::addPackage(const QString& name, const QString& versionName, int versionCode, bool system,
+                                const QString& label)
 {
     removePackage(name);
-    const QByteArray line = QStringLiteral("%1|%2|%3|%4\n")
-                                .arg(name)
-                                .arg(versionCode)
-                                .arg(versionName, system ? QStringLiteral("system") : QStringLiteral("user"))
-                                .toUtf8();
+    QString text = QStringLiteral("%1|%2|%3|%4")
+                       .arg(name)
+                       .arg(versionCode)
+                       .arg(versionName, system ? QStringLiteral("system") : QStringLiteral("user"));
+    if (!label.isEmpty())
+        text += QLatin1Char('|') + label;
+    const QByteArray line = text.toUtf8() + '\n';
     return writeState(QStringLiteral("packages"), stateFile(QStringLiteral("packages")) + line);
 }
 
@@ -590,7 +593,9 @@ bool EmulatedDevice::setVolumeReadOnly(const QString& volume)
 bool EmulatedDevice::setVolumeFree(const QString& volume, qint64 bytes)
 {
     const QString path = volumePath(volume);
-    if (!path.startsWith(QLatin1String("/storage/")) || bytes < 0)
+    // adb's legacy install stages the APK in /data/local/tmp, which fills
+    // up on a small box as a volume does.
+    if (!(path.startsWith(QLatin1String("/storage/")) || path == QLatin1String("/data/local/tmp")) || bytes < 0)
         return fail(QStringLiteral("not a volume: %1").arg(volume));
     for (auto& limited : m_limitedVolumes) {
         if (limited.first == path) {

@@ -79,8 +79,11 @@ public:
     // State of the stubs.
     bool setProp(const QString& key, const QString& value);
     QString prop(const QString& key) const;
+    // label: the app's name as Android shows it (Android 9's dumpsys
+    // accessibility names a bound service by it); without one Android falls
+    // back to the service's class name.
     bool addPackage(const QString& name, const QString& versionName = QStringLiteral("1.0"), int versionCode = 1,
-                    bool system = false);
+                    bool system = false, const QString& label = QString());
     bool removePackage(const QString& name);
     QStringList packages() const;
     // What the next "pm install" answers ("Success", "Failure [...]"), and the
@@ -145,10 +148,11 @@ public:
     // A volume (internalStorage(), removableVolume() or "/sdcard") that
     // refuses every write: "Read-only file system".
     bool setVolumeReadOnly(const QString& volume);
-    // A volume that becomes a tmpfs with its content and only this much room
-    // left, so that a copy onto it stops halfway ("No space left on
-    // device"). While the device runs, hostPath() of paths in it leads into
-    // the device's own mounts; stop() writes the content back.
+    // A volume (or "/data/local/tmp", where adb stages an install) that
+    // becomes a tmpfs with its content and only this much room left, so
+    // that a copy onto it stops halfway ("No space left on device"). While
+    // the device runs, hostPath() of paths in it leads into the device's
+    // own mounts; stop() writes the content back.
     bool setVolumeFree(const QString& volume, qint64 bytes);
     // A device that stops in the middle of a push (it lost power, its cable
     // was pulled): once one push has written bytes bytes, the device program

@@ -54,6 +54,14 @@ void TestEmuDeviceStubs::stubCommands_data()
     QTest::newRow("dumpsys package version")
         << "dumpsys package org.xbmc.kodi | grep version"
         << "    versionCode=2011 minSdk=21 targetSdk=30\n    versionName=20.1\n";
+    // Android's du: whole numbers from 10 of a unit on, one decimal below.
+    const QString file150 = "awk 'BEGIN { while (n++ < 153600) printf \"x\" }' > /data/local/tmp/du150; ";
+    QTest::newRow("du -sh") << file150 + "du -sh /data/local/tmp/du150; rm /data/local/tmp/du150"
+                            << "152K\t/data/local/tmp/du150\n";
+    QTest::newRow("du -h, small") << "echo x > /data/local/tmp/du1; du -h /data/local/tmp/du1; rm /data/local/tmp/du1"
+                                  << "4.0K\t/data/local/tmp/du1\n";
+    QTest::newRow("du -sk") << file150 + "du -sk /data/local/tmp/du150; rm /data/local/tmp/du150"
+                            << "152\t/data/local/tmp/du150\n";
     QTest::newRow("settings get") << "settings get system screen_off_timeout" << "600000\n";
     QTest::newRow("settings get missing") << "settings get secure none" << "null\n";
     QTest::newRow("settings put") << "settings put global stay_on_while_plugged_in 3; settings get global stay_on_while_plugged_in" << "3\n";
@@ -150,8 +158,13 @@ void TestEmuDeviceStubs::dumpsys_data()
     QTest::newRow("accessibility, Android 11, unset")
         << 30 << false << "" << lists
         << "     Bound services:{}\n     Enabled services:{}\n     Binding services:{}\n     Crashed services:{}]\n" << "";
-    QTest::newRow("accessibility, Android 9") << 28 << false << projectivy << lists
-                                              << "           services:{" + bound + "}]\n" << "";
+    // Android 9 names the service by its label, the class name for an app
+    // without one, and has no requestA11yBtn yet.
+    QTest::newRow("accessibility, Android 9")
+        << 28 << false << projectivy << lists
+        << "           services:{Service[label=com.spocky.projengmenu.services.ProjectivyAccessibilityService, "
+           "feedbackType[FEEDBACK_GENERIC], capabilities=1, eventTypes=TYPES_ALL_MASK, notificationTimeout=0]}]\n"
+        << "";
 }
 
 void TestEmuDeviceStubs::dumpsys()

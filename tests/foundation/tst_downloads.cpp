@@ -4,8 +4,10 @@
 #include "core/net/weblimits.h"
 #include "core/net/webquery.h"
 #include "core/net/webrequest.h"
+#include "core/net/zipcheck.h"
 #include "localhttpserver.h"
 #include "smalldisk.h"
+#include "ziparchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,10 +23,13 @@ class DownloadsTest : public QObject
     Q_OBJECT
 
     // Runs one download to its end.
-    static FileDownload::Outcome fetch(const QString& url, const QString& target, QString* error = nullptr)
+    static FileDownload::Outcome fetch(const QString& url, const QString& target, QString* error = nullptr,
+                                       bool zip = false)
     {
         QNetworkAccessManager network;
         auto* download = new FileDownload(target);
+        if (zip)
+            download->requireZipArchive();
         QSignalSpy done(download, &FileDownload::finished);
         FileDownload::Outcome outcome = FileDownload::Outcome::Pending;
         QObject::connect(download, &FileDownload::finished, [&] {
@@ -109,17 +114,23 @@ private slots:
     {
         QTest::addColumn<int>("size"); // -1: never answers
         QTest::addColumn<int>("outcome");
-        QTest::newRow("at the bound") << 1024 << int(WebQuery::Outcome::Answered);
-        QTest::newRow("one byte more") << 1025 << int(WebQuery::Outcome::TooLarge);
-        QTest::newRow("20 MB") << 20 * 1024 * 1024 << int(WebQuery::Outcome::TooLarge);
-        QTest::newRow("never answers") << -1 << int(WebQuery::Outcome::TimedOut);
+        QTest::addColumn<int>("limitMs");
+        // The size cases must end by the size bound, however busy the
+        // machine: their time limit stands far off. The time-out case sets
+        // a short one.
+        const int far = 60000;
+        QTest::newRow("at the bound") << 1024 << int(WebQuery::Outcome::Answered) << far;
+        QTest::newRow("one byte more") << 1025 << int(WebQuery::Outcome::TooLarge) << far;
+        QTest::newRow("20 MB") << 20 * 1024 * 1024 << int(WebQuery::Outcome::TooLarge) << far;
+        QTest::newRow("never answers") << -1 << int(WebQuery::Outcome::TimedOut) << 800;
     }
     void queryBounds()
     {
         QFETCH(int, size);
         QFETCH(int, outcome);
+        QFETCH(int, limitMs);
         const WebLimits saved = webLimits();
-        setWebLimits({800, 800});
+        setWebLimits({limitMs, limitMs});
         LocalHttpServer web;
         QVERIFY(web.start());
         LocalHttpServer::Reply reply;
@@ -132,7 +143,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         query.start(&network);
-        const bool ended = finished.wait(10000);
+        const bool ended = finished.wait(limitMs + 10000);
         setWebLimits(saved);
         QVERIFY(ended);
         QCOMPARE(finished.size(), 1);
@@ -183,11 +194,14 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("bodyLimit"); // bytes sent before the connection drops, -1: all
         QTest::addColumn<bool>("olderFile");
+        QTest::addColumn<int>("outcome");
         const QByteArray apk = QByteArray("PK\3\4only a part").leftJustified(5000, 'x');
-        QTest::newRow("not found") << 404 << QByteArray("not here!") << -1 << false;
-        QTest::newRow("cut off halfway") << 200 << apk << 14 << false;
-        QTest::newRow("cut off, older file kept") << 200 << apk << 14 << true;
-        QTest::newRow("server error, older file kept") << 500 << QByteArray("oops") << -1 << true;
+        const int network = int(FileDownload::Outcome::NetworkError);
+        const int incomplete = int(FileDownload::Outcome::Incomplete);
+        QTest::newRow("not found") << 404 << QByteArray("not here!") << -1 << false << network;
+        QTest::newRow("cut off halfway") << 200 << apk << 14 << false << incomplete;
+        QTest::newRow("cut off, older file kept") << 200 << apk << 14 << true << incomplete;
+        QTest::newRow("server error, older file kept") << 500 << QByteArray("oops") << -1 << true << network;
     }
     void failedDownloadLeavesNoFile()
     {
@@ -195,6 +209,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, bodyLimit);
         QFETCH(bool, olderFile);
+        QFETCH(int, outcome);
         LocalHttpServer server;
         QVERIFY(server.start());
         LocalHttpServer::Reply reply;
@@ -211,12 +226,110 @@ private slots:
         }
 
         QString error;
-        QCOMPARE(fetch(server.url("/a.apk"), target, &error), FileDownload::Outcome::NetworkError);
+        QCOMPARE(int(fetch(server.url("/a.apk"), target, &error)), outcome);
 
         QVERIFY(!error.isEmpty());
         QCOMPARE(entries(folder.path()), olderFile ? QStringList{"a.apk"} : QStringList());
         if (olderFile)
             QCOMPARE(read(target), QByteArray("the older file"));
+    }
+
+    void wholeZipArchive_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("whole");
+        const QByteArray small = storedZip("AndroidManifest.xml", "<manifest/>");
+        // The directory lies beyond the last 64 KB that the check keeps.
+        const QByteArray large = storedZip("classes.dex", QByteArray(300 * 1024, 'd'));
+        const QByteArray commented = storedZip("a", "b", "signed by someone");
+        QTest::newRow("small") << small << true;
+        QTest::newRow("large") << large << true;
+        QTest::newRow("with a comment") << commented << true;
+        QTest::newRow("large, a tenth") << large.left(large.size() / 10) << false;
+        QTest::newRow("large, one byte short") << large.left(large.size() - 1) << false;
+        QTest::newRow("comment cut short") << commented.left(commented.size() - 3) << false;
+        QTest::newRow("bytes after the end") << small + "xyz" << false;
+        QTest::newRow("the end record alone, directory missing") << large.right(22) << false;
+        QTest::newRow("not a zip") << QByteArray(5000, 'x') << false;
+        QTest::newRow("only the local header") << QByteArray("PK\3\4only a part").leftJustified(5000, 'x') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void wholeZipArchive()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, whole);
+        QCOMPARE(isWholeZipArchive(file.right(zipTailBytes), file.size()), whole);
+    }
+
+    // A server that closes the connection early: with Content-Length the
+    // count comes up short; without, only the APK's own form tells. Either
+    // way the older file of that name stays, byte for byte.
+    void cutDownloadIsIncomplete_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("zip"); // the download asks for a whole zip archive
+        QTest::addColumn<int>("outcome");
+        const int saved = int(FileDownload::Outcome::Saved);
+        const int incomplete = int(FileDownload::Outcome::Incomplete);
+        QTest::newRow("Content-Length, 10 %") << true << 10 << true << incomplete;
+        QTest::newRow("Content-Length, 10 %, any file") << true << 10 << false << incomplete;
+        QTest::newRow("Content-Length, 99 %") << true << 99 << true << incomplete;
+        QTest::newRow("no Content-Length, 10 %") << false << 10 << true << incomplete;
+        QTest::newRow("no Content-Length, 99 %") << false << 99 << true << incomplete;
+        QTest::newRow("no Content-Length, whole") << false << 100 << true << saved;
+        QTest::newRow("Content-Length, whole") << true << 100 << true << saved;
+    }
+    void cutDownloadIsIncomplete()
+    {
+        QFETCH(bool, withLength);
+        QFETCH(int, percent);
+        QFETCH(bool, zip);
+        QFETCH(int, outcome);
+        const QByteArray apk = storedZip("classes.dex", QByteArray(2 * 1024 * 1024, 'd'));
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        LocalHttpServer::Reply reply;
+        reply.body = apk;
+        reply.withoutLength = !withLength;
+        if (percent < 100)
+            reply.bodyLimit = int(qint64(apk.size()) * percent / 100);
+        server.answer("/kodi.apk", reply);
+        QTemporaryDir folder;
+        const QString target = folder.filePath("kodi.apk");
+        const QByteArray older = storedZip("classes.dex", QByteArray(100 * 1024, 'o'));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(older) == older.size());
+        file.close();
+
+        QString error;
+        QCOMPARE(int(fetch(server.url("/kodi.apk"), target, &error, zip)), outcome);
+
+        QCOMPARE(entries(folder.path()), QStringList{"kodi.apk"});
+        if (outcome == int(FileDownload::Outcome::Saved)) {
+            QCOMPARE(read(target), apk);
+            return;
+        }
+        QVERIFY2(error.startsWith("The download is incomplete"), qPrintable(error));
+        QCOMPARE(read(target), older);
+    }
+
+    // The version file and release replies: a reply cut short is no answer.
+    void cutQueryIsNoAnswer()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        LocalHttpServer::Reply reply;
+        reply.body = "7.3DEZO\n";
+        reply.bodyLimit = 3;
+        server.answer("/v", reply);
+        QNetworkAccessManager network;
+        WebQuery query(webRequest(QUrl(server.url("/v"))), 1024);
+        QSignalSpy finished(&query, &WebQuery::finished);
+        query.start(&network);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(int(query.outcome()), int(WebQuery::Outcome::NetworkError));
+        QVERIFY(query.body().isEmpty());
     }
 
     void unwritableFolderIsAFileError()

@@ -61,6 +61,13 @@ class KodiBackupTest : public QObject {
             rule(bySerial, "shell touch ", "");
             rule(bySerial, "shell rm '/sdcard/[^ ]*/\\.morvane-probe-", ""); // the probes' clean-up
             rule(bySerial, "shell ls -ld /sdcard/$", "drwxrwx--x /sdcard/\n");
+            // Room for any restore: the folder above Kodi's package folder
+            // is there, with plenty free.
+            rule(bySerial, "shell test -e '[^']*/(Android/data|kodi_data)' ", existsAnswer(true));
+            rule(bySerial, "shell df -k ",
+                 "Filesystem 1K-blocks Used Available Use% Mounted on\n/dev/block/vold 31154688 2097152 29057536 7% "
+                 "/storage/1234-ABCD\nmorvane-done\n");
+            rule(bySerial, "shell du -sk ", "1024\t/storage/1234-ABCD/Android/data/org.xbmc.kodi\nmorvane-done\n");
             scenario().setDeviceRoot(deviceRoot());
         }
         // The answer of a "test -e" that answers either way.
@@ -427,6 +434,8 @@ private slots:
         stand.rule(bySerial, "shell ps -A; ps; echo morvane-done$", "morvane-done\n");
         stand.rule(bySerial, "shell rm -r ", "");
         stand.scriptExists(bySerial, volumeKodi, false);
+        // The room on the volume is measured where the data goes.
+        const QString dataFolder = QFileInfo(volumeKodi).path();
         stand.rule(bySerial, "shell mkdir -p .* && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "morvane-done\n");
         stand.rule(bySerial, "push ", "x/.: 2 files pushed, 0 skipped. 1.1 MB/s (14 bytes in 0.001s)\n");
         stand.rule(bySerial, "shell rm -f .* && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$", "morvane-done\n");
@@ -444,6 +453,10 @@ private slots:
             relocationRead(serial),
             shell(serial, {"ps", "-A;", "ps;", "echo", "morvane-done"}),
             shell(serial, {"getprop", "ro.build.version.sdk"}),
+            check(serial, volumeKodi),
+            check(serial, dataFolder),
+            shell(serial,
+                  {"df", "-k", "'" + dataFolder + "'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}),
             shell(serial, {"rm", "-r", "'" + volumeKodi + "'"}),
             check(serial, volumeKodi),
             shell(serial, {"mkdir", "-p", "'" + volumeKodi + "/files/.kodi'", "&&", "echo", "morvane-done", "||", "echo", "morvane-failed:$?"}),

@@ -359,6 +359,15 @@ private slots:
         QVERIFY(bed.start());
         const QString set = bed.dir.filePath("pc/set");
         QVERIFY(makeBackupSet(set));
+        if (cardFull) {
+            // Small files: their bytes fit in the room left, the blocks they
+            // take on the card do not, so only the push finds out.
+            QVERIFY(QDir(set).removeRecursively());
+            QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings version=\"9\"/>\n"));
+            QVERIFY(writeHostFile(set + "/addons/plugin.video.kept/addon.xml", "<addon/>\n"));
+            for (int i = 0; i < 60; ++i)
+                QVERIFY(writeHostFile(set + QString("/userdata/Thumbnails/%1.jpg").arg(i), QByteArray(200, 'j')));
+        }
         const QMap<QString, QByteArray> backupSet = hostTree(set);
 
         restore(bed, volume, set);
@@ -378,6 +387,57 @@ private slots:
         restore(bed, volume, set);
         QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
         QCOMPARE(hostTree(bed.device.hostPath(kodi)), backupSet);
+    }
+
+    // A backup larger than the room on the volume (its free space and the
+    // Kodi data it would replace) is refused before anything goes, with
+    // both figures; a device that does not answer the measure stops it too.
+    void restoreThatCannotFit_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<QString>("silent"); // the command that gets no answer, if any
+        QTest::newRow("shell v2") << EmulatedDevice::ShellProtocol::V2 << "";
+        QTest::newRow("shell v1") << EmulatedDevice::ShellProtocol::V1 << "";
+        QTest::newRow("df unanswered, shell v2") << EmulatedDevice::ShellProtocol::V2 << "df -k";
+        QTest::newRow("df unanswered, shell v1") << EmulatedDevice::ShellProtocol::V1 << "df -k";
+        QTest::newRow("du unanswered, shell v2") << EmulatedDevice::ShellProtocol::V2 << "du -sk";
+    }
+    void restoreThatCannotFit()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(QString, silent);
+        EmulatedKodiBed bed;
+        QVERIFY(buildAndroid9Box(bed, protocol));
+        const QString volume = EmulatedDevice::removableVolume();
+        const QString kodi = volume + "/Android/data/org.xbmc.kodi/files/.kodi";
+        QVERIFY(bed.device.writeFile(kodi + "/userdata/guisettings.xml", "<settings version=\"1\"/>\n"));
+        QVERIFY(bed.device.writeFile(kodi + "/userdata/Database/MyVideos121.db", QByteArray(20 * 1024, 'v')));
+        QVERIFY(bed.device.setVolumeFree(volume, 64 * 1024));
+        if (!silent.isEmpty())
+            bed.device.setStopDuringCommand(silent, 0);
+        QVERIFY(bed.start());
+        const QMap<QString, QByteArray> before = hostTree(bed.device.hostPath(kodi));
+        const QString set = bed.dir.filePath("pc/set");
+        QVERIFY(makeBackupSet(set));
+
+        restore(bed, volume, set);
+
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!bed.prompt->titles("question").contains("Restore"));
+        QVERIFY(bed.env->logLines().filter("Restore completed").isEmpty());
+        if (!silent.isEmpty()) {
+            QVERIFY2(shown.first().contains("The device cannot be reached"), qPrintable(shown.first()));
+            QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 5000);
+        } else {
+            QVERIFY2(QRegularExpression("^Restore refused for 127\\.0\\.0\\.1: the backup does not fit\\.\\n"
+                                        "The backup needs \\d+\\.\\d kB, the device has \\d+\\.\\d kB free "
+                                        "\\(with the Kodi data it would replace\\)\\. Nothing was changed\\.$")
+                         .match(shown.first())
+                         .hasMatch(),
+                     qPrintable(shown.first()));
+        }
+        QCOMPARE(hostTree(bed.device.hostPath(kodi)), before);
     }
 
     // A process list that does not come (the device went) is no "Kodi

@@ -182,6 +182,7 @@ private slots:
         scriptKodi(box);
         answerExists(box, dataFolder);
         answerExists(box, deviceFile, fileOnDevice);
+        answerExists(box, deviceFile + ".old", false); // no earlier backup to keep
         box.answer("cp " + box.word(deviceFile) + " " + box.word(deviceFile + ".old") + " && echo morvane-done || echo morvane-failed:$?",
                    backupOutput.isEmpty() ? "morvane-done\n" : backupOutput);
         box.bed.scenario().addRegex("^-s 192\\.168\\.1\\.50:5555 push ", pushOutput, pushExit);

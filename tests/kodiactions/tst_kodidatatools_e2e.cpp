@@ -84,6 +84,38 @@ private slots:
         QVERIFY(pushLeftovers(bed.device).isEmpty());
     }
 
+    // Write XML three times over the user's own file: each write keeps in
+    // .old what was there before it, an earlier .old that differs moves to
+    // a free name, and the user's original stays on the device throughout.
+    void cacheSettingsWrittenThreeTimesKeepTheUsersFile_data() { addShellProtocolRows(); }
+    void cacheSettingsWrittenThreeTimesKeepTheUsersFile()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, protocol));
+        const QByteArray own = "<advancedsettings><!-- the user's own --></advancedsettings>\n";
+        QVERIFY(bed.device.writeFile(cacheFile, own));
+        QVERIFY(bed.start());
+
+        QList<QByteArray> written;
+        for (const char* preset : {"cpreset1", "cpreset2", "cpreset3"}) {
+            const QByteArray before = bed.device.readFile(cacheFile);
+            bed.prompt->queueButton(Prompt::Yes);
+            writeCache(bed, preset);
+            QCOMPARE(shownTexts(*bed.prompt).last(), QString("advancedsettings.xml written"));
+            QCOMPARE(bed.device.readFile(cacheFile + ".old"), before);
+            written << bed.device.readFile(cacheFile);
+        }
+        QVERIFY(written.at(0) != written.at(1) && written.at(1) != written.at(2));
+        QCOMPARE(bed.device.readFile(cacheFile + ".old.1"), own);
+        QCOMPARE(bed.device.readFile(cacheFile + ".old.2"), written.at(0));
+        QCOMPARE(bed.device.readFile(cacheFile + ".old"), written.at(1));
+        QVERIFY(!bed.device.exists(cacheFile + ".old.3"));
+        const QStringList log = bed.env->logLines();
+        QVERIFY2(log.contains("earlier backup kept as " + cacheFile + ".old.1"), qPrintable(log.join('\n')));
+        QVERIFY(log.contains("earlier backup kept as " + cacheFile + ".old.2"));
+    }
+
     // A push that the device cut short leaves its temporary file in
     // userdata; the next push into that folder removes it.
     void leftoverOfACutPushGoesWithTheNextPush_data() { addShellProtocolRows(); }
@@ -149,6 +181,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bed.device.isRunning(), 5000);
         QCOMPARE(shownTexts(*bed.prompt), QStringList{"The device cannot be reached: no answer from the device"});
         QVERIFY(bed.prompt->ofKind("dialog").isEmpty());
+    }
+
+    // The size is du's own text as the device prints it: Android's du
+    // writes "152K", and so does the box, with no decimal du did not print.
+    void dataSizeIsDusOwnText_data() { addShellProtocolRows(); }
+    void dataSizeIsDusOwnText()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(startBed(bed, protocol));
+        QVERIFY(bed.device.writeFile(kodi + "/userdata/guisettings.xml", QByteArray(150 * 1024, 'g')));
+        QVERIFY(bed.start());
+        const QString folder = QStringLiteral("/sdcard/Android/data/org.xbmc.kodi");
+        const QString du = bed.adb->run({"-s", bed.device.serial(), "shell", "du", "-sh", folder}).text();
+        const QString printed = du.section(QLatin1Char('\t'), 0, 0).trimmed();
+        QVERIFY2(QRegularExpression("^[1-9][0-9]+K$").match(printed).hasMatch(), qPrintable(du));
+
+        bed.window->on_actionKodi_data_usage_triggered();
+
+        const QList<RecordingPrompt::Shown> shown = bed.prompt->ofKind("information");
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, "Kodi data size:  " + printed);
+        QCOMPARE(bed.window->statusLabel->text(), "Data size of Emu done: " + printed);
     }
 
     // "Thumnails deleted" only when the device said so: one that went away

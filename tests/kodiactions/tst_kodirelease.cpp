@@ -3,6 +3,7 @@
 #include "localhttpserver.h"
 #include "scopedweblimits.h"
 #include "stallmeter.h"
+#include "ziparchive.h"
 
 #include <QDialog>
 #include <QDir>
@@ -208,7 +209,13 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, served);
         QFETCH(QString, reason);
-        const ScopedWebLimits limits({1500, 1500});
+        // A short limit where the case is about it, a far one where it is
+        // about the size bound. A window that froze while it waited would
+        // stall for the whole short limit; the bound on stalls stands well
+        // below that and far above what a busy machine adds. The web server
+        // writes from its own thread, so a stall here is the program's.
+        const ScopedWebLimits limits(served == "hang" ? WebLimits{3000, 3000} : WebLimits{60000, 60000});
+        const double freezeMs = 2000;
         Bed bed;
         QVERIFY(bed.open());
         LocalHttpServer::Reply reply;
@@ -227,7 +234,7 @@ private slots:
         else
             bed.box.bed.window().on_actionDownload_Kodi_triggered();
 
-        QVERIFY2(stalls.longestMs() < 1000, qPrintable(QString::number(stalls.longestMs())));
+        QVERIFY2(stalls.longestMs() < freezeMs, qPrintable(QString::number(stalls.longestMs())));
         const RecordingPrompt::Shown shown = bed.box.bed.prompt().shown.last();
         const QString fetch = action == "check" ? "Failed to fetch latest Kodi version: " : "Failed to fetch Kodi version: ";
         QVERIFY2(shown.text.contains("\n" + fetch + reason), qPrintable(shown.text));
@@ -277,7 +284,7 @@ private slots:
         Bed bed;
         QVERIFY(bed.open());
         bed.release(R"({"tag_name": "21.0", "name": "v21.0-Omega"})");
-        const QByteArray apk = QByteArray(300 * 1024, 'k');
+        const QByteArray apk = storedZip("classes.dex", QByteArray(300 * 1024, 'k'));
         const QString path = option == "armV7aButton" ? "/releases/android/arm/kodi-21.0-Omega-armeabi-v7a.apk"
                                                       : "/releases/android/arm64-v8a/kodi-21.0-Omega-arm64-v8a.apk";
         if (served == "ok") {
@@ -331,6 +338,51 @@ private slots:
                                                                  + bed.folder + "/" + file),
                      qPrintable(bed.box.bed.logLines().join("\n")));
         QVERIFY(bed.box.bed.deviceCalls(bed.box.serial).contains(QStringList{"install", "-r", bed.folder + "/" + file}));
+    }
+
+    // The mirror sends a tenth of the APK and closes the connection, with
+    // and without Content-Length: no "Kodi downloaded.", no Install, and
+    // the complete APK of that name in the folder stays as it was.
+    void cutDownloadKeepsTheOlderApk_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::newRow("with Content-Length") << true;
+        QTest::newRow("without Content-Length") << false;
+    }
+    void cutDownloadKeepsTheOlderApk()
+    {
+        QFETCH(bool, withLength);
+        Bed bed;
+        QVERIFY(bed.open());
+        bed.release(R"({"tag_name": "21.0", "name": "21.0-Omega"})");
+        const QString file = "kodi-21.0-Omega-arm64-v8a.apk";
+        const QByteArray older = storedZip("classes.dex", QByteArray(200 * 1024, 'o'));
+        QVERIFY(QDir().mkpath(bed.folder));
+        QFile kept(bed.folder + "/" + file);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(older) == older.size());
+        kept.close();
+        LocalHttpServer::Reply cut;
+        cut.body = storedZip("classes.dex", QByteArray(1024 * 1024, 'n'));
+        cut.bodyLimit = cut.body.size() / 10;
+        cut.withoutLength = !withLength;
+        bed.web.answer("/releases/android/arm64-v8a/" + file, cut);
+        RecordingPrompt& prompt = bed.box.bed.prompt();
+        queueOption(prompt, "arm64V8aButton");
+        prompt.queueButton(Prompt::actionButton(0)); // Install, were it offered
+
+        bed.box.bed.window().on_actionDownload_Kodi_triggered();
+
+        const RecordingPrompt::Shown report = waitForBox(prompt, "Download Failed");
+        QVERIFY2(report.kind == "critical", qPrintable(prompt.texts().join(" | ")));
+        QVERIFY2(report.text.startsWith("Failed to download Kodi. See log\nThe download is incomplete"),
+                 qPrintable(report.text));
+        QVERIFY(!prompt.texts().contains("Kodi downloaded. See log for details"));
+        QCOMPARE(bed.files(), QStringList{file});
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), older);
+        QVERIFY(!bed.box.bed.logLines().join("\n").contains("downloaded successfully"));
+        for (const QStringList& call : bed.box.bed.deviceCalls(bed.box.serial))
+            QVERIFY2(!call.contains("install"), qPrintable(call.join(' ')));
     }
 
     // The release's title names the file and the mirror's address: one that

@@ -4,6 +4,7 @@
 #include "core/files/treetally.h"
 #include "core/kodi/kodicache.h"
 #include "core/kodi/kodidatasize.h"
+#include "core/kodi/restorespace.h"
 #include "core/kodi/kodilogtext.h"
 #include "core/kodi/kodimoveplan.h"
 #include "core/kodi/kodithumbnails.h"
@@ -305,6 +306,49 @@ private slots:
         QFETCH(QString, du);
         QFETCH(QString, size);
         QCOMPARE(QString("Kodi data size:  " + kodiDataSizeText(du)), QString("Kodi data size:  " + size));
+    }
+
+    void restoreRoom_data()
+    {
+        QTest::addColumn<QString>("df");
+        QTest::addColumn<qint64>("available");
+        QTest::newRow("toybox") << "Filesystem     1K-blocks    Used Available Use% Mounted on\n"
+                                   "/dev/fuse       25671908 9122352  16549556  36% /storage/emulated\n"
+                                << qint64(16549556);
+        QTest::newRow("busybox, name wrapped")
+            << "Filesystem           1K-blocks      Used Available Use% Mounted on\n"
+               "/dev/block/vold/public:179,65\n"
+               "                       31154688   2097152  29057536   7% /mnt/media_rw/1A2B\n"
+            << qint64(29057536);
+        QTest::newRow("shell v1 line ends")
+            << "Filesystem 1K-blocks Used Available Use% Mounted on\r\ntmpfs 128 64 64 50% /x\r\n" << qint64(64);
+        QTest::newRow("missing path") << "df: /nowhere: No such file or directory\n" << qint64(-1);
+        QTest::newRow("header only") << "Filesystem 1K-blocks Used Available Use% Mounted on\n" << qint64(-1);
+        QTest::newRow("not a number") << "Filesystem 1K-blocks Used Available Use% Mounted on\nx 1 2 lots 3% /y\n"
+                                      << qint64(-1);
+    }
+    void restoreRoom()
+    {
+        QFETCH(QString, df);
+        QFETCH(qint64, available);
+        QCOMPARE(dfAvailableKilobytes(df), available);
+    }
+
+    void replacedData_data()
+    {
+        QTest::addColumn<QString>("du");
+        QTest::addColumn<qint64>("kilobytes");
+        QTest::newRow("folder") << "1520\t/sdcard/Android/data/org.xbmc.kodi\n" << qint64(1520);
+        QTest::newRow("v1 line end") << "8\t/x\r\n" << qint64(8);
+        QTest::newRow("human size is no count") << "1.5M\t/x\n" << qint64(-1);
+        QTest::newRow("error") << "du: /x: No such file or directory\n" << qint64(-1);
+        QTest::newRow("silence") << "" << qint64(-1);
+    }
+    void replacedData()
+    {
+        QFETCH(QString, du);
+        QFETCH(qint64, kilobytes);
+        QCOMPARE(duKilobytes(du), kilobytes);
     }
 
     void thumbnailCommands()

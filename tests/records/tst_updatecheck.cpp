@@ -77,6 +77,8 @@ std::function<int(QDialog*)> readOffer(OfferSeen& seen, const char* close = "noB
 // page ("20 MB").
 void serveVersion(LocalHttpServer& server, const QString& served)
 {
+    // (The server writes from its own thread: a stall measured in the
+    // window is the program's.)
     LocalHttpServer::Reply reply;
     if (served == QLatin1String("hang"))
         reply.hang = true;
@@ -84,6 +86,16 @@ void serveVersion(LocalHttpServer& server, const QString& served)
         reply.body = QByteArray("<p>7.3</p>\n").repeated(20 * 1024 * 1024 / 11);
     server.answer(QStringLiteral("/version.txt"), reply);
 }
+
+// The time limits of a case: a short one where the case is about the time
+// limit, one far off where it is about the size bound. A window that froze
+// while it waited would stall for the whole short limit; freezeMs stands
+// well below that and far above what a busy machine adds.
+WebLimits limitsFor(const QString& served)
+{
+    return served == QLatin1String("hang") ? WebLimits{3000, 3000} : WebLimits{60000, 60000};
+}
+constexpr double freezeMs = 2000;
 
 } // namespace
 
@@ -206,7 +218,7 @@ void UpdateCheckTest::startCheckWithinBounds()
 {
     QFETCH(QString, served);
     QFETCH(QString, logged);
-    const ScopedWebLimits limits({1500, 1500});
+    const ScopedWebLimits limits(limitsFor(served));
     WindowBed bed;
     bed.env().writeSettings({{"checkversion", true}});
     LocalHttpServer server;
@@ -222,12 +234,12 @@ void UpdateCheckTest::startCheckWithinBounds()
         const QStringList log = bed.logLines();
         return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.startsWith(logged); });
     };
-    QVERIFY2(QTest::qWaitFor(loggedLine, 10000), qPrintable(bed.logLines().join("\n")));
+    QVERIFY2(QTest::qWaitFor(loggedLine, 30000), qPrintable(bed.logLines().join("\n")));
     // Not given up before its limit (coarse timers may fire 5 % early).
     if (served == QLatin1String("hang"))
-        QVERIFY2(clock.elapsed() >= 1425, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
-    QVERIFY2(stalls.longestMs() < 1000, qPrintable(QString::number(stalls.longestMs())));
+    QVERIFY2(stalls.longestMs() < freezeMs, qPrintable(QString::number(stalls.longestMs())));
     QVERIFY(bed.prompt().shown.isEmpty());
 }
 
@@ -396,7 +408,7 @@ void UpdateCheckTest::preferencesCheck_data()
     QTest::newRow("20 MB") << -1 << QByteArray("20 MB") << "critical" << "Update"
                            << "Update check: no valid version information (The reply is larger than 1024 bytes)";
     QTest::newRow("never answers") << -1 << QByteArray("hang") << "critical" << "Network error"
-                                   << "The request timed out: no complete answer within 1.5 seconds";
+                                   << "The request timed out: no complete answer within 3 seconds";
     QTest::newRow("http error") << 404 << QByteArray() << "critical" << "Network error" << QString();
 }
 
@@ -408,7 +420,7 @@ void UpdateCheckTest::preferencesCheck()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
-    const ScopedWebLimits limits({1500, 1500});
+    const ScopedWebLimits limits(limitsFor(QString::fromLatin1(body)));
     WindowBed bed;
     MainWindow& window = bed.open();
     LocalHttpServer server;
@@ -431,7 +443,7 @@ void UpdateCheckTest::preferencesCheck()
         // One check at a time: a second click while it runs starts nothing.
         waitingShown = !check->isEnabled();
         check->click();
-        answered = QTest::qWaitFor([&] { return bed.prompt().shown.size() > before; }, 10000);
+        answered = QTest::qWaitFor([&] { return bed.prompt().shown.size() > before; }, 30000);
         longestStall = stalls.longestMs();
         return int(QDialog::Rejected);
     });
@@ -440,7 +452,7 @@ void UpdateCheckTest::preferencesCheck()
 
     QVERIFY(answered);
     QVERIFY(waitingShown);
-    QVERIFY2(longestStall < 1000, qPrintable(QString::number(longestStall)));
+    QVERIFY2(longestStall < freezeMs, qPrintable(QString::number(longestStall)));
     QCOMPARE(server.requestedPaths(), QStringList{"/version.txt"});
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
     const RecordingPrompt::Shown last = bed.prompt().shown.last();

@@ -1,5 +1,7 @@
 #include "localhttpserver.h"
 
+#include <QMutexLocker>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
@@ -45,30 +47,89 @@ QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
     return QByteArray();
 }
 
+// Lives on the server's thread with the listening socket and every
+// connection; the answers and the record are the server's, under its lock.
+class HttpServerWorker : public QObject
+{
+public:
+    explicit HttpServerWorker(LocalHttpServer* server)
+        : m_server(server)
+    {
+    }
+
+    quint16 listen()
+    {
+        m_listener = new QTcpServer(this);
+        connect(m_listener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return m_listener->listen(QHostAddress::LocalHost, 0) ? m_listener->serverPort() : 0;
+    }
+
+    int openConnections() const
+    {
+        int open = 0;
+        for (const QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                ++open;
+        }
+        return open;
+    }
+
+    void closeAll() { qDeleteAll(children()); }
+
+private:
+    void served(const QString& target)
+    {
+        LocalHttpServer* server = m_server;
+        QMetaObject::invokeMethod(
+            server, [server, target] { emit server->requestServed(target); }, Qt::QueuedConnection);
+    }
+    void serve(QTcpSocket* socket);
+
+    LocalHttpServer* m_server;
+    QTcpServer* m_listener = nullptr;
+};
+
 LocalHttpServer::LocalHttpServer(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+    m_thread.setObjectName(QStringLiteral("LocalHttpServer"));
+    m_worker = new HttpServerWorker(this);
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    HttpServerWorker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->closeAll(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
 }
 
 bool LocalHttpServer::start()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    HttpServerWorker* worker = m_worker;
+    quint16 port = 0;
+    QMetaObject::invokeMethod(worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
+    m_port = port;
+    return port != 0;
 }
 
 QString LocalHttpServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
 void LocalHttpServer::answer(const QString& path, const Reply& reply)
 {
+    QMutexLocker lock(&m_mutex);
     m_replies.insert(path, reply);
 }
 
@@ -89,24 +150,36 @@ void LocalHttpServer::redirect(const QString& path, const QString& target, int s
 
 int LocalHttpServer::openConnections() const
 {
+    HttpServerWorker* worker = m_worker;
     int open = 0;
-    for (const QTcpSocket* socket : findChildren<QTcpSocket*>()) {
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            ++open;
-    }
+    QMetaObject::invokeMethod(
+        worker, [worker, &open] { open = worker->openConnections(); }, Qt::BlockingQueuedConnection);
     return open;
+}
+
+QList<LocalHttpServer::Request> LocalHttpServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
 }
 
 QStringList LocalHttpServer::requestedPaths() const
 {
     QStringList paths;
-    for (const Request& r : m_requests)
+    for (const Request& r : requests())
         paths << r.target;
     return paths;
 }
 
+void LocalHttpServer::keep(const Request& request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.append(request);
+}
+
 LocalHttpServer::Reply LocalHttpServer::replyFor(const QString& target) const
 {
+    QMutexLocker lock(&m_mutex);
     if (m_replies.contains(target))
         return m_replies.value(target);
     const QString path = target.left(target.indexOf(QLatin1Char('?')));
@@ -118,7 +191,7 @@ LocalHttpServer::Reply LocalHttpServer::replyFor(const QString& target) const
     return missing;
 }
 
-void LocalHttpServer::serve(QTcpSocket* socket)
+void HttpServerWorker::serve(QTcpSocket* socket)
 {
     // Connections stay open between requests, as with any HTTP/1.1 server:
     // Qt's client resends a request when a server closes the connection it
@@ -134,7 +207,7 @@ void LocalHttpServer::serve(QTcpSocket* socket)
             break;
         const QList<QByteArray> lines = buffer.left(end).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        Request request;
+        LocalHttpServer::Request request;
         request.method = first.value(0);
         request.target = QString::fromUtf8(first.value(1));
         for (const QByteArray& line : lines.mid(1)) {
@@ -152,11 +225,11 @@ void LocalHttpServer::serve(QTcpSocket* socket)
         if (raw == socket->property("last").toByteArray())
             continue;
         socket->setProperty("last", raw);
-        m_requests.append(request);
+        m_server->keep(request);
 
-        const Reply reply = replyFor(request.target);
+        const LocalHttpServer::Reply reply = m_server->replyFor(request.target);
         if (reply.hang) {
-            emit requestServed(request.target);
+            served(request.target);
             socket->setProperty("cut", true);
             return;
         }
@@ -169,12 +242,14 @@ void LocalHttpServer::serve(QTcpSocket* socket)
         if (!typed)
             head += "Content-Type: text/plain\r\n";
         const bool cut = reply.bodyLimit >= 0 && reply.bodyLimit < reply.body.size();
-        const bool close = cut || request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        const bool close = cut || reply.withoutLength
+                           || request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
+        if (!reply.withoutLength)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (close)
             head += "Connection: close\r\n";
         socket->write(head + "\r\n" + (cut ? reply.body.left(reply.bodyLimit) : reply.body));
-        emit requestServed(request.target);
+        served(request.target);
         if (close) {
             socket->setProperty("cut", true);
             if (!(cut && reply.holdOpen))

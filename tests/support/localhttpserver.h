@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QStringList>
-#include <QTcpServer>
+#include <QThread>
 
-class QTcpSocket;
+class HttpServerWorker;
 
 // An HTTP/1.1 server on 127.0.0.1 for the program's web requests (the update
 // check, the Kodi and launcher downloads). Each path has an answer of its
@@ -18,6 +19,10 @@ class QTcpSocket;
 // its connection). A request that arrives twice in a row, byte for byte, on
 // one connection is answered and kept once: on a busy machine Qt's client
 // sometimes writes a request twice and reads one answer.
+//
+// The server runs on a thread of its own, so that writing a large answer
+// never holds the thread of the program under test: a stall a test
+// measures there is the program's own.
 //
 //   LocalHttpServer web;
 //   QVERIFY(web.start());
@@ -44,6 +49,9 @@ public:
         // with holdOpen, stays open and silent until the server goes).
         int bodyLimit = -1;
         bool holdOpen = false;
+        // No Content-Length: the body ends where the server closes the
+        // connection, and a client cannot tell a cut body from a whole one.
+        bool withoutLength = false;
         // The request is kept and never answered: the connection stays open
         // and silent until the client closes it or the server goes.
         bool hang = false;
@@ -59,6 +67,7 @@ public:
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
 
     bool start();
     // "http://127.0.0.1:PORT" + path.
@@ -71,7 +80,7 @@ public:
     // A redirect to target: a path of this server or a whole URL.
     void redirect(const QString& path, const QString& target, int status = 302);
 
-    QList<Request> requests() const { return m_requests; }
+    QList<Request> requests() const;
     // Connections the clients have opened and not closed yet.
     int openConnections() const;
     QStringList requestedPaths() const;
@@ -80,10 +89,14 @@ signals:
     void requestServed(const QString& target);
 
 private:
-    void serve(QTcpSocket* socket);
+    friend class HttpServerWorker;
     Reply replyFor(const QString& target) const;
+    void keep(const Request& request);
 
-    QTcpServer m_server;
+    QThread m_thread;
+    HttpServerWorker* m_worker = nullptr;
+    quint16 m_port = 0;
+    mutable QMutex m_mutex; // guards the answers and the requests
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;
 };

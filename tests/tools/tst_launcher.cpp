@@ -1,6 +1,7 @@
 #include "localhttpserver.h"
 #include "scopedweblimits.h"
 #include "windowbed.h"
+#include "ziparchive.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -281,7 +282,7 @@ private slots:
         Web web;
         QVERIFY(web.start(bed));
         web.release("launcher-4.66.apk");
-        web.server.answer("/files/launcher.apk", 200, "PK\3\4 launcher bytes");
+        web.server.answer("/files/launcher.apk", 200, storedZip("classes.dex", "launcher bytes"));
         bed.prompt().queueDialog(choose("Download APK"));
         bed.prompt().queueButton(Prompt::actionButton(0));
 
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(offer.defaultButton, int(Prompt::Ok)); // Enter keeps the file without installing it
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("PK\3\4 launcher bytes"));
+        QCOMPARE(file.readAll(), storedZip("classes.dex", "launcher bytes"));
         QCOMPARE(web.agents(), (QStringList{web.api + " QtApp", "/latest/download QtApp", "/files/launcher.apk QtApp"}));
         QVERIFY(bed.logLines().contains("Download complete, saved to: " + path));
         QTRY_COMPARE(bed.deviceCalls("192.168.1.50:5555").last(), (QStringList{"install", "-r", path}));
@@ -311,7 +312,7 @@ private slots:
         Web web;
         QVERIFY(web.start(bed));
         web.release("launcher-4.66.apk");
-        web.server.answer("/files/launcher.apk", 200, "PK\3\4 launcher bytes");
+        web.server.answer("/files/launcher.apk", 200, storedZip("classes.dex", "launcher bytes"));
         bed.prompt().queueDialog(choose("Download APK"));
         bed.prompt().queueButton(Prompt::Ok);
 
@@ -327,7 +328,9 @@ private slots:
     {
         QTest::addColumn<int>("apiStatus");
         QTest::addColumn<QByteArray>("apiBody"); // "RELEASE:name" for a release with that asset
-        QTest::addColumn<int>("fileStatus"); // 0: 200, but the body stops halfway
+        // 0: 200, but the body stops halfway; -1: it stops sending; -2: a
+        // tenth, then the connection closes, with no Content-Length
+        QTest::addColumn<int>("fileStatus");
         QTest::addColumn<QString>("box");
         QTest::newRow("release query fails") << 500 << QByteArray("{}") << 200 << "critical:API Error:";
         QTest::newRow("not json") << 200 << QByteArray("<html>rate limited</html>") << 200
@@ -341,7 +344,9 @@ private slots:
         QTest::newRow("download not found") << 200 << QByteArray("RELEASE:launcher.apk") << 404
                                             << "critical:Download Failed:";
         QTest::newRow("download stops halfway") << 200 << QByteArray("RELEASE:launcher.apk") << 0
-                                                << "critical:Download Failed:";
+                                                << "critical:Download Failed:The download is incomplete";
+        QTest::newRow("download cut, no length") << 200 << QByteArray("RELEASE:launcher.apk") << -2
+                                                 << "critical:Download Failed:The download is incomplete";
         QTest::newRow("release query never answers") << 200 << QByteArray("HANG") << 200
                                                      << "critical:API Error:The request timed out";
         QTest::newRow("release query of 20 MB") << 200 << QByteArray("HUGE") << 200
@@ -355,7 +360,8 @@ private slots:
         QFETCH(QByteArray, apiBody);
         QFETCH(int, fileStatus);
         QFETCH(QString, box);
-        const ScopedWebLimits limits({1500, 1500});
+        // A case about size keeps its time limits far off.
+        const ScopedWebLimits limits(apiBody == "HUGE" ? WebLimits{60000, 60000} : WebLimits{1500, 1500});
         Bed bed;
         bed.openWithBox();
         Web web;
@@ -370,9 +376,10 @@ private slots:
             web.server.answer(web.api, api);
         LocalHttpServer::Reply file;
         file.status = fileStatus <= 0 ? 200 : fileStatus;
-        file.body = QByteArray(100000, 'x');
-        file.bodyLimit = fileStatus <= 0 ? 5000 : -1;
-        file.holdOpen = fileStatus < 0;
+        file.body = storedZip("classes.dex", QByteArray(100000, 'x'));
+        file.bodyLimit = fileStatus <= 0 ? 10000 : -1;
+        file.holdOpen = fileStatus == -1;
+        file.withoutLength = fileStatus == -2;
         web.server.answer("/files/launcher.apk", file);
         bed.prompt().queueDialog(choose("Download APK"));
 

@@ -252,13 +252,31 @@ private slots:
         QTest::newRow("dots are literal") << "Enabled services:{{com.spocky.projengmenu/comXspocky}}" << false;
         QTest::newRow("component before the words") << p + "\nEnabled services:{}" << false;
         QTest::newRow("no service") << "Can't find service: accessibility\n" << false;
+        const QString android9 = "ACCESSIBILITY MANAGER (dumpsys accessibility)\n\nUser state[attributes:{id=0, "
+                                 "currentUser=true, touchExplorationEnabled=false}\n           services:{%1}]\n";
+        const QString entry = "Service[label=%1, feedbackType[FEEDBACK_GENERIC], capabilities=1, "
+                              "eventTypes=TYPES_ALL_MASK, notificationTimeout=0]";
+        QTest::newRow("Android 9, by the app's name") << android9.arg(entry.arg("Projectivy Launcher")) << true;
+        QTest::newRow("Android 9, by the class name")
+            << android9.arg(entry.arg("com.spocky.projengmenu.services.ProjectivyAccessibilityService")) << true;
+        QTest::newRow("Android 9, second of two")
+            << android9.arg(entry.arg("TalkBack") + ", \n                     " + entry.arg("Projectivy Launcher"))
+            << true;
+        QTest::newRow("Android 9, another service") << android9.arg(entry.arg("TalkBack")) << false;
+        QTest::newRow("Android 9, none bound") << android9.arg("") << false;
+        QTest::newRow("Android 9, a longer name") << android9.arg(entry.arg("Projectivy Launcher Pro")) << false;
+        QTest::newRow("Android 11, the label alone is no proof")
+            << "     Bound services:{}\n     Enabled services:{}\n     Crashed services:{Service[label=Projectivy "
+               "Launcher]}]\n"
+            << false;
     }
     void serviceActive()
     {
         QFETCH(QString, dumpsys);
         QFETCH(bool, active);
         QCOMPARE(accessibilityServiceActive(
-                     dumpsys, "com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService"),
+                     dumpsys, "com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService",
+                     "Projectivy Launcher"),
                  active);
     }
 

@@ -493,14 +493,26 @@ private slots:
         QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
     }
 
+    // Android 9 lists a bound service by its label only; Android 11 by its
+    // component, bound and enabled.
+    void launcherServiceIsEnabledAndDisabled_data()
+    {
+        QTest::addColumn<int>("sdk");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Android 9") << 28 << "Projectivy Launcher";
+        QTest::newRow("Android 9, app without a label") << 28 << "";
+        QTest::newRow("Android 11") << 30 << "Projectivy Launcher";
+    }
     void launcherServiceIsEnabledAndDisabled()
     {
+        QFETCH(int, sdk);
+        QFETCH(QString, label);
         const QString component =
             "com.spocky.projengmenu/com.spocky.projengmenu.services.ProjectivyAccessibilityService";
         Bed bed;
         QVERIFY(openBed(bed));
-        QVERIFY(bed.device.setSdk(30));
-        QVERIFY(bed.device.addPackage("com.spocky.projengmenu", "4.66", 466));
+        QVERIFY(bed.device.setSdk(sdk));
+        QVERIFY(bed.device.addPackage("com.spocky.projengmenu", "4.66", 466, false, label));
         const auto choose = [](const QString& choice) {
             return [choice](QDialog* dialog) {
                 for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
