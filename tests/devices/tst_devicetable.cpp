@@ -1,9 +1,11 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
+#include "runnertimings.h"
 #include "secondconnection.h"
 #include "testenv.h"
 #include "windowbed.h"
 
+#include "core/adbline.h"
 #include "devices/devicetable.h"
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -193,6 +195,44 @@ private slots:
             QCOMPARE(shown.kind, QString("critical"));
             QCOMPARE(shown.title, QString());
         }
+    }
+
+    // Tab leaves the table as it leaves any other widget and never moves
+    // the selection: the next shortcut acts on the device clicked.
+    void tabLeavesTheTableWithTheSelectionKept_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabLeavesTheTableWithTheSelectionKept()
+    {
+        QFETCH(int, key);
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addConnectedDevice("Alpha", "10.0.0.1"));
+        QVERIFY(bed.addConnectedDevice("Beta", "10.0.0.2"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTableWidget* table = w.deviceTable;
+        const int alpha = rowOf(table, "Alpha");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualItemRect(table->item(alpha, 0)).center());
+        QCOMPARE(bed.selectedDescription(), QString("Alpha"));
+        QVERIFY(table->hasFocus());
+
+        QTest::keyClick(table, Qt::Key(key));
+
+        QVERIFY2(!table->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                   : "no focus");
+        QCOMPARE(table->currentRow(), rowOf(table, "Alpha"));
+        QCOMPARE(bed.selectedDescription(), QString("Alpha"));
+        const int callsBefore = bed.calls().size();
+        QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier); // Backup
+        QVERIFY(bed.calls().size() > callsBefore);
+        QVERIFY(!bed.deviceCalls("10.0.0.1:5555").isEmpty());
+        QVERIFY(bed.deviceCalls("10.0.0.2:5555").isEmpty());
     }
 
     // The table re-sorts when a Status cell changes: the connect must mark,
