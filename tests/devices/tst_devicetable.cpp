@@ -275,6 +275,12 @@ private slots:
     // reload still shows the new state.
     void connectEndsWhileReloadAsksAboutUsb()
     {
+        // The case is about order, not about the bound of a list: the
+        // reload's list waits out the whole connect, which on a busy machine
+        // takes longer than the program's bound.
+        RunnerTimings patient = runnerTimings();
+        patient.serverAnswer = 600000;
+        const ScopedRunnerTimings timings(patient);
         WindowBed bed;
         // The first two lists (the Stick's row added, the reload) wait at
         // the gate; the connect's own list answers at once.
