@@ -207,10 +207,28 @@ void DeviceConnections::deleteSelected()
     logfile(description + QStringLiteral(" is deleted"));
 }
 
+namespace {
+
+QString resetQuestion(const QStringList& jobs, bool adbAtWork)
+{
+    QString text = QStringLiteral("Disconnect all IPs?");
+    if (!jobs.isEmpty())
+        text += QStringLiteral("\n\nStill running: ") + jobs.join(QStringLiteral(", "))
+                + QStringLiteral(".\nStopping adb now cuts it off.");
+    else if (adbAtWork)
+        text += QStringLiteral("\n\nAnother action is still waiting for adb.\nStopping adb now cuts it off.");
+    return text;
+}
+
+} // namespace
+
 void DeviceConnections::resetServer()
 {
-    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Disconnect"), QStringLiteral("Disconnect all IPs?"),
-                         Prompt::Ok | Prompt::Cancel)
+    // Stopping the server ends every adb command that runs: Enter keeps
+    // them, and the question names what would be cut off.
+    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Disconnect"),
+                                    resetQuestion(m_context.runningJobs(), eventWaitsInProgress() > 0),
+                                    Prompt::Ok | Prompt::Cancel)
         != Prompt::Ok)
         return;
     const quint64 ticket = takeStateTicket();

@@ -325,6 +325,11 @@ QString MainWindow::runLongJob(const AdbLine& line, const QString& jobName, int*
     return runWithProgress(line.text(), jobName, exitCode);
 }
 
+QStringList MainWindow::runningJobs() const
+{
+    return runningLabels;
+}
+
 void MainWindow::showJobEnding(const QString& text)
 {
     statusLabel->setText(text);

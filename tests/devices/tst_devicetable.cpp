@@ -314,6 +314,48 @@ private slots:
         QVERIFY(bed.logLines().contains("Device: Box"));
     }
 
+    // Enter on the reset question keeps the adb server: while a long job
+    // runs, the question names it, and Enter cuts nothing off.
+    void resetByEnterWhileAJobRuns()
+    {
+        WindowBed bed;
+        bed.scenario().addRegex("^-s 10\\.0\\.0\\.1:5555 shell cp ", "").gate(bed.env().gatePath("job"));
+        bed.scenario().addExact({"kill-server"}, "");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "10.0.0.1"));
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (bed.callsStartingWith("-s").isEmpty())
+                return;
+            watch.stop();
+            bed.prompt().queueButton(RecordingPrompt::enterKey);
+            bed.button("killServerButton", "kodiPage")->click();
+            bed.env().openGate("job");
+        });
+        watch.start(10);
+
+        w.runLongJob(AdbLine(QStringLiteral("null -s 10.0.0.1:5555")).shell("cp").word("/sdcard/a").word("/sdcard/b"),
+                     QStringLiteral("Backup"));
+
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        const RecordingPrompt::Shown question = bed.prompt().shown.first();
+        QCOMPARE(question.title, QString("Disconnect"));
+        QCOMPARE(question.text, QString("Disconnect all IPs?\n\nStill running: Backup.\nStopping adb now cuts it off."));
+        QCOMPARE(question.buttons, int(Prompt::Ok | Prompt::Cancel));
+        QCOMPARE(question.defaultButton, int(Prompt::Cancel));
+        QVERIFY(bed.callsStartingWith("kill-server").isEmpty());
+        QCOMPARE(bed.status("Box"), QString("Connected"));
+
+        // Nothing runs any more: the plain question, Enter still keeps the server.
+        bed.prompt().clear();
+        bed.prompt().queueButton(RecordingPrompt::enterKey);
+        bed.button("killServerButton", "kodiPage")->click();
+        QCOMPARE(bed.prompt().texts(), QStringList{"Disconnect all IPs?"});
+        QCOMPARE(bed.prompt().shown.first().defaultButton, int(Prompt::Cancel));
+        QVERIFY(bed.callsStartingWith("kill-server").isEmpty());
+        QCOMPARE(bed.status("Box"), QString("Connected"));
+    }
+
     void resetWithMixedStates()
     {
         WindowBed bed;
