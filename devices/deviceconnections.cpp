@@ -130,6 +130,22 @@ void DeviceConnections::showSerialStatus(const QString& target, const QString& s
         showRowStatus(m_table, name, status, ticket);
 }
 
+void DeviceConnections::showFoundState(const QString& serial, const QString& status)
+{
+    QList<QTableWidgetItem*> names;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QTableWidgetItem* name = m_table->item(row, 0);
+        if (!name)
+            continue;
+        const DeviceRecord record = DeviceDatabase::queryDeviceRecord(name->text());
+        if (deviceSerial(record) == serial || (!record.isusb && record.daddr.trimmed() == serial))
+            names.append(name);
+    }
+    const quint64 ticket = takeStateTicket();
+    for (QTableWidgetItem* name : qAsConst(names))
+        showRowStatus(m_table, name, status, ticket);
+}
+
 void DeviceConnections::disconnectSelected()
 {
     QWidget* parent = m_context.dialogParent();

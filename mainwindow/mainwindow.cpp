@@ -8,12 +8,14 @@
 #include "core/datafolder.h"
 #include "core/devices/deviceinfo.h"
 #include "core/devices/devicelist.h"
+#include "core/devices/devicereach.h"
 #include "core/net/webaddresses.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/startuptrace.h"
+#include "devices/deviceconnections.h"
 #include "devices/devicedatabase.h"
 #include "devices/devicetablerows.h"
 #include "devices/nohscrolltablewidget.h"
@@ -111,7 +113,11 @@ MainWindow::MainWindow(QWidget* parent)
     openDatabase();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    if (deviceTable)
+        setDeviceStateListener(DeviceStateListener());
+}
 
 QNetworkAccessManager* MainWindow::network()
 {
@@ -207,6 +213,12 @@ void MainWindow::openDatabase()
         return;
     deviceTable = new NoHScrollTableWidget(this);
     deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // What adb says of a device while an action works on it shows in its
+    // rows.
+    setDeviceStateListener([this](const QString& serial, const QString& status) {
+        if (deviceTable)
+            DeviceConnections(*this, deviceTable).showFoundState(serial, status);
+    });
     watchDatabaseFile();
     StartupTrace::mark("database");
     createjson();

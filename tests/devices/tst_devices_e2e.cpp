@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -228,6 +229,47 @@ private slots:
                                "listens there, or the device's adb is stuck)."});
         QCOMPARE(bed.adb->deviceState("127.0.0.1:" + port), QString());
         QVERIFY(web.requests().isEmpty()); // adb's handshake is no request
+    }
+
+    // A device that stopped accepting this computer while its row reads
+    // Connected: one box says so and what to do, nothing is made up, and
+    // the row shows what the action found.
+    void unauthorizedDeviceGetsOneBoxAndItsRowShowsIt_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("system information") << "system information";
+        QTest::newRow("screenshot") << "screenshot";
+    }
+    void unauthorizedDeviceGetsOneBoxAndItsRowShowsIt()
+    {
+        QFETCH(QString, action);
+        Bed bed;
+        QVERIFY(bed.build());
+        QTemporaryDir shots;
+        bed.window->env().writeSettings({{"download", shots.path()}, {"checkversion", false}});
+        QVERIFY(bed.device.start(EmulatedDevice::State::Unauthorized));
+        bed.adb->run({"connect", bed.device.serial()});
+        QVERIFY(bed.adb->waitForState(bed.device.serial(), "unauthorized", 10000));
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Emu", "127.0.0.1", QString::number(bed.device.port())));
+        bed.window->setStatus("Emu", "Connected");
+        bed.window->select("Emu");
+
+        if (action == "screenshot")
+            bed.window->window().screenCap();
+        else
+            bed.window->window().infoArchitecture();
+
+        QCOMPARE(bed.window->prompt().shown.size(), 1);
+        const RecordingPrompt::Shown box = bed.window->prompt().shown.first();
+        QCOMPARE(box.kind, QString("critical"));
+        QCOMPARE(box.text, QString("The device cannot be reached: device unauthorized.\nThe device has not accepted "
+                                   "this computer's adb key. Look at the device's screen: allow debugging from this "
+                                   "computer (tick \"Always allow from this computer\"), then press Connect again."));
+        QCOMPARE(bed.window->status("Emu"), QString("Unauthorized"));
+        QCOMPARE(QDir(shots.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+        const QString log = bed.window->env().logText();
+        QVERIFY2(!log.contains("Architecture:") && !log.contains("Android version: 0"), qPrintable(log));
     }
 
     void disconnectReallyDisconnects()
