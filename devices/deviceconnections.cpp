@@ -49,7 +49,9 @@ void DeviceConnections::connectSelected()
     const QString adb = adbExecutablePath();
     const QString target = connectTarget(record);
     const AdbRun connect = runConnect(adb, {QStringLiteral("connect"), target});
-    const DeviceList list = connect.started ? readDeviceList() : DeviceList();
+    DeviceList list = connect.started ? readDeviceList() : DeviceList();
+    if (connectFoundTransport(connect.output))
+        list = settledDeviceList(target, list);
     const ConnectVerdict verdict = connectVerdict(adb, target, connect, list);
     showSerialStatus(target, verdict.status, ticket);
 

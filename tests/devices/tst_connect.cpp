@@ -67,7 +67,8 @@ private slots:
         QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << false << "Offline" << "" << true
                                  << "offline";
         QTest::newRow("refused") << "cannot connect to 192.168.1.50:5556: Connection refused (111)\n" << false << "NA"
-                                 << unable << false << "";
+                                 << unable + "\nadb: cannot connect to 192.168.1.50:5556: Connection refused (111)"
+                                 << false << "";
         QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << true << "NA" << unable << false << "";
         QTest::newRow("watchdog, listed offline") << "" << true << "Offline" << notAdb << true << "offline";
         QTest::newRow("no answer, listed unauthorized") << "" << false << "Unauthorized" << "" << true << "unauthorized";
@@ -108,7 +109,7 @@ private slots:
             QCOMPARE(criticals.size(), 1);
             QCOMPARE(criticals.first().text, box);
             QCOMPARE(criticals.first().title, QString());
-            QVERIFY(bed.env().logLines().contains(box));
+            QVERIFY(bed.env().logText().contains(box + "\n"));
         }
         QCOMPARE(bed.callsStartingWith("disconnect").size(), disconnectFollows ? 1 : 0);
         const QStringList log = bed.env().logLines();
@@ -356,7 +357,7 @@ private slots:
             QCOMPARE(w.adhocIpEdit->text(), text);
             QVERIFY(bed.callsStartingWith("connect").isEmpty());
             if (box.startsWith("Invalid port"))
-                QVERIFY(bed.env().logLines().contains(box));
+                QVERIFY(bed.env().logText().contains(box + "\n"));
             return;
         }
         QVERIFY(stored);

@@ -241,15 +241,30 @@ private slots:
                                                         << "Unauthorized" << true << "";
         QTest::newRow("failed to authenticate, gone") << true << "" << "failed to authenticate to " + t + "\n" << false
                                                       << header << "" << false << "Unauthorized" << true << "";
-        QTest::newRow("connected but offline") << true << "" << "already connected to " + t + "\n" << false
-                                               << header + t + "\toffline\n" << "" << false << "Offline" << true << "";
+        // adb had the address before (a device that has just come back):
+        // the state is adb's to bring back, never dropped.
+        const QString stillOffline = t + QStringLiteral(" is still offline: adb keeps trying to reach it, but no adb "
+                                                        "answer has come yet. Press Connect again in a moment; if it "
+                                                        "stays offline, press Reset ADB, then Connect.");
+        QTest::newRow("already connected, still offline") << true << "" << "already connected to " + t + "\n" << false
+                                                          << header + t + "\toffline\n" << "" << false << "Offline"
+                                                          << false << stillOffline;
+        QTest::newRow("already connected, back") << true << "" << "already connected to " + t + "\n" << false
+                                                 << header + t + "\tdevice\n" << "" << false << "Connected" << false
+                                                 << "";
         QTest::newRow("no handshake, watchdog") << true << "" << "" << true << header + t + "\toffline\n" << "" << false
                                                 << "Offline" << true << notAdb;
         QTest::newRow("no handshake, adb gave up") << true << "" << "failed to connect to " + t + "\n" << false
                                                    << header + t + "\toffline\n" << "" << false << "Offline" << true
                                                    << notAdb;
         QTest::newRow("refused") << true << "" << "failed to connect to '" + t + "': Connection refused\n" << false
-                                 << header << "" << false << "NA" << false << unable;
+                                 << header << "" << false << "NA" << false
+                                 << unable + "\nadb: failed to connect to '" + t + "': Connection refused";
+        QTest::newRow("name not resolved")
+            << true << "" << "* daemon not running; starting now at tcp:27001\n* daemon started successfully\n"
+                              "failed to resolve host: 'tv.invalid': Name or service not known\n"
+            << false << header << "" << false << "NA" << false
+            << unable + "\nadb: failed to resolve host: 'tv.invalid': Name or service not known";
         QTest::newRow("refused, yet listed") << true << "" << "failed to connect to '" + t + "': Connection refused\n"
                                              << false << header + t + "\tdevice\n" << "" << false << "Connected"
                                              << false << "";

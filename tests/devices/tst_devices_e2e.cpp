@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -229,6 +230,82 @@ private slots:
                                "listens there, or the device's adb is stuck)."});
         QCOMPARE(bed.adb->deviceState("127.0.0.1:" + port), QString());
         QVERIFY(web.requests().isEmpty()); // adb's handshake is no request
+    }
+
+    // A name that does not resolve: the box gives adb's own reason.
+    void connectToANameThatDoesNotResolve()
+    {
+        Bed bed;
+        QVERIFY(bed.build());
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Nowhere", "nosuch-host.invalid"));
+        bed.window->select("Nowhere");
+
+        bed.window->button("connButton")->click();
+
+        QCOMPARE(bed.window->status("Nowhere"), QString("NA"));
+        const QStringList texts = bed.window->prompt().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith("Unable to connect to: nosuch-host.invalid:5555\n"
+                                          "adb: failed to resolve host: 'nosuch-host.invalid'"),
+                 qPrintable(texts.first()));
+    }
+
+    // A port that accepts and never speaks: every connect gives the same
+    // reason and state, and adb keeps nothing of it.
+    void silentPortSaysTheSameEveryTime()
+    {
+        Bed bed;
+        QVERIFY(bed.build());
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString target = "127.0.0.1:" + QString::number(silent.serverPort());
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Silent", "127.0.0.1", QString::number(silent.serverPort())));
+        const QString box = target
+            + " does not speak adb: the port is open, but no adb answer came (another program listens there, or the "
+              "device's adb is stuck).";
+
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            bed.window->prompt().clear();
+            bed.window->select("Silent");
+            bed.window->button("connButton")->click();
+
+            QVERIFY2(bed.window->prompt().texts() == QStringList{box},
+                     qPrintable(QString::number(attempt) + ": " + bed.window->prompt().texts().join(" | ")));
+            QCOMPARE(bed.window->status("Silent"), QString("Offline"));
+            QCOMPARE(bed.adb->deviceState(target), QString());
+        }
+    }
+
+    // Connect just after the device came back, while adb still lists it
+    // offline and brings it back by itself: the connect waits for that and
+    // never disconnects it.
+    void connectRightAfterTheDeviceCameBack()
+    {
+        Bed bed;
+        bed.device.setRebootDowntime(1000);
+        QVERIFY(openBed(bed));
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        QVERIFY(bed.adb->run({"-s", bed.device.serial(), "reboot"}).text().isEmpty());
+        QVERIFY(bed.adb->waitForState(bed.device.serial(), "offline", 10000));
+        QTest::qWait(2000); // the device listens again; adb has not come back to it yet
+        const QString listedBefore = bed.adb->deviceState(bed.device.serial());
+        bed.window->prompt().clear();
+        const int logBefore = bed.window->env().logLines().size();
+
+        bed.window->button("connButton")->click();
+
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        QVERIFY2(bed.window->prompt().shown.isEmpty(), qPrintable(bed.window->prompt().texts().join(" | ")));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+        const QStringList log = bed.window->env().logLines().mid(logBefore);
+        QVERIFY2(log.contains("Connected to " + bed.device.serial()), qPrintable(log.join('\n')));
+        for (const QString& line : log)
+            QVERIFY2(!line.contains("disconnect"), qPrintable(line));
+        if (listedBefore != "offline")
+            qInfo("adb had brought the device back before the connect: %s", qPrintable(listedBefore));
     }
 
     // A device that stopped accepting this computer while its row reads
