@@ -213,8 +213,7 @@ void MainWindow::openDatabase()
         return;
     deviceTable = new NoHScrollTableWidget(this);
     deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // What adb says of a device while an action works on it shows in its
-    // rows.
+    // A device that an action finds unauthorized reads so in its rows.
     setDeviceStateListener([this](const QString& serial, const QString& status) {
         if (deviceTable)
             DeviceConnections(*this, deviceTable).showFoundState(serial, status);

@@ -26,16 +26,9 @@ QString firstAdbLine(const QString& output)
 
 } // namespace
 
-QString statusOfAdbRefusal(const QString& output)
+bool isUnauthorizedRefusal(const QString& output)
 {
-    const QString line = firstAdbLine(output);
-    if (line.startsWith(QLatin1String("error: device unauthorized")))
-        return listedStatusText(QStringLiteral("unauthorized"));
-    if (line == QLatin1String("error: device offline"))
-        return listedStatusText(QStringLiteral("offline"));
-    if (line.startsWith(QLatin1String("error: device '")) && line.endsWith(QLatin1String("' not found")))
-        return listedStatusText(QString());
-    return QString();
+    return firstAdbLine(output).startsWith(QLatin1String("error: device unauthorized"));
 }
 
 QString serialOfCommandLine(const QString& commandLine)
@@ -58,12 +51,9 @@ void setDeviceStateListener(const DeviceStateListener& newListener)
 
 void noteDeviceReach(const QString& commandLine, const QString& output)
 {
-    if (!listener() || !output.contains(QLatin1String("error: device")))
-        return;
-    const QString status = statusOfAdbRefusal(output);
-    if (status.isEmpty())
+    if (!listener() || !output.contains(QLatin1String("error: device unauthorized")) || !isUnauthorizedRefusal(output))
         return;
     const QString serial = serialOfCommandLine(commandLine);
     if (!serial.isEmpty())
-        listener()(serial, status);
+        listener()(serial, listedStatusText(QStringLiteral("unauthorized")));
 }

@@ -21,38 +21,38 @@ class DeviceAnswersTest : public QObject {
 
 private slots:
     // adb's refusals to reach a device, as adb 29 prints them, and the
-    // device that a line names: the row that then shows the state.
+    // device that a line names: the row that then shows "Unauthorized".
     void adbRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("serial");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("unauthorized");
         const QString line = QStringLiteral("\"/opt/my adb/adb\" -s \"192.168.1.50:5555\" shell getprop ro.product.cpu.abi");
         QTest::newRow("unauthorized")
             << line
             << "error: device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\nTry 'adb kill-server' if "
                "that seems wrong.\nOtherwise check for a confirmation dialog on your device.\n"
-            << "192.168.1.50:5555" << "Unauthorized";
-        QTest::newRow("offline, after the server started")
-            << line << "* daemon not running; starting now at tcp:27001\n* daemon started successfully\nerror: device offline\n"
-            << "192.168.1.50:5555" << "Offline";
+            << "192.168.1.50:5555" << true;
+        QTest::newRow("unauthorized, after the server started")
+            << "null -s 10.0.0.7 shell ls"
+            << "* daemon not running; starting now at tcp:27001\n* daemon started successfully\nerror: device "
+               "unauthorized.\n"
+            << "10.0.0.7" << true;
+        QTest::newRow("offline") << line << "error: device offline\n" << "192.168.1.50:5555" << false;
         QTest::newRow("not found") << line << "error: device '192.168.1.50:5555' not found\n" << "192.168.1.50:5555"
-                                   << "Disconnected";
-        QTest::newRow("by its address alone") << "null -s 10.0.0.7 shell ls"
-                                              << "error: device '10.0.0.7' not found\n" << "10.0.0.7" << "Disconnected";
-        QTest::newRow("two devices at the address") << "null -s 10.0.0.7 shell ls"
-                                                    << "error: more than one device/emulator\n" << "10.0.0.7" << "";
-        QTest::newRow("the device's own words") << line << "ls: /x: No such file or directory\nerror: device offline\n"
-                                                << "192.168.1.50:5555" << "";
-        QTest::newRow("a word of the command") << "null shell echo -s x" << "error: device offline\n" << "" << "Offline";
+                                   << false;
+        QTest::newRow("the device's own words") << line << "cat: x: No such file\nerror: device unauthorized.\n"
+                                                << "192.168.1.50:5555" << false;
+        QTest::newRow("a word of the command") << "null shell echo -s x" << "error: device unauthorized.\n" << ""
+                                               << true;
     }
     void adbRefusalNamesTheState()
     {
         QFETCH(QString, line);
         QFETCH(QString, output);
         QTEST(serialOfCommandLine(line), "serial");
-        QTEST(statusOfAdbRefusal(output), "status");
+        QTEST(isUnauthorizedRefusal(output), "unauthorized");
     }
 
     void connectOutcomes_data()
