@@ -3,6 +3,7 @@
 #include "core/deviceproof.h"
 
 #include <QString>
+#include <QStringList>
 
 class AdbLine;
 class QNetworkAccessManager;
@@ -38,6 +39,9 @@ public:
     // runLongJob of a line that ends with the done marker, judged by it
     // (core/deviceproof.h).
     DeviceProof runProvenLongJob(const AdbLine& line, const QString& jobName);
+    // The names of the long jobs that run now (runLongJob's jobName), in
+    // the order they started.
+    virtual QStringList runningJobs() const = 0;
     // Shows text in the status bar for a few seconds: how an action's long
     // jobs ended, with no box of its own.
     virtual void showJobEnding(const QString& text) = 0;

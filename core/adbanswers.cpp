@@ -40,6 +40,25 @@ ConnectOutcome connectOutcome(const QString& output)
     return ConnectOutcome::Failed;
 }
 
+bool connectFoundTransport(const QString& output)
+{
+    static const QRegularExpression already(QStringLiteral("^already connected to \\S+$"));
+    for (const QString& line : answerLines(output)) {
+        if (already.match(line).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+QString connectFailureReason(const QString& output)
+{
+    for (const QString& line : answerLines(output)) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("* daemon")))
+            return line;
+    }
+    return QString();
+}
+
 QString connectStatusText(ConnectOutcome outcome)
 {
     switch (outcome) {

@@ -16,6 +16,16 @@ enum class ConnectOutcome { Unauthorized, Offline, Connected, Failed };
 // "adb devices" tells what the device is (connectVerdict).
 ConnectOutcome connectOutcome(const QString& output);
 
+// adb answered that it holds a connection to the address already ("already
+// connected to S"): it made none now, and may be bringing the device back.
+bool connectFoundTransport(const QString& output);
+
+// adb's own reason for a connect that failed ("failed to resolve host:
+// 'x': Name or service not known", "failed to connect to 'S': Connection
+// refused"): its first line past the notes about starting its server;
+// empty when it said nothing.
+QString connectFailureReason(const QString& output);
+
 // The status text of the device table for an outcome.
 QString connectStatusText(ConnectOutcome outcome);
 

@@ -85,7 +85,19 @@ QString refusedReason(const QString& status)
 
 QString unreachableText(const QString& reason)
 {
-    return QStringLiteral("The device cannot be reached: ") + reason;
+    QString text = QStringLiteral("The device cannot be reached: ") + reason;
+    // adb's hints after it speak of its vendor keys; what the user does is
+    // on the device.
+    if (reason.startsWith(QLatin1String("device unauthorized")))
+        text += QLatin1Char('\n') + unauthorizedAdvice();
+    return text;
+}
+
+QString unauthorizedAdvice()
+{
+    return QStringLiteral("The device has not accepted this computer's adb key. Look at the device's screen: allow "
+                          "debugging from this computer (tick \"Always allow from this computer\"), then press "
+                          "Connect again.");
 }
 
 void reportUnreachable(QWidget* parent, const QString& reason)

@@ -91,8 +91,11 @@ QString noAnswerReason();
 QString refusedReason(const QString& status);
 
 // The text of a box or log line for a device that did not answer:
-// "The device cannot be reached: REASON".
+// "The device cannot be reached: REASON"; for an unauthorized device
+// followed by unauthorizedAdvice() on a line of its own.
 QString unreachableText(const QString& reason);
+// What to do about a device that has not accepted this computer's key.
+QString unauthorizedAdvice();
 
 // Tells that the device did not answer: unreachableText(reason) in the log
 // and in a critical box of parent.

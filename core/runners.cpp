@@ -3,6 +3,7 @@
 #include "core/adbline.h"
 #include "core/appinfo.h"
 #include "core/commandline.h"
+#include "core/devices/devicereach.h"
 #include "core/processkill.h"
 #include "core/programlog.h"
 #include "core/settingsfile.h"
@@ -136,13 +137,23 @@ int runAdbOutput(const QString& commandLine, const std::function<void(const QByt
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(&process, &QProcess::readyRead, &process, [&process, &onOutput] { onOutput(process.readAll()); });
+    // adb's refusal to reach the device is its first line.
+    QByteArray beginning;
+    const auto take = [&beginning, &onOutput](const QByteArray& bytes) {
+        if (beginning.size() < 1024)
+            beginning += bytes.left(1024 - beginning.size());
+        onOutput(bytes);
+    };
+    QObject::connect(&process, &QProcess::readyRead, &process, [&process, &take] { take(process.readAll()); });
     const bool started = startAdb(process, commandLine);
     waitWhileProcessingEvents(process);
     const QByteArray rest = process.readAll();
     if (!rest.isEmpty())
-        onOutput(rest);
-    return started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        take(rest);
+    const int exitCode = started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (exitCode != 0)
+        noteDeviceReach(commandLine, decodeOutput(beginning));
+    return exitCode;
 }
 
 // The whole output of a line, as adb wrote it.
@@ -226,6 +237,8 @@ AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs)
     }
     run.output = decodeOutput(process.readAllStandardOutput());
     run.errorOutput = decodeOutput(process.readAllStandardError());
+    if (!run.timedOut)
+        noteDeviceReach(line.text(), run.errorOutput + run.output);
     return run;
 }
 
@@ -236,8 +249,10 @@ bool runCommandOk(const QString& commandLine)
     if (!startAdb(process, commandLine))
         return false;
     waitWhileProcessingEvents(process);
-    process.readAll();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok)
+        noteDeviceReach(commandLine, decodeOutput(process.readAll().left(1024)));
+    return ok;
 }
 
 QString runProgramProcessingEvents(const QString& program, const QStringList& arguments)
@@ -378,8 +393,10 @@ QString runCommandWithTimeout(const AdbLine& line)
     }
     const QString output = decodeOutput(process.readAllStandardOutput()).trimmed();
     const QString error = decodeOutput(process.readAllStandardError()).trimmed();
-    if (process.exitCode() != 0)
+    if (process.exitCode() != 0) {
+        noteDeviceReach(command, error);
         return error.isEmpty() ? QStringLiteral("Unknown error") : error;
+    }
     return error.isEmpty() ? output : error;
 }
 

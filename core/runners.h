@@ -118,6 +118,9 @@ constexpr int connectWatchdogTimeout = 5000;
 // quit's kill-server.
 constexpr int serverAnswerTimeout = 4000;
 constexpr int probeTimeout = 5000;
+// How long a connect waits for adb to bring back a device it lists
+// offline: adb's own reconnect comes about ten seconds after the drop.
+constexpr int connectSettleTimeout = 12000;
 constexpr int longJobTickInterval = 4000;
 constexpr int jobEndingShownTime = 5000;
 
@@ -130,6 +133,7 @@ struct RunnerTimings {
     int connectWatchdog = connectWatchdogTimeout;
     int serverAnswer = serverAnswerTimeout; // the device list, kill-server
     int probe = probeTimeout;               // one probe of runCommandWithTimeout
+    int connectSettle = connectSettleTimeout; // an offline device that adb brings back
     int longJobTick = longJobTickInterval;  // one step of the long-job progress bar
     int jobEndingShown = jobEndingShownTime; // how long the status bar tells how a job ended
 };

@@ -49,7 +49,9 @@ void DeviceConnections::connectSelected()
     const QString adb = adbExecutablePath();
     const QString target = connectTarget(record);
     const AdbRun connect = runConnect(adb, {QStringLiteral("connect"), target});
-    const DeviceList list = connect.started ? readDeviceList() : DeviceList();
+    DeviceList list = connect.started ? readDeviceList() : DeviceList();
+    if (connectFoundTransport(connect.output))
+        list = settledDeviceList(target, list);
     const ConnectVerdict verdict = connectVerdict(adb, target, connect, list);
     showSerialStatus(target, verdict.status, ticket);
 
@@ -126,6 +128,22 @@ void DeviceConnections::showSerialStatus(const QString& target, const QString& s
         if (!record.isusb && connectTarget(record) == target)
             names.append(name);
     }
+    for (QTableWidgetItem* name : qAsConst(names))
+        showRowStatus(m_table, name, status, ticket);
+}
+
+void DeviceConnections::showFoundState(const QString& serial, const QString& status)
+{
+    QList<QTableWidgetItem*> names;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QTableWidgetItem* name = m_table->item(row, 0);
+        if (!name)
+            continue;
+        const DeviceRecord record = DeviceDatabase::queryDeviceRecord(name->text());
+        if (deviceSerial(record) == serial || (!record.isusb && record.daddr.trimmed() == serial))
+            names.append(name);
+    }
+    const quint64 ticket = takeStateTicket();
     for (QTableWidgetItem* name : qAsConst(names))
         showRowStatus(m_table, name, status, ticket);
 }
@@ -207,10 +225,28 @@ void DeviceConnections::deleteSelected()
     logfile(description + QStringLiteral(" is deleted"));
 }
 
+namespace {
+
+QString resetQuestion(const QStringList& jobs, bool adbAtWork)
+{
+    QString text = QStringLiteral("Disconnect all IPs?");
+    if (!jobs.isEmpty())
+        text += QStringLiteral("\n\nStill running: ") + jobs.join(QStringLiteral(", "))
+                + QStringLiteral(".\nStopping adb now cuts it off.");
+    else if (adbAtWork)
+        text += QStringLiteral("\n\nAnother action is still waiting for adb.\nStopping adb now cuts it off.");
+    return text;
+}
+
+} // namespace
+
 void DeviceConnections::resetServer()
 {
-    if (Prompt::question(m_context.dialogParent(), QStringLiteral("Disconnect"), QStringLiteral("Disconnect all IPs?"),
-                         Prompt::Ok | Prompt::Cancel)
+    // Stopping the server ends every adb command that runs: Enter keeps
+    // them, and the question names what would be cut off.
+    if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Disconnect"),
+                                    resetQuestion(m_context.runningJobs(), eventWaitsInProgress() > 0),
+                                    Prompt::Ok | Prompt::Cancel)
         != Prompt::Ok)
         return;
     const quint64 ticket = takeStateTicket();

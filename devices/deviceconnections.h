@@ -26,9 +26,15 @@ public:
     void disconnectSelected();
     // After a Yes: the record goes, and a network device is disconnected.
     void deleteSelected();
-    // After an Ok: kill-server, and every row shows "Disconnected"; a box
-    // when adb could not stop its server.
+    // After an Ok (Enter answers Cancel; the question names the jobs that
+    // stopping adb would cut off): kill-server, and every row shows
+    // "Disconnected"; a box when adb could not stop its server.
     void resetServer();
+
+    // What an action found adb to say of the device with this serial (its
+    // -s value, or the bare address that some actions name it by) shows in
+    // every row of that device.
+    void showFoundState(const QString& serial, const QString& status);
 
 private:
     // The status in every row whose record names this address:port, unless

@@ -2,6 +2,12 @@
 
 #include <QScrollBar>
 
+NoHScrollTableWidget::NoHScrollTableWidget(QWidget* parent)
+    : QTableWidget(parent)
+{
+    setTabKeyNavigation(false);
+}
+
 void NoHScrollTableWidget::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     const int horizontal = horizontalScrollBar()->value();

@@ -164,7 +164,14 @@ void KodiMove::createKodiData()
         return;
 
     DeviceHelpers helpers(m_context);
-    if (helpers.getandroid(device) > 10) {
+    // A release the device did not give is no release up to 10.
+    int release = 0;
+    const DeviceProof releaseRead = helpers.readAndroidRelease(device, &release);
+    if (!releaseRead.done()) {
+        deviceUnreachable(device, createJob, releaseRead.reason);
+        return;
+    }
+    if (release > 10) {
         const DeviceCheck installed = helpers.checkPackage(device, package);
         if (!installed.answered()) {
             deviceUnreachable(device, createJob, installed.reason);

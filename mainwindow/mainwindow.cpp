@@ -8,12 +8,14 @@
 #include "core/datafolder.h"
 #include "core/devices/deviceinfo.h"
 #include "core/devices/devicelist.h"
+#include "core/devices/devicereach.h"
 #include "core/net/webaddresses.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/startuptrace.h"
+#include "devices/deviceconnections.h"
 #include "devices/devicedatabase.h"
 #include "devices/devicetablerows.h"
 #include "devices/nohscrolltablewidget.h"
@@ -111,7 +113,11 @@ MainWindow::MainWindow(QWidget* parent)
     openDatabase();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    if (deviceTable)
+        setDeviceStateListener(DeviceStateListener());
+}
 
 QNetworkAccessManager* MainWindow::network()
 {
@@ -208,6 +214,11 @@ void MainWindow::openDatabase()
     deviceTable = new NoHScrollTableWidget(this);
     deviceTable->setAccessibleName(QStringLiteral("Devices"));
     deviceTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A device that an action finds unauthorized reads so in its rows.
+    setDeviceStateListener([this](const QString& serial, const QString& status) {
+        if (deviceTable)
+            DeviceConnections(*this, deviceTable).showFoundState(serial, status);
+    });
     watchDatabaseFile();
     StartupTrace::mark("database");
     createjson();
@@ -324,6 +335,11 @@ QString MainWindow::runLongJob(const AdbLine& line, const QString& jobName, int*
     if (!line.isValid())
         return runAdbCommand(line, exitCode); // logs why it is not run
     return runWithProgress(line.text(), jobName, exitCode);
+}
+
+QStringList MainWindow::runningJobs() const
+{
+    return runningLabels;
 }
 
 void MainWindow::showJobEnding(const QString& text)

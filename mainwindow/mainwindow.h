@@ -56,6 +56,7 @@ public:
     void showDeviceStatus(const DeviceRecord& record, const QString& status) override;
     void reloadDeviceTable() override;
     QString runLongJob(const AdbLine& line, const QString& jobName, int* exitCode = nullptr) override;
+    QStringList runningJobs() const override;
     void showJobEnding(const QString& text) override;
     QString dataFolder() const override { return dataDir; }
     QString scriptsFolder() const override { return scriptsDir; }

@@ -115,6 +115,11 @@ void DeviceTools::screenshot()
     const DeviceProof shot = judgeDone(exitCode, captured);
     if (!shot.done()) {
         logfile(captured);
+        if (isAdbDeviceError(captured)) {
+            // adb did not reach the device: nothing was made there.
+            reportUnreachable(parent, shot.reason);
+            return;
+        }
         const QString left = removeScreenshot(device, onDevice);
         Prompt::critical(parent, QString(),
                          QStringLiteral("Screenshot failed: ") + (shot.output.isEmpty() ? shot.reason : shot.output.trimmed())
@@ -179,7 +184,13 @@ void DeviceTools::systemInformation()
     if (!m_context.selectDevice(&device))
         return;
     DeviceHelpers helpers(m_context);
-    const QStringList lines = deviceInfoValueLines(logDeviceInfo(helpers, device));
+    const DeviceInfo info = logDeviceInfo(helpers, device);
+    if (!info.read) {
+        // No value is made up for a device that did not give it.
+        Prompt::critical(m_context.dialogParent(), QString(), info.problem);
+        return;
+    }
+    const QStringList lines = deviceInfoValueLines(info);
 
     QDialog dialog(m_context.dialogParent());
     dialog.setWindowModality(Qt::WindowModal);

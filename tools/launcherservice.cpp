@@ -129,11 +129,14 @@ void LauncherService::run()
     }
 
     switch (askChoice(warning)) {
+    // The device of the build check, whatever its row reads by now.
     case EnableService:
-        setServiceEnabled(true);
+        if (device.isValid() || m_context.selectDevice(&device))
+            setServiceEnabled(device, true);
         break;
     case DisableService:
-        setServiceEnabled(false);
+        if (device.isValid() || m_context.selectDevice(&device))
+            setServiceEnabled(device, false);
         break;
     case DownloadApk: {
         const QString folder = settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("install"));
@@ -183,11 +186,8 @@ int LauncherService::askChoice(const QString& warning)
     return group->checkedId();
 }
 
-void LauncherService::setServiceEnabled(bool enable)
+void LauncherService::setServiceEnabled(const TargetDevice& device, bool enable)
 {
-    TargetDevice device;
-    if (!m_context.selectDevice(&device))
-        return;
     const DeviceCheck installed = DeviceHelpers(m_context).checkPackage(device, launcherPackage);
     if (!installed.answered()) {
         Prompt::critical(m_context.dialogParent(), QString(), unreachableText(installed.reason));

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ActionContext;
+struct TargetDevice;
 
 // The Projectivy Launcher's accessibility service: enable or disable it in
 // the device's secure settings and report whether Android lists it, fetch
@@ -18,7 +19,7 @@ public:
 private:
     // The id of the choice, or -1 when the dialog was cancelled.
     int askChoice(const QString& warning);
-    void setServiceEnabled(bool enable);
+    void setServiceEnabled(const TargetDevice& device, bool enable);
     void downloadApk(const QString& folder);
 
     ActionContext& m_context;

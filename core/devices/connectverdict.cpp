@@ -55,6 +55,17 @@ ConnectVerdict connectVerdict(const QString& adbPath, const QString& target, con
     }
     if (state == QLatin1String("unauthorized"))
         return dropped(ConnectOutcome::Unauthorized);
+    if (state == QLatin1String("offline") && connectFoundTransport(connect.output)) {
+        // adb had the address before this connect: a device that has just
+        // come back stays offline until adb's own reconnect reaches it, and
+        // a disconnect would end that reconnect.
+        ConnectVerdict verdict;
+        verdict.status = connectStatusText(ConnectOutcome::Offline);
+        verdict.box = target
+            + QStringLiteral(" is still offline: adb keeps trying to reach it, but no adb answer has come yet. Press "
+                             "Connect again in a moment; if it stays offline, press Reset ADB, then Connect.");
+        return verdict;
+    }
     if (state == QLatin1String("offline")) {
         // adb lists an address offline from the moment its port accepts
         // until the handshake comes. Without one, whatever listens there
@@ -71,5 +82,11 @@ ConnectVerdict connectVerdict(const QString& adbPath, const QString& target, con
     // unauthorized device.
     if (state.isEmpty() && answer == ConnectOutcome::Unauthorized)
         return dropped(ConnectOutcome::Unauthorized);
-    return failed(QStringLiteral("Unable to connect to: ") + target);
+    // adb's reason, when it gave one: a name that does not resolve, a port
+    // that refuses.
+    const QString reason = connect.timedOut || answer != ConnectOutcome::Failed
+        ? QString()
+        : connectFailureReason(connect.output);
+    return failed(QStringLiteral("Unable to connect to: ") + target
+                  + (reason.isEmpty() ? QString() : QStringLiteral("\nadb: ") + reason));
 }

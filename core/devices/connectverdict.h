@@ -21,6 +21,7 @@ struct ConnectVerdict {
 };
 
 // connect: "adb connect target" as runConnect ran it; list: "adb devices"
-// read after it (not read when adb did not start).
+// read after it (not read when adb did not start), and after the wait of
+// settledDeviceList when adb had the address already.
 ConnectVerdict connectVerdict(const QString& adbPath, const QString& target, const AdbRun& connect,
                               const DeviceList& list);

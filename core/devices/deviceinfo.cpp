@@ -1,5 +1,7 @@
 #include "core/devices/deviceinfo.h"
 
+#include "core/adbanswers.h"
+#include "core/deviceproof.h"
 #include "core/devices/devicehelpers.h"
 #include "core/programlog.h"
 #include "core/targetdevice.h"
@@ -7,11 +9,27 @@
 DeviceInfo readDeviceInfo(DeviceHelpers& helpers, const TargetDevice& device)
 {
     DeviceInfo info;
-    info.architecture = helpers.architecture(device);
-    info.android = helpers.getandroid(device);
-    info.name = helpers.devicename(device);
-    info.release = helpers.devicerelease(device);
-    info.manufacturer = helpers.manufacturer(device);
+    QString release;
+    const struct {
+        FixedText property;
+        QString* value;
+    } properties[] = {
+        {"ro.product.cpu.abi", &info.architecture},  {"ro.build.version.release", &release},
+        {"ro.product.device", &info.name},           {"ro.build.display.id", &info.release},
+        {"ro.product.manufacturer", &info.manufacturer},
+    };
+    for (const auto& property : properties) {
+        const DeviceProof read = helpers.readProperty(device, property.property);
+        if (!read.done()) {
+            info.read = false;
+            info.problem = read.outcome == DeviceProof::Outcome::Unreachable
+                ? unreachableText(read.reason)
+                : QStringLiteral("The device did not give its information: ") + read.reason;
+            return info;
+        }
+        *property.value = read.output;
+    }
+    info.android = androidReleaseNumber(release);
     info.scoped = helpers.isScoped(device);
     info.battery = helpers.battery(device);
     return info;
@@ -40,6 +58,11 @@ QStringList deviceInfoLines(const QString& description, const DeviceInfo& info)
 DeviceInfo logDeviceInfo(DeviceHelpers& helpers, const TargetDevice& device)
 {
     const DeviceInfo info = readDeviceInfo(helpers, device);
+    if (!info.read) {
+        logfile(QStringLiteral("Device: ") + device.record.description);
+        logfile(QStringLiteral("Information of ") + device.serial + QStringLiteral(" not read: ") + info.problem);
+        return info;
+    }
     for (const QString& line : deviceInfoLines(device.record.description, info))
         logfile(line);
     return info;

@@ -20,3 +20,9 @@ struct DeviceList {
 // Runs "adb devices", waiting at most runnerTimings().serverAnswer. A list
 // that was not read is logged with what adb said or why it gave nothing.
 DeviceList readDeviceList();
+
+// After a connect that found adb holding the address already: while the
+// list shows the serial offline, reads it again, twice a second, for at
+// most runnerTimings().connectSettle. adb brings a device that has come
+// back online by itself some seconds later. Events are processed meanwhile.
+DeviceList settledDeviceList(const QString& serial, const DeviceList& first);

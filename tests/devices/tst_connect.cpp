@@ -17,6 +17,14 @@ using namespace DeviceRows;
 
 // Connect, disconnect, delete, the ad hoc row and the address checks, all
 // against the scriptable adb stand-in.
+namespace {
+
+// The end of a proven device command, and the line the device prints when it succeeded.
+const QString provenEnd = QStringLiteral(" && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$");
+const QString doneLine = QStringLiteral("morvane-done\n");
+
+} // namespace
+
 class ConnectTest : public QObject {
     Q_OBJECT
 
@@ -59,7 +67,8 @@ private slots:
         QTest::newRow("offline") << "192.168.1.50:5556: device offline\n" << false << "Offline" << "" << true
                                  << "offline";
         QTest::newRow("refused") << "cannot connect to 192.168.1.50:5556: Connection refused (111)\n" << false << "NA"
-                                 << unable << false << "";
+                                 << unable + "\nadb: cannot connect to 192.168.1.50:5556: Connection refused (111)"
+                                 << false << "";
         QTest::newRow("watchdog") << "connected to 192.168.1.50:5556\n" << true << "NA" << unable << false << "";
         QTest::newRow("watchdog, listed offline") << "" << true << "Offline" << notAdb << true << "offline";
         QTest::newRow("no answer, listed unauthorized") << "" << false << "Unauthorized" << "" << true << "unauthorized";
@@ -100,7 +109,7 @@ private slots:
             QCOMPARE(criticals.size(), 1);
             QCOMPARE(criticals.first().text, box);
             QCOMPARE(criticals.first().title, QString());
-            QVERIFY(bed.env().logLines().contains(box));
+            QVERIFY(bed.env().logText().contains(box + "\n"));
         }
         QCOMPARE(bed.callsStartingWith("disconnect").size(), disconnectFollows ? 1 : 0);
         const QStringList log = bed.env().logLines();
@@ -143,11 +152,11 @@ private slots:
         bed.scenario().addDeviceList({"192.168.1.50:5555\tdevice"});
         bed.env().scenario().addExact({"connect", "192.168.1.50:5555"}, "connected to 192.168.1.50:5555\n");
         const QString s = QStringLiteral("^-s 192\\.168\\.1\\.50:5555 shell ");
-        bed.env().scenario().addRegex(s + "getprop ro.product.cpu.abi$", "arm64-v8a\n");
-        bed.env().scenario().addRegex(s + "getprop ro.build.version.release$", "11\n");
-        bed.env().scenario().addRegex(s + "getprop ro.product.device$", "sabrina\n");
-        bed.env().scenario().addRegex(s + "getprop ro.build.display.id$", "RTT1.220000\n");
-        bed.env().scenario().addRegex(s + "getprop ro.product.manufacturer$", "Google\n");
+        bed.env().scenario().addRegex(s + "getprop ro.product.cpu.abi" + provenEnd, "arm64-v8a\n" + doneLine);
+        bed.env().scenario().addRegex(s + "getprop ro.build.version.release" + provenEnd, "11\n" + doneLine);
+        bed.env().scenario().addRegex(s + "getprop ro.product.device" + provenEnd, "sabrina\n" + doneLine);
+        bed.env().scenario().addRegex(s + "getprop ro.build.display.id" + provenEnd, "RTT1.220000\n" + doneLine);
+        bed.env().scenario().addRegex(s + "getprop ro.product.manufacturer" + provenEnd, "Google\n" + doneLine);
         bed.env().scenario().addRegex(s + "getprop ro.build.version.sdk$", "30\n");
         bed.env().scenario().addRegex(s + "touch ", "");
         bed.env().scenario().addRegex(s + "rm ", "");
@@ -192,13 +201,13 @@ private slots:
             const bool alpha = serial.contains("50");
             const QString s = "^-s " + serial + " shell ";
             AdbStubScenario::Rule& abi =
-                bed.scenario().addRegex(s + "getprop ro.product.cpu.abi$", alpha ? "arm64-v8a\n" : "x86\n");
+                bed.scenario().addRegex(s + "getprop ro.product.cpu.abi" + provenEnd, QString(alpha ? "arm64-v8a\n" : "x86\n") + doneLine);
             if (alpha)
                 abi.gate(bed.env().gatePath("abi"));
-            bed.scenario().addRegex(s + "getprop ro.build.version.release$", alpha ? "11\n" : "7\n");
-            bed.scenario().addRegex(s + "getprop ro.product.device$", alpha ? "sabrina\n" : "beta-box\n");
-            bed.scenario().addRegex(s + "getprop ro.build.display.id$", alpha ? "RTT1\n" : "BETA1\n");
-            bed.scenario().addRegex(s + "getprop ro.product.manufacturer$", alpha ? "Google\n" : "Other\n");
+            bed.scenario().addRegex(s + "getprop ro.build.version.release" + provenEnd, QString(alpha ? "11\n" : "7\n") + doneLine);
+            bed.scenario().addRegex(s + "getprop ro.product.device" + provenEnd, QString(alpha ? "sabrina\n" : "beta-box\n") + doneLine);
+            bed.scenario().addRegex(s + "getprop ro.build.display.id" + provenEnd, QString(alpha ? "RTT1\n" : "BETA1\n") + doneLine);
+            bed.scenario().addRegex(s + "getprop ro.product.manufacturer" + provenEnd, QString(alpha ? "Google\n" : "Other\n") + doneLine);
             bed.scenario().addRegex(s + "getprop ro.build.version.sdk$", alpha ? "30\n" : "24\n");
             bed.scenario().addRegex(s + "dumpsys battery$", alpha ? "  present: true\n  level: 85\n  status: 2\n"
                                                                   : "  present: true\n  level: 5\n");
@@ -348,7 +357,7 @@ private slots:
             QCOMPARE(w.adhocIpEdit->text(), text);
             QVERIFY(bed.callsStartingWith("connect").isEmpty());
             if (box.startsWith("Invalid port"))
-                QVERIFY(bed.env().logLines().contains(box));
+                QVERIFY(bed.env().logText().contains(box + "\n"));
             return;
         }
         QVERIFY(stored);

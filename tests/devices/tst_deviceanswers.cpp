@@ -5,6 +5,7 @@
 #include "core/devices/batterystatus.h"
 #include "core/devices/deviceaddress.h"
 #include "core/devices/deviceinfo.h"
+#include "core/devices/devicereach.h"
 #include "core/devices/scopedstorage.h"
 #include "devices/iptablewidgetitem.h"
 
@@ -19,6 +20,41 @@ class DeviceAnswersTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // adb's refusals to reach a device, as adb 29 prints them, and the
+    // device that a line names: the row that then shows "Unauthorized".
+    void adbRefusalNamesTheState_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("unauthorized");
+        const QString line = QStringLiteral("\"/opt/my adb/adb\" -s \"192.168.1.50:5555\" shell getprop ro.product.cpu.abi");
+        QTest::newRow("unauthorized")
+            << line
+            << "error: device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\nTry 'adb kill-server' if "
+               "that seems wrong.\nOtherwise check for a confirmation dialog on your device.\n"
+            << "192.168.1.50:5555" << true;
+        QTest::newRow("unauthorized, after the server started")
+            << "null -s 10.0.0.7 shell ls"
+            << "* daemon not running; starting now at tcp:27001\n* daemon started successfully\nerror: device "
+               "unauthorized.\n"
+            << "10.0.0.7" << true;
+        QTest::newRow("offline") << line << "error: device offline\n" << "192.168.1.50:5555" << false;
+        QTest::newRow("not found") << line << "error: device '192.168.1.50:5555' not found\n" << "192.168.1.50:5555"
+                                   << false;
+        QTest::newRow("the device's own words") << line << "cat: x: No such file\nerror: device unauthorized.\n"
+                                                << "192.168.1.50:5555" << false;
+        QTest::newRow("a word of the command") << "null shell echo -s x" << "error: device unauthorized.\n" << ""
+                                               << true;
+    }
+    void adbRefusalNamesTheState()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, output);
+        QTEST(serialOfCommandLine(line), "serial");
+        QTEST(isUnauthorizedRefusal(output), "unauthorized");
+    }
+
     void connectOutcomes_data()
     {
         QTest::addColumn<QString>("output");
@@ -241,15 +277,30 @@ private slots:
                                                         << "Unauthorized" << true << "";
         QTest::newRow("failed to authenticate, gone") << true << "" << "failed to authenticate to " + t + "\n" << false
                                                       << header << "" << false << "Unauthorized" << true << "";
-        QTest::newRow("connected but offline") << true << "" << "already connected to " + t + "\n" << false
-                                               << header + t + "\toffline\n" << "" << false << "Offline" << true << "";
+        // adb had the address before (a device that has just come back):
+        // the state is adb's to bring back, never dropped.
+        const QString stillOffline = t + QStringLiteral(" is still offline: adb keeps trying to reach it, but no adb "
+                                                        "answer has come yet. Press Connect again in a moment; if it "
+                                                        "stays offline, press Reset ADB, then Connect.");
+        QTest::newRow("already connected, still offline") << true << "" << "already connected to " + t + "\n" << false
+                                                          << header + t + "\toffline\n" << "" << false << "Offline"
+                                                          << false << stillOffline;
+        QTest::newRow("already connected, back") << true << "" << "already connected to " + t + "\n" << false
+                                                 << header + t + "\tdevice\n" << "" << false << "Connected" << false
+                                                 << "";
         QTest::newRow("no handshake, watchdog") << true << "" << "" << true << header + t + "\toffline\n" << "" << false
                                                 << "Offline" << true << notAdb;
         QTest::newRow("no handshake, adb gave up") << true << "" << "failed to connect to " + t + "\n" << false
                                                    << header + t + "\toffline\n" << "" << false << "Offline" << true
                                                    << notAdb;
         QTest::newRow("refused") << true << "" << "failed to connect to '" + t + "': Connection refused\n" << false
-                                 << header << "" << false << "NA" << false << unable;
+                                 << header << "" << false << "NA" << false
+                                 << unable + "\nadb: failed to connect to '" + t + "': Connection refused";
+        QTest::newRow("name not resolved")
+            << true << "" << "* daemon not running; starting now at tcp:27001\n* daemon started successfully\n"
+                              "failed to resolve host: 'tv.invalid': Name or service not known\n"
+            << false << header << "" << false << "NA" << false
+            << unable + "\nadb: failed to resolve host: 'tv.invalid': Name or service not known";
         QTest::newRow("refused, yet listed") << true << "" << "failed to connect to '" + t + "': Connection refused\n"
                                              << false << header + t + "\tdevice\n" << "" << false << "Connected"
                                              << false << "";

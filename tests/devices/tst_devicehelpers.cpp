@@ -258,10 +258,19 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("device offline") << "error: device offline\n" << 1 << "device offline";
+        QTest::addColumn<QString>("found"); // the row's status afterwards
+        // adb brings an offline or lost network device back by itself: the
+        // row stays usable. An unauthorized one waits for the user.
+        QTest::newRow("device offline") << "error: device offline\n" << 1 << "device offline" << "Connected";
         QTest::newRow("device gone") << "error: device '192.168.1.50:5555' not found\n" << 1
-                                     << "device '192.168.1.50:5555' not found";
-        QTest::newRow("no output") << "" << 0 << "no answer from the device";
+                                     << "device '192.168.1.50:5555' not found" << "Connected";
+        QTest::newRow("no output") << "" << 0 << "no answer from the device" << "Connected";
+        QTest::newRow("unauthorized") << "error: device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\n"
+                                      << 1
+                                      << "device unauthorized.\nThe device has not accepted this computer's adb key. "
+                                         "Look at the device's screen: allow debugging from this computer (tick "
+                                         "\"Always allow from this computer\"), then press Connect again."
+                                      << "Unauthorized";
     }
     void busyboxAdbFailureIsNotPresence()
     {
@@ -275,7 +284,10 @@ private slots:
         QCOMPARE(bed.prompt().texts(), QStringList{"The device cannot be reached: " + reason});
         for (const QStringList& call : shellCalls(bed))
             QVERIFY2(call.first() != "push", qPrintable(call.join(' ')));
+        QTEST(bed.status("Box"), "found");
 
+        // The user connects it again, and adb answers the same.
+        bed.setStatus("Box", "Connected");
         bed.prompt().clear();
         bed.prompt().queueButton(Prompt::Yes);
         QVERIFY(!bed.window().on_actionReiinstall_Busybox_triggered("Install?"));

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -228,6 +230,123 @@ private slots:
                                "listens there, or the device's adb is stuck)."});
         QCOMPARE(bed.adb->deviceState("127.0.0.1:" + port), QString());
         QVERIFY(web.requests().isEmpty()); // adb's handshake is no request
+    }
+
+    // A name that does not resolve: the box gives adb's own reason.
+    void connectToANameThatDoesNotResolve()
+    {
+        Bed bed;
+        QVERIFY(bed.build());
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Nowhere", "nosuch-host.invalid"));
+        bed.window->select("Nowhere");
+
+        bed.window->button("connButton")->click();
+
+        QCOMPARE(bed.window->status("Nowhere"), QString("NA"));
+        const QStringList texts = bed.window->prompt().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith("Unable to connect to: nosuch-host.invalid:5555\n"
+                                          "adb: failed to resolve host: 'nosuch-host.invalid'"),
+                 qPrintable(texts.first()));
+    }
+
+    // A port that accepts and never speaks: every connect gives the same
+    // reason and state, and adb keeps nothing of it.
+    void silentPortSaysTheSameEveryTime()
+    {
+        Bed bed;
+        QVERIFY(bed.build());
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString target = "127.0.0.1:" + QString::number(silent.serverPort());
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Silent", "127.0.0.1", QString::number(silent.serverPort())));
+        const QString box = target
+            + " does not speak adb: the port is open, but no adb answer came (another program listens there, or the "
+              "device's adb is stuck).";
+
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            bed.window->prompt().clear();
+            bed.window->select("Silent");
+            bed.window->button("connButton")->click();
+
+            QVERIFY2(bed.window->prompt().texts() == QStringList{box},
+                     qPrintable(QString::number(attempt) + ": " + bed.window->prompt().texts().join(" | ")));
+            QCOMPARE(bed.window->status("Silent"), QString("Offline"));
+            QCOMPARE(bed.adb->deviceState(target), QString());
+        }
+    }
+
+    // Connect just after the device came back, while adb still lists it
+    // offline and brings it back by itself: the connect waits for that and
+    // never disconnects it.
+    void connectRightAfterTheDeviceCameBack()
+    {
+        Bed bed;
+        bed.device.setRebootDowntime(1000);
+        QVERIFY(openBed(bed));
+        bed.window->button("connButton")->click();
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        QVERIFY(bed.adb->run({"-s", bed.device.serial(), "reboot"}).text().isEmpty());
+        QVERIFY(bed.adb->waitForState(bed.device.serial(), "offline", 10000));
+        QTest::qWait(2000); // the device listens again; adb has not come back to it yet
+        const QString listedBefore = bed.adb->deviceState(bed.device.serial());
+        bed.window->prompt().clear();
+        const int logBefore = bed.window->env().logLines().size();
+
+        bed.window->button("connButton")->click();
+
+        QCOMPARE(bed.window->status("Emu"), QString("Connected"));
+        QVERIFY2(bed.window->prompt().shown.isEmpty(), qPrintable(bed.window->prompt().texts().join(" | ")));
+        QCOMPARE(bed.adb->deviceState(bed.device.serial()), QString("device"));
+        const QStringList log = bed.window->env().logLines().mid(logBefore);
+        QVERIFY2(log.contains("Connected to " + bed.device.serial()), qPrintable(log.join('\n')));
+        for (const QString& line : log)
+            QVERIFY2(!line.contains("disconnect"), qPrintable(line));
+        if (listedBefore != "offline")
+            qInfo("adb had brought the device back before the connect: %s", qPrintable(listedBefore));
+    }
+
+    // A device that stopped accepting this computer while its row reads
+    // Connected: one box says so and what to do, nothing is made up, and
+    // the row shows what the action found.
+    void unauthorizedDeviceGetsOneBoxAndItsRowShowsIt_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("system information") << "system information";
+        QTest::newRow("screenshot") << "screenshot";
+    }
+    void unauthorizedDeviceGetsOneBoxAndItsRowShowsIt()
+    {
+        QFETCH(QString, action);
+        Bed bed;
+        QVERIFY(bed.build());
+        QTemporaryDir shots;
+        bed.window->env().writeSettings({{"download", shots.path()}, {"checkversion", false}});
+        QVERIFY(bed.device.start(EmulatedDevice::State::Unauthorized));
+        bed.adb->run({"connect", bed.device.serial()});
+        QVERIFY(bed.adb->waitForState(bed.device.serial(), "unauthorized", 10000));
+        bed.window->open();
+        QVERIFY(bed.window->addDevice("Emu", "127.0.0.1", QString::number(bed.device.port())));
+        bed.window->setStatus("Emu", "Connected");
+        bed.window->select("Emu");
+
+        if (action == "screenshot")
+            bed.window->window().screenCap();
+        else
+            bed.window->window().infoArchitecture();
+
+        QCOMPARE(bed.window->prompt().shown.size(), 1);
+        const RecordingPrompt::Shown box = bed.window->prompt().shown.first();
+        QCOMPARE(box.kind, QString("critical"));
+        QCOMPARE(box.text, QString("The device cannot be reached: device unauthorized.\nThe device has not accepted "
+                                   "this computer's adb key. Look at the device's screen: allow debugging from this "
+                                   "computer (tick \"Always allow from this computer\"), then press Connect again."));
+        QCOMPARE(bed.window->status("Emu"), QString("Unauthorized"));
+        QCOMPARE(QDir(shots.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+        const QString log = bed.window->env().logText();
+        QVERIFY2(!log.contains("Architecture:") && !log.contains("Android version: 0"), qPrintable(log));
     }
 
     void disconnectReallyDisconnects()

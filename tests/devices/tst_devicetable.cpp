@@ -1,9 +1,11 @@
 #include "devicetestrows.h"
 #include "recordingprompt.h"
+#include "runnertimings.h"
 #include "secondconnection.h"
 #include "testenv.h"
 #include "windowbed.h"
 
+#include "core/adbline.h"
 #include "devices/devicetable.h"
 #include "devices/nohscrolltablewidget.h"
 #include "mainwindow/mainwindow.h"
@@ -195,6 +197,44 @@ private slots:
         }
     }
 
+    // Tab leaves the table as it leaves any other widget and never moves
+    // the selection: the next shortcut acts on the device clicked.
+    void tabLeavesTheTableWithTheSelectionKept_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabLeavesTheTableWithTheSelectionKept()
+    {
+        QFETCH(int, key);
+        WindowBed bed;
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addConnectedDevice("Alpha", "10.0.0.1"));
+        QVERIFY(bed.addConnectedDevice("Beta", "10.0.0.2"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTableWidget* table = w.deviceTable;
+        const int alpha = rowOf(table, "Alpha");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualItemRect(table->item(alpha, 0)).center());
+        QCOMPARE(bed.selectedDescription(), QString("Alpha"));
+        QVERIFY(table->hasFocus());
+
+        QTest::keyClick(table, Qt::Key(key));
+
+        QVERIFY2(!table->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                   : "no focus");
+        QCOMPARE(table->currentRow(), rowOf(table, "Alpha"));
+        QCOMPARE(bed.selectedDescription(), QString("Alpha"));
+        const int callsBefore = bed.calls().size();
+        QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier); // Backup
+        QVERIFY(bed.calls().size() > callsBefore);
+        QVERIFY(!bed.deviceCalls("10.0.0.1:5555").isEmpty());
+        QVERIFY(bed.deviceCalls("10.0.0.2:5555").isEmpty());
+    }
+
     // The table re-sorts when a Status cell changes: the connect must mark,
     // select and describe the device it connected, not the row that moved
     // into its place.
@@ -235,6 +275,12 @@ private slots:
     // reload still shows the new state.
     void connectEndsWhileReloadAsksAboutUsb()
     {
+        // The case is about order, not about the bound of a list: the
+        // reload's list waits out the whole connect, which on a busy machine
+        // takes longer than the program's bound.
+        RunnerTimings patient = runnerTimings();
+        patient.serverAnswer = 600000;
+        const ScopedRunnerTimings timings(patient);
         WindowBed bed;
         // The first two lists (the Stick's row added, the reload) wait at
         // the gate; the connect's own list answers at once.
@@ -266,6 +312,48 @@ private slots:
         QCOMPARE(bed.status("Stick"), QString("Connected"));
         QCOMPARE(bed.status("Box"), QString("Connected"));
         QVERIFY(bed.logLines().contains("Device: Box"));
+    }
+
+    // Enter on the reset question keeps the adb server: while a long job
+    // runs, the question names it, and Enter cuts nothing off.
+    void resetByEnterWhileAJobRuns()
+    {
+        WindowBed bed;
+        bed.scenario().addRegex("^-s 10\\.0\\.0\\.1:5555 shell cp ", "").gate(bed.env().gatePath("job"));
+        bed.scenario().addExact({"kill-server"}, "");
+        MainWindow& w = bed.open();
+        QVERIFY(bed.addConnectedDevice("Box", "10.0.0.1"));
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (bed.callsStartingWith("-s").isEmpty())
+                return;
+            watch.stop();
+            bed.prompt().queueButton(RecordingPrompt::enterKey);
+            bed.button("killServerButton", "kodiPage")->click();
+            bed.env().openGate("job");
+        });
+        watch.start(10);
+
+        w.runLongJob(AdbLine(QStringLiteral("null -s 10.0.0.1:5555")).shell("cp").word("/sdcard/a").word("/sdcard/b"),
+                     QStringLiteral("Backup"));
+
+        QCOMPARE(bed.prompt().shown.size(), 1);
+        const RecordingPrompt::Shown question = bed.prompt().shown.first();
+        QCOMPARE(question.title, QString("Disconnect"));
+        QCOMPARE(question.text, QString("Disconnect all IPs?\n\nStill running: Backup.\nStopping adb now cuts it off."));
+        QCOMPARE(question.buttons, int(Prompt::Ok | Prompt::Cancel));
+        QCOMPARE(question.defaultButton, int(Prompt::Cancel));
+        QVERIFY(bed.callsStartingWith("kill-server").isEmpty());
+        QCOMPARE(bed.status("Box"), QString("Connected"));
+
+        // Nothing runs any more: the plain question, Enter still keeps the server.
+        bed.prompt().clear();
+        bed.prompt().queueButton(RecordingPrompt::enterKey);
+        bed.button("killServerButton", "kodiPage")->click();
+        QCOMPARE(bed.prompt().texts(), QStringList{"Disconnect all IPs?"});
+        QCOMPARE(bed.prompt().shown.first().defaultButton, int(Prompt::Cancel));
+        QVERIFY(bed.callsStartingWith("kill-server").isEmpty());
+        QCOMPARE(bed.status("Box"), QString("Connected"));
     }
 
     void resetWithMixedStates()

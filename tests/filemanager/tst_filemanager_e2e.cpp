@@ -811,7 +811,10 @@ private slots:
         dialog->assignWindow1();
         bed->prompt->queueText("note.txt", true);
         dialog->new_text();
-        const QString expected = QStringLiteral("The device cannot be reached: device unauthorized.");
+        const QString expected = QStringLiteral(
+            "The device cannot be reached: device unauthorized.\nThe device has not accepted this computer's adb key. "
+            "Look at the device's screen: allow debugging from this computer (tick \"Always allow from this "
+            "computer\"), then press Connect again.");
         QCOMPARE(bed->prompt->ofKind("critical").size(), 3);
         for (const RecordingPrompt::Shown& shown : bed->prompt->ofKind("critical"))
             QCOMPARE(shown.text, expected);

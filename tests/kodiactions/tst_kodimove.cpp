@@ -445,7 +445,7 @@ private slots:
         KodiStandIn device;
         device.scriptDevice();
         device.kodiRuns(false);
-        device.answer("getprop ro.build.version.release", release + "\n");
+        device.answer("getprop ro.build.version.release && echo morvane-done || echo morvane-failed:$?", release + "\nmorvane-done\n");
         device.answer("pm list packages && echo morvane-done || echo morvane-failed:$?", "package:org.xbmc.kodi\nmorvane-done\n");
         device.answer(grant, grantOutput);
         device.pathExists(area, false);
@@ -503,7 +503,7 @@ private slots:
         KodiStandIn device;
         device.scriptDevice();
         device.kodiRuns(false);
-        device.answer("getprop ro.build.version.release", "9\n");
+        device.answer("getprop ro.build.version.release && echo morvane-done || echo morvane-failed:$?", "9\nmorvane-done\n");
         device.answer(checkCommand(area), existsAnswer);
         device.answer(removalCommand(area), removalOutput);
         device.answer("mkdir -p " + device.word(area + "/files/.kodi") + " && echo morvane-done || echo morvane-failed:$?", "morvane-done\n");

@@ -246,10 +246,13 @@ QList<WindowRow> windows()
              return dialog;
          })},
         {"System information", true, dialogOf([](WindowBed& bed) {
-             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop ro.build.display.id$"),
-                                     QStringLiteral("RQ1A.210105.003.S6601\n"));
-             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop ro.product.manufacturer$"),
-                                     QStringLiteral("NVIDIA\n"));
+             // Each value is proven: the device prints the marker after it.
+             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop ro.build.display.id && "),
+                                     QStringLiteral("RQ1A.210105.003.S6601\nmorvane-done\n"));
+             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop ro.product.manufacturer && "),
+                                     QStringLiteral("NVIDIA\nmorvane-done\n"));
+             bed.scenario().addRegex(QStringLiteral("^-s \\S+ shell getprop \\S+ && echo morvane-done "),
+                                     QStringLiteral("morvane-done\n"));
              bed.rescript();
              bed.addConnectedDevice(QStringLiteral("Living room"), fullAddress);
              bed.window().infoArchitecture();

@@ -99,8 +99,16 @@ int RecordingPrompt::showMessage(QWidget*, const Message& message)
 {
     shown.append({kindOf(message.icon), message.title, message.text, message.buttons, message.actions,
                   message.defaultButton});
-    if (!buttons_.isEmpty())
-        return buttons_.dequeue();
+    if (!buttons_.isEmpty()) {
+        const int button = buttons_.dequeue();
+        if (button != enterKey)
+            return button;
+        if (message.defaultButton != NoButton)
+            return message.defaultButton;
+        if (message.buttons & Yes)
+            return Yes;
+        return message.buttons & Ok ? Ok : NoButton;
+    }
     if (message.buttons & Cancel)
         return Cancel;
     if (message.buttons & No)

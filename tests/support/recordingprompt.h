@@ -28,6 +28,9 @@ public:
     RecordingPrompt();  // installs itself
     ~RecordingPrompt() override; // uninstalls itself
 
+    // What queueButton(enterKey) answers: the box's default button, or the
+    // one that Qt makes the default when the box names none (Yes, else Ok).
+    static constexpr int enterKey = -1;
     void queueButton(int button);
     void queueText(const QString& text, bool ok = true);
     void queueFile(const QString& path);

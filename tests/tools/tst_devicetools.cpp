@@ -51,6 +51,14 @@ bool processRunning(const QString& text)
 
 // Screenshot, reboot, system information, the APK package name and the
 // mounts against the adb stand-in.
+namespace {
+
+// The end of a proven device command, and the line the device prints when it succeeded.
+const QString provenEnd = QStringLiteral(" && echo morvane-done \\|\\| echo morvane-failed:\\$\\?$");
+const QString doneLine = QStringLiteral("morvane-done\n");
+
+} // namespace
+
 class DeviceToolsTest : public QObject
 {
     Q_OBJECT
@@ -312,11 +320,11 @@ private slots:
     void systemInformation()
     {
         WindowBed bed;
-        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.cpu.abi$", "  arm64-v8a\r\n");
-        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release$", "11\n");
-        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.device$", "sabrina\n");
-        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.display.id$", "RP1A.201005.004\n");
-        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.manufacturer$", " Google \n");
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.cpu.abi" + provenEnd, "  arm64-v8a\r\n" + doneLine);
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.release" + provenEnd, "11\n" + doneLine);
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.device" + provenEnd, "sabrina\n" + doneLine);
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.build.display.id" + provenEnd, "RP1A.201005.004\n" + doneLine);
+        bed.scenario().addRegex(serialArgs + "shell getprop ro.product.manufacturer" + provenEnd, " Google \n" + doneLine);
         bed.scenario().addRegex(serialArgs + "shell getprop ro.build.version.sdk$", "30\n");
         bed.scenario().addRegex(serialArgs + "shell dumpsys battery$", "Current Battery Service state:\n  AC powered: true\n  status: 2\n  present: true\n  level: 64\n");
         bed.open();
