@@ -2,7 +2,9 @@
 
 #include "core/adbanswers.h"
 #include "core/backgroundwork.h"
+#include "core/deviceproof.h"
 #include "core/files/devicefilepush.h"
+#include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/edittext.h"
 #include "core/programlog.h"
@@ -48,8 +50,22 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     const QString workingCopy = QDir(m_localFolder).filePath(localPlainName(name));
     const QString backup = workingCopy + QStringLiteral(".bak");
 
+    // A link stays a link: the edit reads and writes the file it leads to.
+    QString file;
+    const DeviceProof resolved = resolveLinkedFile(m_device.line(), devicePath, &file);
+    if (resolved.outcome == DeviceProof::Outcome::Unreachable) {
+        reportUnreachable(m_boxParent, resolved.reason);
+        return Outcome::Failed;
+    }
+    if (!resolved.done()) {
+        const QString text = QStringLiteral("Can't edit ") + name + QStringLiteral(": ") + resolved.reason + QLatin1Char('.');
+        logfile(text);
+        Prompt::critical(m_boxParent, QString(), text);
+        return Outcome::Failed;
+    }
+
     int pullExit = -1;
-    const QString pulled = runAdbCommand(m_device.line().pull(devicePath, workingCopy), &pullExit);
+    const QString pulled = runAdbCommand(m_device.line().pull(file, workingCopy), &pullExit);
     if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
@@ -67,12 +83,19 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         if (!file.open(QIODevice::ReadOnly))
             return;
         opened = true;
+        notText = tooLargeReason(file.size());
+        if (!notText.isEmpty())
+            return;
         const QByteArray bytes = file.readAll();
         notText = notTextReason(bytes);
-        if (notText.isEmpty()) {
-            content = EditableText(bytes);
+        if (!notText.isEmpty())
+            return;
+        content = EditableText(bytes);
+        notText = tooLongLineReason(content.longestLine());
+        if (notText.isEmpty())
             shown = content.text();
-        }
+        else
+            content = EditableText();
     });
     if (!opened)
         return Outcome::Failed;
@@ -112,7 +135,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
                         QStringLiteral("Backup of ") + name + QStringLiteral(" failed"), workingCopy);
         return Outcome::Failed;
     }
-    const DeviceFilePush replacePush = pushDeviceFile(m_device.line(), workingCopy, devicePath);
+    const DeviceFilePush replacePush = pushDeviceFile(m_device.line(), workingCopy, file);
     logfile(replacePush.output);
     if (!replacePush.done) {
         const QString text = QStringLiteral("Problem replacing ") + name + QStringLiteral(". Edit abandoned.");

@@ -1,5 +1,6 @@
 #include "core/files/edittext.h"
 
+#include <QLocale>
 #include <QPair>
 #include <QTextCodec>
 #include <QVector>
@@ -12,14 +13,29 @@ namespace {
 const QChar byteOrderMark(0xfeff);
 const QString lf = QStringLiteral("\n");
 
-// Splits text at each LF, CR LF and lone CR into its lines and the end of
-// each line but the last.
+// Characters that the editor's document takes for the end of a paragraph,
+// beside LF and CR: the paragraph separator and the two frame marks. Shown,
+// each would become a line end and save as one, so they count as line ends
+// of their own, which the file gets back where the user did not type.
+bool isParagraphMark(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+}
+
+// Whether an end is one that a line the user typed may take.
+bool isLineEnd(const QString& end)
+{
+    return !end.isEmpty() && !isParagraphMark(end.at(0));
+}
+
+// Splits text at each LF, CR LF, lone CR and paragraph mark into its lines
+// and the end of each line but the last.
 void splitLines(const QString& text, QStringList* lines, QStringList* ends)
 {
     int start = 0;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r') && !isParagraphMark(c))
             continue;
         lines->append(text.mid(start, i - start));
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
@@ -160,6 +176,14 @@ QString EditableText::text() const
     return m_lines.join(lf);
 }
 
+int EditableText::longestLine() const
+{
+    int longest = 0;
+    for (const QString& line : m_lines)
+        longest = std::max(longest, int(line.size()));
+    return longest;
+}
+
 QByteArray EditableText::savedBytes(const QString& edited) const
 {
     QStringList lines;
@@ -167,19 +191,26 @@ QByteArray EditableText::savedBytes(const QString& edited) const
     splitLines(edited, &lines, &typedEnds);
     const QVector<int> origins = originsOf(m_lines, lines);
 
+    // A line end the user typed takes the end of the nearest line above
+    // that ends in a line end, else of the first line that does.
+    QString typedEnd = lf;
+    const auto firstEnd = std::find_if(m_ends.cbegin(), m_ends.cend(), isLineEnd);
+    if (firstEnd != m_ends.cend())
+        typedEnd = *firstEnd;
     QString saved = m_byteOrderMark ? QString(byteOrderMark) : QString();
-    QString end;
     for (int i = 0; i < lines.size(); ++i) {
         saved += lines.at(i);
         if (i == lines.size() - 1)
             break;
         const int origin = origins.at(i);
-        if (origin >= 0 && origin < m_ends.size())
-            end = m_ends.at(origin);
-        else if (i == 0)
-            end = m_ends.isEmpty() ? lf : m_ends.first();
-        // else: the end of the line above
-        saved += end;
+        if (origin >= 0 && origin < m_ends.size()) {
+            const QString& end = m_ends.at(origin);
+            saved += end;
+            if (isLineEnd(end))
+                typedEnd = end;
+        } else {
+            saved += typedEnd;
+        }
     }
     return saved.toUtf8();
 }
@@ -195,4 +226,21 @@ QString notTextReason(const QByteArray& bytes)
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return QStringLiteral("it is not UTF-8 text");
     return QString();
+}
+
+QString tooLargeReason(qint64 fileBytes)
+{
+    if (fileBytes <= editableFileBytes)
+        return QString();
+    const auto megabytes = [](qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); };
+    return QStringLiteral("it is %1 MB, more than the editor takes (%2 MB)")
+        .arg(megabytes(fileBytes), megabytes(editableFileBytes));
+}
+
+QString tooLongLineReason(int longestLine)
+{
+    if (longestLine <= editableLineLength)
+        return QString();
+    return QStringLiteral("it has a line of %1 characters, longer than the editor takes (%2)")
+        .arg(QLocale(QLocale::English).toString(longestLine), QLocale(QLocale::English).toString(editableLineLength));
 }
