@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <thread>
+
 namespace {
 
 // Writes bytes as the whole file at path, or leaves the file as it was:
@@ -86,11 +88,13 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         notText = tooLargeReason(file.size());
         if (!notText.isEmpty())
             return;
-        const QByteArray bytes = file.readAll();
-        notText = notTextReason(bytes);
+        // Mapped, the bytes are read once, by the decoding.
+        uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+        const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(file.size()))
+                                        : file.readAll();
+        notText = EditableText::load(bytes, &content);
         if (!notText.isEmpty())
             return;
-        content = EditableText(bytes);
         notText = tooLongLineReason(content.longestLine());
         if (notText.isEmpty())
             shown = content.text();
@@ -163,18 +167,22 @@ bool DeviceFileEdit::writeWorkingCopies(const QStringList& editedPieces, const E
     QString failedPath;
     QString reason;
     runInBackground([&] {
+        // The bytes of the edited text are made while the backup is written.
+        QByteArray saved;
+        std::thread making([&saved, &content, &editedPieces] { saved = content.savedBytes(editedPieces); });
         // The working copy still holds the pulled content: that is the backup.
         QFile pulled(workingCopy);
         failedPath = backup;
-        if (!pulled.open(QIODevice::ReadOnly)) {
+        if (!pulled.open(QIODevice::ReadOnly))
             reason = pulled.errorString();
-            return;
-        }
-        reason = writeWhole(backup, pulled.readAll());
+        else
+            reason = writeWhole(backup, pulled.readAll());
+        pulled.close();
+        making.join();
         if (!reason.isEmpty())
             return;
         failedPath = workingCopy;
-        reason = writeWhole(workingCopy, content.savedBytes(editedPieces.join(QString())));
+        reason = writeWhole(workingCopy, saved);
     });
     if (reason.isEmpty())
         return true;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVector>
 
 // A device text file as the text editor shows it and writes it back. The
 // editor shows every line end as LF and no byte order mark; a save puts back
@@ -16,6 +18,9 @@ public:
     EditableText();
     // Bytes that notTextReason accepts.
     explicit EditableText(const QByteArray& bytes);
+    // notTextReason(bytes), and when it is empty the text of bytes in *text:
+    // the bytes decoded once for both.
+    static QString load(const QByteArray& bytes, EditableText* text);
 
     // What the editor shows.
     QString text() const;
@@ -28,14 +33,32 @@ public:
     // user added takes the end of the line above it (the line where Enter
     // was pressed), else of the nearest line below; LF in a file that had
     // none. A paragraph separator is never such an end: a typed line takes
-    // the nearest line end of the file instead. The text ends with a line end only when the edited text does.
+    // the nearest line end of the file instead. The text ends with a line
+    // end only when the edited text does.
     QByteArray savedBytes(const QString& edited) const;
+    // The same for the edited text in pieces that join into it, each but
+    // the last ending with a line end (editorDialog::textPieces).
+    QByteArray savedBytes(const QStringList& editedPieces) const;
+
+    // How a line ends.
+    enum class End : quint8 { None, Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+    // A line of a text: where it starts, its characters, its end.
+    struct Line {
+        int start = 0;
+        int length = 0;
+        End end = End::None;
+    };
 
 private:
+    QByteArray savedBytes(const QVector<QStringView>& lines) const;
+    // Takes the decoded text of a file; marked: it started with a byte order mark.
+    void take(QString decoded, bool marked);
+
     bool m_byteOrderMark = false;
-    QStringList m_lines;
-    // m_ends[i] ends m_lines[i]; the last line has none.
-    QStringList m_ends;
+    // The file's text without the byte order mark, and its lines: the text
+    // is held once, each line is a place in it.
+    QString m_text;
+    QVector<Line> m_lines;
 };
 
 // The editor lays out a line whole at each key that changes it: up to this
