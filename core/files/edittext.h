@@ -10,8 +10,9 @@
 // editor shows every line end as LF and no byte order mark; a save puts back
 // the file's byte order mark and each line's own line end (LF, CR LF or a
 // lone CR), so that it changes only what the user changed. A paragraph
-// separator (U+2029), which the editor can only show as a line end, counts
-// as a line's end too and comes back where it was.
+// separator (U+2029) and the frame marks U+FDD0 and U+FDD1, which the
+// editor can only show as a line end, count as a line's end too and come
+// back where they were.
 class EditableText {
 public:
     // A new, empty file.

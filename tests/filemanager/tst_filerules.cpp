@@ -411,6 +411,18 @@ private slots:
         QFETCH(QString, edited);
         QFETCH(QByteArray, saved);
         QCOMPARE(EditableText(bytes).savedBytes(edited), saved);
+        // In pieces as the editor gives them, two lines each, or cut
+        // anywhere: the same bytes.
+        QStringList pieces;
+        for (int from = 0; from < edited.size();) {
+            const int first = edited.indexOf(QLatin1Char('\n'), from);
+            const int second = first < 0 ? -1 : edited.indexOf(QLatin1Char('\n'), first + 1);
+            const int next = second < 0 ? edited.size() : second + 1;
+            pieces << edited.mid(from, next - from);
+            from = next;
+        }
+        QCOMPARE(EditableText(bytes).savedBytes(pieces), saved);
+        QCOMPARE(EditableText(bytes).savedBytes(QStringList{edited.left(1), edited.mid(1)}), saved);
     }
 
     // A long file of mixed line ends, of lines mostly alike, with lines
