@@ -746,7 +746,70 @@ bool DeviceBench::largeFileEdit()
                            .arg(plain, 0, 'f', 0)
                            .arg(ratio(program, plain), 0, 'f', 2)
                            .arg(longestStall, 0, 'f', 0);
-    return problems.isEmpty();
+    return longLineEdit(device) && problems.isEmpty();
+}
+
+bool DeviceBench::longLineEdit(const TargetDevice& device)
+{
+    const QString folder = QStringLiteral("/sdcard/benchedit/");
+    const QString path = folder + QStringLiteral("data.json");
+    QByteArray bytes;
+    while (bytes.size() < 3000000)
+        bytes += "{\"id\":12345,\"name\":\"a value\",\"list\":[1,2,3]},";
+    bytes.truncate(3000000);
+    const QString local = m_env.tmp() + QStringLiteral("/benchedit");
+    const QString plainCopy = local + QStringLiteral("/plain.json");
+    std::printf("   Edit text of a file of one line (%.1f MB, no line end, like minified JSON), until the editor or its box\n"
+                "   is up; against plain `adb pull` of the file, %d rounds each after a warm-up (alternating; medians)\n",
+                double(bytes.size()) / 1048576, m_options.editRounds);
+    std::fflush(stdout);
+    if (!m_device.writeFile(path, bytes))
+        return fail(QStringLiteral("cannot write the file into the device root"));
+    std::vector<double> opening, pulls;
+    double longestStall = 0;
+    QString shown;
+    for (int round = 0; round <= m_options.editRounds; ++round) {
+        m_prompt->clear();
+        QElapsedTimer clock;
+        double openMs = 0;
+        auto meter = std::make_unique<StallMeter>();
+        // The editor, when it opens, is closed at once; the box is answered by the prompt.
+        m_prompt->queueDialog([&](QDialog*) {
+            openMs = double(clock.nsecsElapsed()) / 1e6;
+            return int(QDialog::Rejected);
+        });
+        clock.start();
+        DeviceFileEdit(device, m_window.get(), local).edit(path);
+        if (openMs == 0)
+            openMs = double(clock.nsecsElapsed()) / 1e6;
+        const double stall = meter->longestMs();
+        meter.reset();
+        shown = m_prompt->texts().join(QStringLiteral(" | "));
+        clock.start();
+        const DirectRun pull = runDirect(m_adbPath, {QStringLiteral("-s"), m_serial, QStringLiteral("pull"), path, plainCopy});
+        const double pullMs = double(clock.nsecsElapsed()) / 1e6;
+        QFile::remove(plainCopy);
+        if (!pull.finished || !pull.output.contains("1 file pulled"))
+            return fail(QStringLiteral("the plain pull failed"));
+        if (round == 0)
+            continue;
+        opening.push_back(openMs);
+        pulls.push_back(pullMs);
+        longestStall = std::max(longestStall, stall);
+    }
+    m_device.remove(folder);
+    std::printf("   %-52s %7.0f ms\n", "until the editor or its box is up", median(opening));
+    std::printf("   %-52s %7.0f ms\n", "plain adb pull (QProcess)", median(pulls));
+    std::printf("   ratio %.2f, longest stall %.0f ms; shown: %s\n", ratio(median(opening), median(pulls)), longestStall,
+                qPrintable(shown));
+    std::fflush(stdout);
+    m_summary << QString::asprintf("%-26s", "Edit text, one 3 MB line")
+                     + QStringLiteral("until shown %1 ms   plain pull %2 ms   ratio %3   longest stall %4 ms")
+                           .arg(median(opening), 0, 'f', 0)
+                           .arg(median(pulls), 0, 'f', 0)
+                           .arg(ratio(median(opening), median(pulls)), 0, 'f', 2)
+                           .arg(longestStall, 0, 'f', 0);
+    return true;
 }
 
 bool DeviceBench::makeKodiTree(int files)

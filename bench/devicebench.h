@@ -12,6 +12,7 @@ class AdbServerEnv;
 class MainWindow;
 class RecordingPrompt;
 class TestEnv;
+struct TargetDevice;
 class Supervisor;
 
 // Figures 2 to 8, against the emulated device on loopback through a private
@@ -52,6 +53,8 @@ public:
 
 private:
     bool fail(const QString& message);
+    // The second case of figure 8: a file of one line of 3,000,000 characters.
+    bool longLineEdit(const TargetDevice& device);
     bool makePullTree();
     bool makeListingTree();
     QString runLong(const QString& line, const QString& job);

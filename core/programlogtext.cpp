@@ -1,5 +1,11 @@
 #include "core/programlogtext.h"
 
+#include "core/logfiletail.h"
+
+#include <QFile>
+#include <QTextCodec>
+#include <QTextStream>
+
 namespace {
 
 QString megabytes(qint64 bytes)
@@ -19,11 +25,34 @@ int utf8Bytes(QChar c)
 
 } // namespace
 
-QString programLogNotice(qint64 logBytes, qint64 leftOutBytes)
+QString programLogNotice(qint64 logBytes, qint64 leftOutBytes, bool copyTakesAll)
 {
     return QStringLiteral("The first ") + megabytes(leftOutBytes) + QStringLiteral(" of this log (")
            + megabytes(logBytes) + QStringLiteral(") are not shown; its last ") + megabytes(logBytes - leftOutBytes)
-           + QStringLiteral(" follow. Copy takes the whole log.");
+           + (copyTakesAll ? QStringLiteral(" follow. Copy takes the whole log.")
+                           : QStringLiteral(" follow. Copy takes what is shown."));
+}
+
+ProgramLogContent readProgramLog(const QString& path)
+{
+    ProgramLogContent content;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return content;
+    content.opened = true;
+    if (file.size() <= programLogCopiedBytes) {
+        QTextStream in(&file);
+        content.copied = in.readAll();
+        content.shown = programLogShownText(content.copied);
+        return content;
+    }
+    file.close();
+    const LogFileTail tail = readLogFileTail(path, programLogShownBytes);
+    content.opened = tail.opened;
+    content.shown = programLogNotice(tail.logBytes, tail.leftOutBytes, false) + QLatin1Char('\n')
+                    + QTextCodec::codecForLocale()->toUnicode(tail.bytes);
+    content.copied = content.shown;
+    return content;
 }
 
 QString programLogShownText(const QString& log)

@@ -10,12 +10,14 @@
 #include "dialogs/textdocumentbuilder.h"
 
 #include <QFile>
-#include <QTextStream>
 
 QString programLogText;
 bool showCurrentLog = true;
 
 namespace {
+// What the viewer shows of programLogText: its end, for a long log.
+QString shownLogText;
+
 QString chosenLogName()
 {
     return showCurrentLog ? programLogName : previousLogName;
@@ -34,18 +36,18 @@ void loadProgramLog()
     }
     // Reading and decoding tens of megabytes takes a moment, and so does
     // letting the text read before go.
-    QString text;
+    ProgramLogContent content;
     QString before;
+    QString shownBefore;
     before.swap(programLogText);
-    runInBackground([&path, &text, &before] {
+    shownBefore.swap(shownLogText);
+    runInBackground([&path, &content, &before, &shownBefore] {
         before = QString();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return;
-        QTextStream in(&file);
-        text = in.readAll();
+        shownBefore = QString();
+        content = readProgramLog(path);
     });
-    programLogText = text;
+    programLogText.swap(content.copied);
+    shownLogText.swap(content.shown);
 }
 
 adblogDialog::adblogDialog(QWidget* parent)
@@ -71,10 +73,8 @@ void adblogDialog::loadAndShow()
     ui->swapButton->setEnabled(false);
     loadProgramLog();
     ui->logfileName->setText(chosenLogName());
-    // A copy of the log's text stays as it is while another viewer loads.
-    const QString log = programLogText;
-    QString shown;
-    runInBackground([&log, &shown] { shown = programLogShownText(log); });
+    // A copy of the text stays as it is while another viewer loads.
+    QString shown = shownLogText;
     TextDocumentBuilder document;
     document.append(shown);
     shown.clear();

@@ -2,7 +2,9 @@
 
 #include "core/adbanswers.h"
 #include "core/backgroundwork.h"
+#include "core/deviceproof.h"
 #include "core/files/devicefilepush.h"
+#include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/edittext.h"
 #include "core/programlog.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <thread>
 
 namespace {
 
@@ -48,8 +52,22 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     const QString workingCopy = QDir(m_localFolder).filePath(localPlainName(name));
     const QString backup = workingCopy + QStringLiteral(".bak");
 
+    // A link stays a link: the edit reads and writes the file it leads to.
+    QString file;
+    const DeviceProof resolved = resolveLinkedFile(m_device.line(), devicePath, &file);
+    if (resolved.outcome == DeviceProof::Outcome::Unreachable) {
+        reportUnreachable(m_boxParent, resolved.reason);
+        return Outcome::Failed;
+    }
+    if (!resolved.done()) {
+        const QString text = QStringLiteral("Can't edit ") + name + QStringLiteral(": ") + resolved.reason + QLatin1Char('.');
+        logfile(text);
+        Prompt::critical(m_boxParent, QString(), text);
+        return Outcome::Failed;
+    }
+
     int pullExit = -1;
-    const QString pulled = runAdbCommand(m_device.line().pull(devicePath, workingCopy), &pullExit);
+    const QString pulled = runAdbCommand(m_device.line().pull(file, workingCopy), &pullExit);
     if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
@@ -67,12 +85,21 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         if (!file.open(QIODevice::ReadOnly))
             return;
         opened = true;
-        const QByteArray bytes = file.readAll();
-        notText = notTextReason(bytes);
-        if (notText.isEmpty()) {
-            content = EditableText(bytes);
+        notText = tooLargeReason(file.size());
+        if (!notText.isEmpty())
+            return;
+        // Mapped, the bytes are read once, by the decoding.
+        uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+        const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(file.size()))
+                                        : file.readAll();
+        notText = EditableText::load(bytes, &content);
+        if (!notText.isEmpty())
+            return;
+        notText = tooLongLineReason(content.longestLine());
+        if (notText.isEmpty())
             shown = content.text();
-        }
+        else
+            content = EditableText();
     });
     if (!opened)
         return Outcome::Failed;
@@ -112,7 +139,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
                         QStringLiteral("Backup of ") + name + QStringLiteral(" failed"), workingCopy);
         return Outcome::Failed;
     }
-    const DeviceFilePush replacePush = pushDeviceFile(m_device.line(), workingCopy, devicePath);
+    const DeviceFilePush replacePush = pushDeviceFile(m_device.line(), workingCopy, file);
     logfile(replacePush.output);
     if (!replacePush.done) {
         const QString text = QStringLiteral("Problem replacing ") + name + QStringLiteral(". Edit abandoned.");
@@ -140,18 +167,22 @@ bool DeviceFileEdit::writeWorkingCopies(const QStringList& editedPieces, const E
     QString failedPath;
     QString reason;
     runInBackground([&] {
+        // The bytes of the edited text are made while the backup is written.
+        QByteArray saved;
+        std::thread making([&saved, &content, &editedPieces] { saved = content.savedBytes(editedPieces); });
         // The working copy still holds the pulled content: that is the backup.
         QFile pulled(workingCopy);
         failedPath = backup;
-        if (!pulled.open(QIODevice::ReadOnly)) {
+        if (!pulled.open(QIODevice::ReadOnly))
             reason = pulled.errorString();
-            return;
-        }
-        reason = writeWhole(backup, pulled.readAll());
+        else
+            reason = writeWhole(backup, pulled.readAll());
+        pulled.close();
+        making.join();
         if (!reason.isEmpty())
             return;
         failedPath = workingCopy;
-        reason = writeWhole(workingCopy, content.savedBytes(editedPieces.join(QString())));
+        reason = writeWhole(workingCopy, saved);
     });
     if (reason.isEmpty())
         return true;

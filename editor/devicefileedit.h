@@ -11,8 +11,9 @@ class editorDialog;
 
 // Edits one text file of the device: pulls it into a local folder, shows it
 // in the editor and, once the user confirmed the save, pushes the content
-// it had as NAME.bak beside it, then the edited text in its place. The
-// Kodi XML editing and the file manager both edit files this way.
+// it had as NAME.bak beside it, then the edited text in its place. A link
+// stays a link: the edit reads and writes the file it leads to. The Kodi
+// XML editing and the file manager both edit files this way.
 class DeviceFileEdit
 {
 public:

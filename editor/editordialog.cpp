@@ -22,7 +22,7 @@ namespace {
 // paragraph a line costs the window a few tens of milliseconds.
 constexpr int joinLinesFrom = 1024 * 1024;
 // How long the reading of the text goes on between two looks at events.
-constexpr int readingSliceMs = 5;
+constexpr int readingSliceMs = 20;
 
 // The text as the text area gives it back: each line end that it takes
 // (CR LF, CR, a paragraph separator and the frame marks) reads as LF.

@@ -2,11 +2,13 @@
 
 #include "ui_oslogdialog.h"
 
+#include "core/backgroundwork.h"
+#include "core/kodi/kodilogtext.h"
+#include "core/logfiletail.h"
 #include "core/prompt.h"
 #include "dialogs/textdocumentbuilder.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -24,12 +26,17 @@ QString kodiLogFolder(const QString& osCode)
     return home + QStringLiteral("/.kodi/");
 }
 
+// All of a log up to kodiLogShownBytes; of a longer one (Kodi's logs grow
+// to gigabytes) only its end, read without the rest.
 QString readLog(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const LogFileTail tail = readLogFileTail(path, kodiLogShownBytes);
+    if (!tail.opened)
         return QStringLiteral("Log file not found at ") + path;
-    return QString::fromUtf8(file.readAll());
+    if (tail.leftOutBytes == 0)
+        return QString::fromUtf8(tail.bytes);
+    return kodiLogNotice(tail.logBytes, tail.leftOutBytes, tail.logBytes - tail.leftOutBytes) + QLatin1Char('\n')
+           + QString::fromUtf8(tail.bytes);
 }
 
 } // namespace
@@ -51,8 +58,15 @@ oslogDialog::~oslogDialog()
 void oslogDialog::showLogs(const QString& osCode)
 {
     const QString folder = kodiLogFolder(osCode);
-    m_currentText = readLog(folder + currentLogName);
-    m_formerText = readLog(folder + formerLogName);
+    // Reading and decoding megabytes takes a moment.
+    QString current;
+    QString former;
+    runInBackground([&folder, &current, &former] {
+        current = readLog(folder + currentLogName);
+        former = readLog(folder + formerLogName);
+    });
+    m_currentText = current;
+    m_formerText = former;
     m_showsCurrent = true;
     showChosen();
 }

@@ -13,3 +13,9 @@ class AdbLine;
 // head names the device: device.line().
 DeviceCheck checkPathExists(const AdbLine& head, const QString& path);
 DeviceCheck checkFolderExists(const AdbLine& head, const QString& path);
+
+// The file that path names on the device: path itself, or, when path is a
+// link, the file the link leads to (through every link on the way, relative
+// ones too), so that writing it changes that file and leaves the link a
+// link. Done with the file's path in *file, else why not.
+DeviceProof resolveLinkedFile(const AdbLine& head, const QString& path, QString* file);

@@ -1,5 +1,6 @@
 #include "core/files/edittext.h"
 
+#include <QLocale>
 #include <QPair>
 #include <QTextCodec>
 #include <QVector>
@@ -10,27 +11,103 @@
 namespace {
 
 const QChar byteOrderMark(0xfeff);
-const QString lf = QStringLiteral("\n");
 
-// Splits text at each LF, CR LF and lone CR into its lines and the end of
-// each line but the last.
-void splitLines(const QString& text, QStringList* lines, QStringList* ends)
+using End = EditableText::End;
+using Line = EditableText::Line;
+
+// The end that the character at `at` starts, or End::None. Beside LF and
+// CR, the editor's document takes the paragraph separator and the two frame
+// marks for the end of a paragraph: shown, each would become a line end and
+// save as one, so they count as line ends of their own, which the file gets
+// back where the user did not type.
+End endAt(const QChar* at, const QChar* stop)
 {
-    int start = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            continue;
-        lines->append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-            ends->append(QStringLiteral("\r\n"));
-            ++i;
-        } else {
-            ends->append(QString(c));
-        }
-        start = i + 1;
+    switch (at->unicode()) {
+    case '\n':
+        return End::Lf;
+    case '\r':
+        return at + 1 < stop && at[1] == QLatin1Char('\n') ? End::CrLf : End::Cr;
+    case 0x2029:
+        return End::ParagraphSeparator;
+    case 0xfdd0:
+        return End::FrameStart;
+    case 0xfdd1:
+        return End::FrameEnd;
+    default:
+        return End::None;
     }
-    lines->append(text.mid(start));
+}
+
+QStringView endText(End end)
+{
+    switch (end) {
+    case End::Lf:
+        return u"\n";
+    case End::CrLf:
+        return u"\r\n";
+    case End::Cr:
+        return u"\r";
+    case End::ParagraphSeparator:
+        return u"\u2029";
+    case End::FrameStart:
+        return u"\ufdd0";
+    case End::FrameEnd:
+        return u"\ufdd1";
+    case End::None:
+        break;
+    }
+    return QStringView();
+}
+
+// Whether an end is one that a line the user typed may take.
+bool isLineEnd(End end)
+{
+    return end == End::Lf || end == End::CrLf || end == End::Cr;
+}
+
+// The lines of text, split at each LF, CR LF, lone CR and paragraph mark.
+QVector<Line> splitLines(const QString& text)
+{
+    QVector<Line> lines;
+    const QChar* begin = text.constData();
+    const QChar* stop = begin + text.size();
+    int start = 0;
+    for (const QChar* at = begin; at < stop; ++at) {
+        // Most characters are none of the five.
+        if (at->unicode() > 0x0d && at->unicode() < 0x2029)
+            continue;
+        const End end = endAt(at, stop);
+        if (end == End::None)
+            continue;
+        lines.append({start, int(at - begin) - start, end});
+        if (end == End::CrLf)
+            ++at;
+        start = int(at - begin) + 1;
+    }
+    lines.append({start, text.size() - start, End::None});
+    return lines;
+}
+
+using LineViews = QVector<QStringView>;
+
+// The lines of text as views into it, to compare: split as splitLines does.
+void appendLineViews(QStringView text, LineViews* views)
+{
+    const QChar* begin = text.data();
+    const QChar* stop = begin + text.size();
+    const QChar* start = begin;
+    for (const QChar* at = begin; at < stop; ++at) {
+        if (at->unicode() > 0x0d && at->unicode() < 0x2029)
+            continue;
+        const End end = endAt(at, stop);
+        if (end == End::None)
+            continue;
+        views->append(QStringView(start, at - start));
+        if (end == End::CrLf)
+            ++at;
+        start = at + 1;
+    }
+    views->append(QStringView(start, stop - start));
 }
 
 using LinePairs = QVector<QPair<int, int>>;
@@ -43,7 +120,7 @@ const int maxChangedLines = 1000;
 // The lines that a and b have in common between their common start and end:
 // a longest common subsequence, found by Myers' difference algorithm, as
 // pairs (index in a, index in b) in order.
-LinePairs middleCommonLines(const QStringList& a, int a0, int n, const QStringList& b, int b0, int m)
+LinePairs middleCommonLines(const LineViews& a, int a0, int n, const LineViews& b, int b0, int m)
 {
     if (n == 0 || m == 0)
         return {};
@@ -97,7 +174,7 @@ LinePairs middleCommonLines(const QStringList& a, int a0, int n, const QStringLi
     return {};
 }
 
-LinePairs commonLines(const QStringList& a, const QStringList& b)
+LinePairs commonLines(const LineViews& a, const LineViews& b)
 {
     int start = 0;
     while (start < a.size() && start < b.size() && a.at(start) == b.at(start))
@@ -119,7 +196,7 @@ LinePairs commonLines(const QStringList& a, const QStringList& b)
 
 // For each line of b, the line of a it stands for: the same line, or the one
 // it replaced between two common lines; -1 for a line added.
-QVector<int> originsOf(const QStringList& a, const QStringList& b)
+QVector<int> originsOf(const LineViews& a, const LineViews& b)
 {
     QVector<int> origins(b.size(), -1);
     LinePairs pairs = commonLines(a, b);
@@ -139,60 +216,191 @@ QVector<int> originsOf(const QStringList& a, const QStringList& b)
 
 } // namespace
 
-EditableText::EditableText()
-    : m_lines{QString()}
+namespace {
+
+// The bytes decoded, but for a leading byte order mark, which *marked
+// tells; false when they are not valid UTF-8.
+bool decodeUtf8(const QByteArray& bytes, QString* text, bool* marked)
 {
+    // The quick way first: fromUtf8 takes a leading byte order mark away
+    // and puts U+FFFD for what is not UTF-8. Without a second mark and
+    // without U+FFFD, it gave the text.
+    static const char mark[] = "\xef\xbb\xbf";
+    *marked = bytes.startsWith(mark);
+    const int skipped = *marked ? 3 : 0;
+    if (!bytes.mid(skipped, 3).startsWith(mark)) {
+        *text = QString::fromUtf8(bytes.constData() + skipped, bytes.size() - skipped);
+        if (!text->contains(QChar(QChar::ReplacementCharacter)))
+            return true;
+    }
+    // Each mark as a character, and a count of what is not UTF-8.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    *text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (*marked)
+        text->remove(0, 1);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+QString notTextBeforeDecoding(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return QStringLiteral("it holds NUL bytes");
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return QStringLiteral("it is UTF-16 text");
+    return QString();
+}
+
+QString notUtf8()
+{
+    return QStringLiteral("it is not UTF-8 text");
+}
+
+} // namespace
+
+EditableText::EditableText()
+    : m_lines{Line()}
+{
+}
+
+void EditableText::take(QString decoded, bool marked)
+{
+    m_byteOrderMark = marked;
+    m_text = std::move(decoded);
+    m_lines = splitLines(m_text);
 }
 
 EditableText::EditableText(const QByteArray& bytes)
 {
-    // Decoded with the byte order mark as a character, to know it was there.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    m_byteOrderMark = text.startsWith(byteOrderMark);
-    if (m_byteOrderMark)
-        text.remove(0, 1);
-    splitLines(text, &m_lines, &m_ends);
+    QString decoded;
+    bool marked = false;
+    decodeUtf8(bytes, &decoded, &marked);
+    take(std::move(decoded), marked);
+}
+
+QString EditableText::load(const QByteArray& bytes, EditableText* text)
+{
+    const QString reason = notTextBeforeDecoding(bytes);
+    if (!reason.isEmpty())
+        return reason;
+    QString decoded;
+    bool marked = false;
+    if (!decodeUtf8(bytes, &decoded, &marked))
+        return notUtf8();
+    text->take(std::move(decoded), marked);
+    return QString();
 }
 
 QString EditableText::text() const
 {
-    return m_lines.join(lf);
+    // A file of LF line ends shows as it is.
+    if (std::all_of(m_lines.cbegin(), m_lines.cend() - 1, [](const Line& line) { return line.end == End::Lf; }))
+        return m_text;
+    QString shown(m_text.size(), Qt::Uninitialized);
+    QChar* out = shown.data();
+    for (const Line& line : m_lines) {
+        out = std::copy_n(m_text.constData() + line.start, line.length, out);
+        if (line.end != End::None)
+            *out++ = QLatin1Char('\n');
+    }
+    shown.truncate(int(out - shown.constData()));
+    return shown;
+}
+
+int EditableText::longestLine() const
+{
+    int longest = 0;
+    for (const Line& line : m_lines)
+        longest = std::max(longest, line.length);
+    return longest;
 }
 
 QByteArray EditableText::savedBytes(const QString& edited) const
 {
-    QStringList lines;
-    QStringList typedEnds;
-    splitLines(edited, &lines, &typedEnds);
-    const QVector<int> origins = originsOf(m_lines, lines);
+    LineViews lines;
+    appendLineViews(edited, &lines);
+    return savedBytes(lines);
+}
 
-    QString saved = m_byteOrderMark ? QString(byteOrderMark) : QString();
-    QString end;
+QByteArray EditableText::savedBytes(const QStringList& editedPieces) const
+{
+    // Each piece but the last ends with a line end: no line spans two.
+    LineViews lines;
+    lines.reserve(m_lines.size() + 1024);
+    for (int i = 0; i < editedPieces.size(); ++i) {
+        appendLineViews(editedPieces.at(i), &lines);
+        if (i < editedPieces.size() - 1) {
+            if (!lines.last().isEmpty())
+                return savedBytes(editedPieces.join(QString()));
+            lines.removeLast();
+        }
+    }
+    if (lines.isEmpty())
+        lines.append(QStringView());
+    return savedBytes(lines);
+}
+
+QByteArray EditableText::savedBytes(const QVector<QStringView>& lines) const
+{
+    LineViews original;
+    original.reserve(m_lines.size());
+    for (const Line& line : m_lines)
+        original.append(QStringView(m_text).mid(line.start, line.length));
+    const QVector<int> origins = originsOf(original, lines);
+
+    // A line end the user typed takes the end of the nearest line above
+    // that ends in a line end, else of the first line that does.
+    End typedEnd = End::Lf;
+    const auto firstEnd =
+        std::find_if(m_lines.cbegin(), m_lines.cend(), [](const Line& line) { return isLineEnd(line.end); });
+    if (firstEnd != m_lines.cend())
+        typedEnd = firstEnd->end;
+    qsizetype characters = lines.size() + 1;
+    for (const QStringView line : lines)
+        characters += line.size();
+    QString saved;
+    saved.reserve(int(characters));
+    if (m_byteOrderMark)
+        saved += byteOrderMark;
     for (int i = 0; i < lines.size(); ++i) {
         saved += lines.at(i);
         if (i == lines.size() - 1)
             break;
         const int origin = origins.at(i);
-        if (origin >= 0 && origin < m_ends.size())
-            end = m_ends.at(origin);
-        else if (i == 0)
-            end = m_ends.isEmpty() ? lf : m_ends.first();
-        // else: the end of the line above
-        saved += end;
+        const End end = origin >= 0 && origin < m_lines.size() ? m_lines.at(origin).end : End::None;
+        if (end != End::None) {
+            saved += endText(end);
+            if (isLineEnd(end))
+                typedEnd = end;
+        } else {
+            saved += endText(typedEnd);
+        }
     }
     return saved.toUtf8();
 }
 
 QString notTextReason(const QByteArray& bytes)
 {
-    if (bytes.contains('\0'))
-        return QStringLiteral("it holds NUL bytes");
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
-        return QStringLiteral("it is UTF-16 text");
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
-        return QStringLiteral("it is not UTF-8 text");
-    return QString();
+    const QString reason = notTextBeforeDecoding(bytes);
+    if (!reason.isEmpty())
+        return reason;
+    QString decoded;
+    bool marked = false;
+    return decodeUtf8(bytes, &decoded, &marked) ? QString() : notUtf8();
+}
+
+QString tooLargeReason(qint64 fileBytes)
+{
+    if (fileBytes <= editableFileBytes)
+        return QString();
+    const auto megabytes = [](qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); };
+    return QStringLiteral("it is %1 MB, more than the editor takes (%2 MB)")
+        .arg(megabytes(fileBytes), megabytes(editableFileBytes));
+}
+
+QString tooLongLineReason(int longestLine)
+{
+    if (longestLine <= editableLineLength)
+        return QString();
+    return QStringLiteral("it has a line of %1 characters, longer than the editor takes (%2)")
+        .arg(QLocale(QLocale::English).toString(longestLine), QLocale(QLocale::English).toString(editableLineLength));
 }

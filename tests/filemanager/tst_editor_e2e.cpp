@@ -4,6 +4,7 @@
 #include "largetext.h"
 #include "panes.h"
 #include "smalldisk.h"
+#include "shellprotocolrows.h"
 #include "stallmeter.h"
 
 #include "editor/editordialog.h"
@@ -81,6 +82,19 @@ class EditorEndToEndTest : public QObject {
     EndToEndFixture fixture_;
     std::unique_ptr<EmulatedKodiBed> bed_;
     QPointer<usbfileDialog> dialog_;
+    // The bed and its file manager, on a device of this shell protocol;
+    // one bed at a time, as each takes the process's adb server and prompt.
+    bool startBed(EmulatedDevice::ShellProtocol protocol)
+    {
+        delete dialog_;
+        bed_.reset();
+        bed_ = std::make_unique<EmulatedKodiBed>();
+        if (!bed_->build(protocol) || !bed_->device.seedBusybox() || !bed_->start())
+            return false;
+        bed_->window->fmButton_clicked();
+        dialog_ = bed_->window->fileManagerDialog;
+        return dialog_ != nullptr;
+    }
 
     // The device file with these bytes, selected in pane 1 of the file manager.
     bool select(const QString& name, const QByteArray& bytes)
@@ -102,13 +116,7 @@ private slots:
     void initTestCase()
     {
         fixture_.initTestCase();
-        bed_ = std::make_unique<EmulatedKodiBed>();
-        QVERIFY(bed_->build());
-        QVERIFY(bed_->device.seedBusybox());
-        QVERIFY(bed_->start());
-        bed_->window->fmButton_clicked();
-        dialog_ = bed_->window->fileManagerDialog;
-        QVERIFY(dialog_);
+        QVERIFY(startBed(EmulatedDevice::ShellProtocol::V2));
     }
     void cleanupTestCase()
     {
@@ -140,6 +148,8 @@ private slots:
             << "\xef\xbb\xbf" + small("\n", true) << int(Change::TypeLine) << QByteArray("\n");
         QTest::newRow("small, mixed line ends, a line typed")
             << QByteArray("<a/>\r\n" + Marker + "\n<b/>\r") << int(Change::TypeLine) << QByteArray("\r\n");
+        QTest::newRow("small, paragraph separators, a line typed")
+            << QByteArray("<a/>\xe2\x80\xa9" + Marker + "\n<b/>\xe2\x80\xa9") << int(Change::TypeLine) << QByteArray("\n");
         QTest::newRow("3 MB, CR LF, no last line end, a line typed")
             << largeTextFile(many, "\r\n", false, many / 2, Marker) << int(Change::TypeLine) << QByteArray("\r\n");
         QTest::newRow("3 MB, CR LF, a line deleted")
@@ -150,6 +160,9 @@ private slots:
         QTest::newRow("3 MB, line separators of its own, a line typed")
             << largeTextFile(many, "\n", false, many / 2, Marker).replace("a value", "a\xe2\x80\xa8value")
             << int(Change::TypeLine) << QByteArray("\n");
+        QTest::newRow("3 MB, paragraph separators, a line typed")
+            << largeTextFile(many, "\r\n", false, many / 2, Marker).replace("a value", "a\xe2\x80\xa9value")
+            << int(Change::TypeLine) << QByteArray("\r\n");
     }
     void savedBytesChangeOnlyWhatWasChanged()
     {
@@ -187,6 +200,53 @@ private slots:
         QCOMPARE(scriptsFiles(), QStringList());
     }
 
+    // Edit text on a link edits the file it leads to, through a chain of
+    // links (a relative one, then an absolute one): the links stay links,
+    // the backup lies beside the chosen name.
+    void linkStaysALink_data() { addShellProtocolRows(); }
+    void linkStaysALink()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        if (bed_->device.shellProtocol() != protocol)
+            QVERIFY(startBed(protocol));
+        // The cases after this one run on shell v2.
+        const auto back = qScopeGuard([this] {
+            if (bed_->device.shellProtocol() != EmulatedDevice::ShellProtocol::V2)
+                startBed(EmulatedDevice::ShellProtocol::V2);
+        });
+        EmulatedKodiBed* bed = bed_.get();
+        usbfileDialog* dialog = dialog_;
+        EmulatedDevice& device = bed->device;
+        const QByteArray bytes = "<a/>\n" + Marker + "\n<b/>\n";
+        const QString target = Folder + QStringLiteral("real/guisettings.xml");
+        const QString chain = Folder + QStringLiteral("chain.xml");
+        const QString link = Folder + QStringLiteral("link.xml");
+        QVERIFY(device.remove(Folder) && device.writeFile(target, bytes));
+        QVERIFY(QFile::link(target, device.hostPath(chain)));
+        QVERIFY(QFile::link(QStringLiteral("chain.xml"), device.hostPath(link)));
+        bed->prompt->clear();
+        dialog->setPath1(Folder);
+        Panes::select(dialog, 1, {link});
+        QString shown;
+        bed->prompt->queueDialog([&bytes, &shown](QDialog* editor) {
+            shown = static_cast<editorDialog*>(editor)->text();
+            change(editor->findChild<QPlainTextEdit*>("editorBrowser"), markerPosition(bytes), Change::TypeLine);
+            editor->findChild<QPushButton*>("saveButton")->click();
+            return editor->result();
+        });
+        bed->prompt->queueButton(Prompt::Yes);
+        dialog->on_editButton_clicked();
+
+        QCOMPARE(bed->prompt->texts(), (QStringList{"editorDialog", "Save " + link + "?"}));
+        QCOMPARE(shown, QString::fromUtf8(bytes));
+        QCOMPARE(QFileInfo(device.hostPath(link)).symLinkTarget(), device.hostPath(chain));
+        QCOMPARE(QFile::symLinkTarget(device.hostPath(chain)), target);
+        QCOMPARE(device.readFile(target), changed(bytes, Change::TypeLine, "\n"));
+        QVERIFY(!QFileInfo(device.hostPath(link + ".bak")).isSymLink());
+        QCOMPARE(device.readFile(link + ".bak"), bytes);
+        QCOMPARE(QDir(device.hostPath(Folder + "real")).entryList(QDir::Files | QDir::Hidden), QStringList{"guisettings.xml"});
+    }
+
     // Bytes that are not UTF-8 text would not come back as they were: the
     // editor does not open, and the device's file stays as it is.
     void textThatIsNotUtf8IsNotEdited()
@@ -197,6 +257,30 @@ private slots:
         QCOMPARE(bed_->prompt->texts(), QStringList{"Can't edit latin1.xml: it is not UTF-8 text."});
         QCOMPARE(bed_->device.readFile(Folder + "latin1.xml"), bytes);
         QVERIFY(!QFileInfo::exists(bed_->device.hostPath(Folder + "latin1.xml.bak")));
+        QCOMPARE(scriptsFiles(), QStringList());
+    }
+
+    // A file of one line of 3,000,000 characters (minified JSON) would
+    // hold the window up for minutes in the editor: a box says why it is
+    // not edited, at once, and the device's file stays as it is.
+    void fileOfOneLongLineIsNotEdited()
+    {
+        QByteArray bytes;
+        while (bytes.size() < 3000000)
+            bytes += "{\"id\":12345,\"name\":\"a value\",\"list\":[1,2,3]},";
+        bytes.truncate(3000000);
+        QVERIFY(select(QStringLiteral("data.json"), bytes));
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        dialog_->on_editButton_clicked();
+        const qint64 took = clock.elapsed();
+        const PhaseStallList stalls{{"opening", meter.longestMs()}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
+        QVERIFY2(took < 30000, qPrintable(QString::number(took) + " ms"));
+        QCOMPARE(bed_->prompt->texts(), QStringList{"Can't edit data.json: it has a line of 3,000,000 characters, longer "
+                                                    "than the editor takes (50,000)."});
+        QCOMPARE(bed_->device.readFile(Folder + "data.json"), bytes);
         QCOMPARE(scriptsFiles(), QStringList());
     }
 

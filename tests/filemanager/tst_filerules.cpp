@@ -323,6 +323,18 @@ private slots:
         QCOMPARE(notTextReason(bytes), reason);
     }
 
+    // Beyond a size, or a line length, the editor would hold the window up.
+    void tooLargeToEdit()
+    {
+        QCOMPARE(tooLargeReason(editableFileBytes), QString());
+        QCOMPARE(tooLargeReason(editableFileBytes + 1), QStringLiteral("it is 128.0 MB, more than the editor takes (128.0 MB)"));
+        QCOMPARE(tooLargeReason(2048LL * 1024 * 1024), QStringLiteral("it is 2048.0 MB, more than the editor takes (128.0 MB)"));
+        QCOMPARE(tooLongLineReason(editableLineLength), QString());
+        QCOMPARE(tooLongLineReason(editableLineLength + 1),
+                 QStringLiteral("it has a line of 50,001 characters, longer than the editor takes (50,000)"));
+        QCOMPARE(EditableText("ab\r\nabc\xe2\x80\xa9" "abcd\nx").longestLine(), 4);
+    }
+
     // Open and Save without an edit: the same bytes.
     void unchangedTextSavesTheSameBytes_data()
     {
@@ -341,6 +353,10 @@ private slots:
                                    << QString::fromUtf8("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\nK\xc3\xb6ln\n");
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("line ends only") << QByteArray("\r\n\n\r") << "\n\n\n";
+        // The editor's document breaks the line at each of these.
+        QTest::newRow("paragraph separators") << QByteArray("a\xe2\x80\xa9" "b\r\n\xe2\x80\xa9\xe2\x80\xa9")
+                                              << "a\nb\n\n\n";
+        QTest::newRow("frame marks") << QByteArray("a\xef\xb7\x90" "b\xef\xb7\x91" "c\n") << "a\nb\nc\n";
     }
     void unchangedTextSavesTheSameBytes()
     {
@@ -380,6 +396,13 @@ private slots:
         QTest::newRow("new file") << QByteArray() << "a\nb\n" << QByteArray("a\nb\n");
         QTest::newRow("byte order mark stays")
             << QByteArray("\xef\xbb\xbf" "a\r\n") << "b\n" << QByteArray("\xef\xbb\xbf" "b\r\n");
+        QTest::newRow("paragraph separator stays, a typed line takes a line end")
+            << QByteArray("a\r\nb\xe2\x80\xa9" "c\r\n") << "a\nb\nnew\nc\n"
+            << QByteArray("a\r\nb\xe2\x80\xa9new\r\nc\r\n");
+        QTest::newRow("changed line keeps its paragraph separator")
+            << QByteArray("a\xe2\x80\xa9" "b\n") << "A\nb\n" << QByteArray("A\xe2\x80\xa9" "b\n");
+        QTest::newRow("lines typed in a file of paragraph separators only")
+            << QByteArray("a\xe2\x80\xa9" "b") << "a\nb\nc" << QByteArray("a\xe2\x80\xa9" "b\nc");
         QTest::newRow("everything removed") << QByteArray("\xef\xbb\xbf" "a\r\n") << "" << QByteArray("\xef\xbb\xbf");
     }
     void editChangesOnlyItsLines()
@@ -388,6 +411,18 @@ private slots:
         QFETCH(QString, edited);
         QFETCH(QByteArray, saved);
         QCOMPARE(EditableText(bytes).savedBytes(edited), saved);
+        // In pieces as the editor gives them, two lines each, or cut
+        // anywhere: the same bytes.
+        QStringList pieces;
+        for (int from = 0; from < edited.size();) {
+            const int first = edited.indexOf(QLatin1Char('\n'), from);
+            const int second = first < 0 ? -1 : edited.indexOf(QLatin1Char('\n'), first + 1);
+            const int next = second < 0 ? edited.size() : second + 1;
+            pieces << edited.mid(from, next - from);
+            from = next;
+        }
+        QCOMPARE(EditableText(bytes).savedBytes(pieces), saved);
+        QCOMPARE(EditableText(bytes).savedBytes(QStringList{edited.left(1), edited.mid(1)}), saved);
     }
 
     // A long file of mixed line ends, of lines mostly alike, with lines

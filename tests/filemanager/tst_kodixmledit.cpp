@@ -24,6 +24,8 @@ class KodiXmlEditTest : public QObject {
         bed.scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
         bed.scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
         bed.scenario().addRegex(on("shell test -e '/sdcard/xbmc_env.properties' "), "morvane-no\n");
+        // The chosen file is no link.
+        bed.scenario().addRegex(on("shell if \\[ -L '[^']*' \\]; then readlink -f "), "morvane-done\n");
         bed.window.open();
         return bed.window.addConnectedDevice("Box", "192.168.1.50");
     }

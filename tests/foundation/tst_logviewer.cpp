@@ -3,6 +3,7 @@
 #include "core/prompt.h"
 #include "dialogs/adblogdialog.h"
 #include "recordingprompt.h"
+#include "sparselog.h"
 #include "stallmeter.h"
 #include "testenv.h"
 
@@ -192,6 +193,53 @@ private slots:
         QVERIFY(shown.endsWith("\nthe very last line\n"));
         QVERIFY(prompt.clipboard == QString::fromUtf8(log));
         QVERIFY(prompt.shown.isEmpty());
+    }
+
+    // A log of 2 GB, more than the program holds as text: the viewer reads
+    // only the end it shows, opened or swapped to, while the window keeps
+    // answering, and Copy takes what is shown.
+    void logOfTwoGigabytes_data()
+    {
+        QTest::addColumn<bool>("previous");
+        QTest::newRow("View morvane Log") << false;
+        QTest::newRow("Swap") << true;
+    }
+    void logOfTwoGigabytes()
+    {
+        QFETCH(bool, previous);
+        TestEnv env;
+        RecordingPrompt prompt;
+        QVERIFY(QDir().mkpath(env.dataDir()));
+        const qint64 size = 2048LL * 1024 * 1024;
+        writeFile(env.dataDir() + "morvane.log", "the current log\n");
+        QVERIFY(writeSparseLog(env.dataDir() + (previous ? "morvane.old.log" : "morvane.log"), size));
+        const double before = residentMegabytes();
+
+        auto meter = std::make_unique<StallMeter>();
+        auto viewer = std::make_unique<Viewer>();
+        if (previous)
+            viewer->click("swapButton");
+        const double opening = meter->longestMs();
+        const double held = residentMegabytes() - before;
+        const QString shown = viewer->text();
+        viewer->click("copyButton");
+        meter = std::make_unique<StallMeter>();
+        viewer->dialog.close();
+        viewer.reset();
+        QTest::qWait(100);
+        const double closing = meter->longestMs();
+
+        const PhaseStallList stalls{{"opening", opening}, {"closing", closing}};
+        QVERIFY2(noFreeze(stalls), qPrintable(stallsText(stalls)));
+        qInfo("memory held while open: %.0f MB", held);
+        QVERIFY2(held < 300, qPrintable(QString::number(held) + " MB"));
+        QVERIFY(prompt.shown.isEmpty());
+        const QString notice = shown.section(QLatin1Char('\n'), 0, 0);
+        QCOMPARE(notice, QStringLiteral("The first 2032.0 MB of this log (2048.0 MB) are not shown; its last 16.0 MB "
+                                        "follow. Copy takes what is shown."));
+        QVERIFY(shown.mid(notice.size() + 1).startsWith(QLatin1String("Command: ")));
+        QVERIFY(shown.endsWith(QLatin1String("\nthe very last line\n")));
+        QVERIFY(prompt.clipboard == shown);
     }
 };
 

@@ -5,6 +5,8 @@
 #include "kodi/backupdialog.h"
 #include "kodi/klogdialog.h"
 #include "kodi/oslogdialog.h"
+#include "sparselog.h"
+#include "stallmeter.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,6 +230,29 @@ private slots:
 
         dialog.showLogs("2");
         QCOMPARE(dialog.shownText(), "Log file not found at " + QDir::homePath() + "/Library/Logs/kodi.log");
+    }
+
+    // Kodi's log on this computer at 2 GB: only its end is read and shown.
+    void logOfTwoGigabytesOnThisComputer()
+    {
+        RecordingPrompt prompt;
+        const QString folder = QDir::homePath() + "/.kodi";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeSparseLog(folder + "/kodi.log", 2048LL * 1024 * 1024));
+        QFile::remove(folder + "/kodi.old.log");
+
+        oslogDialog dialog;
+        StallMeter meter;
+        dialog.showLogs("3");
+        const double opening = meter.longestMs();
+        const QString shown = dialog.findChild<QPlainTextEdit*>("oslogBrowser")->toPlainText();
+        QVERIFY2(noFreeze({{"opening", opening}}), qPrintable(QString::number(opening)));
+        QCOMPARE(shown.section('\n', 0, 0),
+                 QString("The first 2032.0 MB of this log (2048.0 MB) are not shown; its last 16.0 MB follow."));
+        QVERIFY(shown.section('\n', 1, 1).startsWith("Command: "));
+        QVERIFY(shown.endsWith("\nthe very last line\n"));
+        QCOMPARE(dialog.shownText(), shown);
+        QFile::remove(folder + "/kodi.log");
     }
 
     void partitionChooser()
