@@ -8,6 +8,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "core/transferreason.h"
 #include "core/wholefile.h"
 #include "editor/editordialog.h"
 
@@ -53,7 +54,7 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
-        Prompt::critical(m_boxParent, QString(), m_pullFailedText + pulled);
+        Prompt::critical(m_boxParent, QString(), m_pullFailedText + transferFailureReason(m_device, pulled));
         return Outcome::Failed;
     }
     // Reading, checking and splitting megabytes of text takes a moment: on
