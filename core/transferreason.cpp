@@ -74,7 +74,19 @@ QString transferFailureReason(const QString& output, const QString& stopped)
     return error.isEmpty() ? stopped : stopped + QStringLiteral(" (") + error + QLatin1Char(')');
 }
 
+bool mayHaveBeenCutOff(const QString& output)
+{
+    const QString error = transferErrorText(output);
+    if (error.isEmpty())
+        return true;
+    // adb's words for a connection that broke under it.
+    static const QRegularExpression broken(QStringLiteral("protocol fault|failed to read copy response|"
+                                                          "[Cc]onnection reset|couldn't read from device|"
+                                                          "[Bb]roken pipe|^closed$|cannot connect to daemon"));
+    return broken.match(error).hasMatch();
+}
+
 QString transferFailureReason(const TargetDevice& device, const QString& output)
 {
-    return transferFailureReason(output, failedOnThePc(output) ? QString() : whatStoppedTheCopy(device));
+    return transferFailureReason(output, mayHaveBeenCutOff(output) ? whatStoppedTheCopy(device) : QString());
 }

@@ -30,5 +30,9 @@ QString whatStoppedTheCopy(const TargetDevice& device);
 // found) with adb's own words in brackets, or transferErrorText(output)
 // alone when stopped is empty.
 QString transferFailureReason(const QString& output, const QString& stopped);
-// The same, asking whatStoppedTheCopy() unless the PC side failed.
+// adb named no reason of its own, or one of a connection that broke under
+// it: what stopped the copy is worth asking.
+bool mayHaveBeenCutOff(const QString& output);
+
+// The same, asking whatStoppedTheCopy() when the copy may have been cut off.
 QString transferFailureReason(const TargetDevice& device, const QString& output);

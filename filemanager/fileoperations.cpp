@@ -647,7 +647,7 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
             *reason = transferFailureReason(output, QString());
             return Step::Failed;
         }
-        if (result == Pulled::Failed) {
+        if (result == Pulled::Failed && mayHaveBeenCutOff(output)) {
             const QString stopped = whatStoppedTheCopy(m_device);
             if (!stopped.isEmpty()) {
                 *reason = transferFailureReason(output, stopped);
@@ -669,8 +669,10 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
         }
         const QString copy = staging + QLatin1Char('/') + entryName(path);
         runAdbCommand(m_device.line().shell("chmod -R 755").word(copy));
+        // Judged against the device's folder itself where the shell can
+        // tally it, else against the copy.
         QString copyTallyOutput;
-        const TreeTally copyHeld = isFolder ? tallyOf(copy, &copyTallyOutput) : TreeTally();
+        const TreeTally copyHeld = isFolder ? (held.valid ? held : tallyOf(copy, &copyTallyOutput)) : TreeTally();
         result = runPull(copy, copyHeld, &output);
         runAdbCommand(m_device.line().shell("rm -r").word(staging));
         if (result == Pulled::Short) {
