@@ -55,8 +55,10 @@ bool failedOnThePc(const QString& output)
     return false;
 }
 
-QString whatStoppedTheCopy(const TargetDevice& device)
+QString whatStoppedTheCopy(const TargetDevice& device, quint64 serverStopsBefore)
 {
+    if (adbServerStops() != serverStopsBefore)
+        return QStringLiteral("the adb server was stopped");
     // A server that is gone is started again by this listing, which says so.
     const AdbRun listed = runAdbCommandWithin(AdbLine::withoutDevice().arg("devices"), runnerTimings().serverAnswer);
     if ((listed.output + listed.errorOutput).contains(QLatin1String("daemon not running")))
@@ -86,7 +88,8 @@ bool mayHaveBeenCutOff(const QString& output)
     return broken.match(error).hasMatch();
 }
 
-QString transferFailureReason(const TargetDevice& device, const QString& output)
+QString transferFailureReason(const TargetDevice& device, const QString& output, quint64 serverStopsBefore)
 {
-    return transferFailureReason(output, mayHaveBeenCutOff(output) ? whatStoppedTheCopy(device) : QString());
+    return transferFailureReason(output,
+                                 mayHaveBeenCutOff(output) ? whatStoppedTheCopy(device, serverStopsBefore) : QString());
 }

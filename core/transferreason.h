@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 struct TargetDevice;
 
@@ -21,10 +22,11 @@ QString transferErrorText(const QString& output);
 bool failedOnThePc(const QString& output);
 
 // What stopped a copy, when it was no refusal: the adb server had gone
-// ("the adb server was stopped"; the listing that finds out starts it
-// again) or the device is no longer listed ("the device went away"). Empty
-// when both are still there.
-QString whatStoppedTheCopy(const TargetDevice& device);
+// ("the adb server was stopped": this program stopped it since
+// serverStopsBefore, the adbServerStops() of the copy's start, or the
+// listing that finds out had to start it again) or the device is no longer
+// listed ("the device went away"). Empty when both are still there.
+QString whatStoppedTheCopy(const TargetDevice& device, quint64 serverStopsBefore);
 
 // The reason of a failed pull or push: stopped (what whatStoppedTheCopy()
 // found) with adb's own words in brackets, or transferErrorText(output)
@@ -35,4 +37,4 @@ QString transferFailureReason(const QString& output, const QString& stopped);
 bool mayHaveBeenCutOff(const QString& output);
 
 // The same, asking whatStoppedTheCopy() when the copy may have been cut off.
-QString transferFailureReason(const TargetDevice& device, const QString& output);
+QString transferFailureReason(const TargetDevice& device, const QString& output, quint64 serverStopsBefore);

@@ -50,11 +50,12 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     const QString backup = workingCopy + QStringLiteral(".bak");
 
     int pullExit = -1;
+    const quint64 serverStops = adbServerStops();
     const QString pulled = runAdbCommand(m_device.line().pull(devicePath, workingCopy), &pullExit);
     if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
-        Prompt::critical(m_boxParent, QString(), m_pullFailedText + transferFailureReason(m_device, pulled));
+        Prompt::critical(m_boxParent, QString(), m_pullFailedText + transferFailureReason(m_device, pulled, serverStops));
         return Outcome::Failed;
     }
     // Reading, checking and splitting megabytes of text takes a moment: on

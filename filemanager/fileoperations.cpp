@@ -608,7 +608,10 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
         return treeTallyFromOutput(*output);
     };
     enum class Pulled { Whole, Short, Failed };
-    const auto runPull = [this, &pulled, isFolder](const QString& remote, const TreeTally& held, QString* output) {
+    quint64 serverStops = 0; // before the last pull
+    const auto runPull = [this, &pulled, isFolder, &serverStops](const QString& remote, const TreeTally& held,
+                                                                 QString* output) {
+        serverStops = adbServerStops();
         // Also what an earlier try left there.
         if (isFolder)
             QDir(pulled).removeRecursively();
@@ -648,7 +651,7 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
             return Step::Failed;
         }
         if (result == Pulled::Failed && mayHaveBeenCutOff(output)) {
-            const QString stopped = whatStoppedTheCopy(m_device);
+            const QString stopped = whatStoppedTheCopy(m_device, serverStops);
             if (!stopped.isEmpty()) {
                 *reason = transferFailureReason(output, stopped);
                 return Step::Unreachable;
@@ -680,7 +683,7 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
             return Step::Failed;
         }
         if (result == Pulled::Failed) {
-            *reason = transferFailureReason(m_device, output);
+            *reason = transferFailureReason(m_device, output, serverStops);
             return isAdbDeviceError(output) ? Step::Unreachable : Step::Failed;
         }
     }

@@ -113,13 +113,14 @@ void KodiBackup::backup()
         pulledInto.replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
     int exitCode = -1;
+    const quint64 serverStops = adbServerStops();
     // The content of ".kodi" lands directly in the folder.
     const QString output =
         m_context.runLongJob(device.line().pull(kodi + QStringLiteral("files/.kodi/."), pulledInto),
                              QStringLiteral("backup running for ") + daddr, &exitCode);
     if (!pullSucceeded(exitCode, output)) {
         logfile(output);
-        backupFailed(transferFailureReason(device, output));
+        backupFailed(transferFailureReason(device, output, serverStops));
         return;
     }
     if (!isFolder(pulledInto + QStringLiteral("userdata"))) {
@@ -210,11 +211,12 @@ bool KodiBackup::replaceKodiData(const TargetDevice& device, const QString& targ
         return false;
     const QString source = backupSet + QStringLiteral("/.");
     int exitCode = -1;
+    const quint64 serverStops = adbServerStops();
     const QString output = m_context.runLongJob(device.line().push(source, dataFolderOf(target) + QLatin1Char('/')),
                                                 QStringLiteral("restore running for ") + daddr, &exitCode);
     if (!pushSucceeded(exitCode, output)) {
         logfile(output);
-        const QString reason = transferFailureReason(device, output);
+        const QString reason = transferFailureReason(device, output, serverStops);
         restoreFailed(device, backupSet, reason, QString(), reason);
         return false;
     }

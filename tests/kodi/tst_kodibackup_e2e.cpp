@@ -282,7 +282,8 @@ private slots:
         QCOMPARE(QDir(bed.dir.filePath("pc")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Kodi backup"});
         if (deviceStops) {
-            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log."});
+            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log.\nthe device went away"});
+            QCOMPARE(hiddenNamesIn(set), QStringList());
             QCOMPARE(hostTree(set), older);
             QVERIFY(bed.env->logLines().filter("completed").isEmpty());
             return;
@@ -505,7 +506,19 @@ private slots:
 
         restore(bed, volume, set);
 
-        QCOMPARE(boxes(bed), QStringList{"Restore failed for 127.0.0.1. See log.\n" + incompleteText(set)});
+        // The box names what stopped the push, in adb's words or as the
+        // device going away.
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown.first().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.first(), QStringLiteral("Restore failed for 127.0.0.1. See log."));
+        if (cardFull)
+            QVERIFY2(lines.at(1).endsWith("No space left on device"), qPrintable(lines.at(1)));
+        else
+            QVERIFY2(lines.at(1).startsWith("the device went away"), qPrintable(lines.at(1)));
+        QVERIFY2(!lines.at(1).contains("%]"), qPrintable(lines.at(1)));
+        QCOMPARE(lines.last(), incompleteText(set));
         QCOMPARE(hostTree(set), backupSet);
         QVERIFY(bed.env->logLines().filter("Restore completed").isEmpty());
         QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu failed. See log."));
@@ -591,7 +604,12 @@ private slots:
 
         backup(bed, "/sdcard", set, nullptr);
 
-        QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log."});
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("Backup failed for 127.0.0.1. See log.\nfailed to copy '" + kodi
+                                          + "/./userdata/Database/MyVideos121.db' to '")
+                     && shown.first().endsWith("Permission denied"),
+                 qPrintable(shown.first()));
         QCOMPARE(bed.window->statusLabel->text(), QString("Backup of Emu failed. See log."));
         QTRY_COMPARE_WITH_TIMEOUT(bed.window->statusLabel->text(), QString(), 5000);
     }
