@@ -55,7 +55,8 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
-        Prompt::critical(m_boxParent, QString(), m_pullFailedText + transferFailureReason(m_device, pulled, serverStops));
+        Prompt::critical(m_boxParent, QString(),
+                         m_pullFailedText + transferFailureReason(m_device, pulled, serverStops));
         return Outcome::Failed;
     }
     // Reading, checking and splitting megabytes of text takes a moment: on

@@ -82,7 +82,8 @@ void KodiBackup::backup()
                  + QStringLiteral(".\nChoose an empty folder or one that holds an earlier backup, or make a new "
                                   "subfolder for the backup. Nothing was changed."),
              daddr + QStringLiteral(": Error: Backup refused. ") + destination
-                 + QStringLiteral(" holds files that are not part of a Kodi backup: ") + foreign.join(QStringLiteral(", ")));
+                 + QStringLiteral(" holds files that are not part of a Kodi backup: ")
+                 + foreign.join(QStringLiteral(", ")));
         return;
     }
     QString question = QStringLiteral("Backup to ") + destination + QStringLiteral(" for ") + daddr + QLatin1Char('?');

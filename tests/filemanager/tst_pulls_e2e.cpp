@@ -26,7 +26,8 @@ using HostTree = QMap<QString, QByteArray>;
 // behind shows here.
 QStringList hiddenNamesIn(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral(".morvane*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList({QStringLiteral(".morvane*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // The shell commands that copied something on the device.
@@ -98,7 +99,8 @@ class PullsEndToEndTest : public QObject {
     static void whenSending(EmulatedDevice& device, const QString& name, std::function<void()> act)
     {
         const auto sending = [&device, name] {
-            return device.recordedSyncRequests().filter(QRegularExpression("^RECV .*" + QRegularExpression::escape(name) + "$")).size();
+            const QRegularExpression receive("^RECV .*" + QRegularExpression::escape(name) + "$");
+            return device.recordedSyncRequests().filter(receive).size();
         };
         const int before = sending();
         auto* timer = new QTimer;

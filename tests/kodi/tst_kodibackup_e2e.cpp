@@ -299,7 +299,8 @@ private slots:
     // shows here.
     static QStringList hiddenNamesIn(const QString& folder)
     {
-        return QDir(folder).entryList({QStringLiteral(".morvane*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(folder).entryList({QStringLiteral(".morvane*")},
+                                      QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     // Reset ADB while the device sends the database: the backup says that
