@@ -4,6 +4,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "core/transferreason.h"
 
 #include <QStringList>
 
@@ -115,7 +116,7 @@ bool isAdbDeviceError(const QString& output)
 {
     for (const QString& line : outputLines(output)) {
         const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("* daemon")))
+        if (text.isEmpty() || text.startsWith(QLatin1String("* daemon")) || isProgressLine(text))
             continue;
         if (!text.startsWith(QLatin1String("error: ")))
             return false;
@@ -131,10 +132,15 @@ QString failureReason(const QString& output)
 {
     QStringList lines;
     for (const QString& line : outputLines(output)) {
-        const QString text = line.trimmed();
-        // adb's notes about starting its server are no answer of the device.
-        if (!text.isEmpty() && !isMarker(text) && !text.startsWith(QLatin1String("* daemon")))
-            lines << text;
+        // A progress line of adb ends in CR, and the next one follows it.
+        for (const QString& part : line.split(QLatin1Char('\r'))) {
+            const QString text = part.trimmed();
+            // adb's notes about starting its server are no answer of the
+            // device, and its progress lines no reason.
+            if (!text.isEmpty() && !isMarker(text) && !text.startsWith(QLatin1String("* daemon"))
+                && !isProgressLine(text))
+                lines << text;
+        }
     }
     if (lines.isEmpty()) {
         const QString refusal = lastRefusal(output);

@@ -85,17 +85,26 @@ bool adbCommand(const QString& commandLine, QString* adb, QStringList* arguments
     return true;
 }
 
+quint64 serverStops = 0;
+
 bool startAdb(QProcess& process, const QString& commandLine)
 {
     QString adb;
     QStringList arguments;
     if (!adbCommand(commandLine, &adb, &arguments))
         return false;
+    if (arguments.contains(QLatin1String("kill-server")))
+        ++serverStops;
     process.start(adb, arguments, QIODevice::ReadWrite);
     return process.waitForStarted(timings.start);
 }
 
 } // namespace
+
+quint64 adbServerStops()
+{
+    return serverStops;
+}
 
 RunnerTimings runnerTimings()
 {

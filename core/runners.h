@@ -62,6 +62,11 @@ struct AdbRun {
 // timeoutMs adb is killed. Events are processed while it waits.
 AdbRun runAdbCommandWithin(const AdbLine& line, int timeoutMs);
 
+// How many times this program has stopped adb's server (kill-server, as
+// Reset ADB runs it): a copy that failed while the count moved was cut off
+// by it.
+quint64 adbServerStops();
+
 // Runs the line; true when adb started and exited with code 0.
 bool runCommandOk(const QString& commandLine);
 bool runCommandOk(const AdbLine& line);

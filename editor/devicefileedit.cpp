@@ -10,6 +10,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "core/transferreason.h"
 #include "core/wholefile.h"
 #include "editor/editordialog.h"
 
@@ -67,11 +68,13 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     }
 
     int pullExit = -1;
+    const quint64 serverStops = adbServerStops();
     const QString pulled = runAdbCommand(m_device.line().pull(file, workingCopy), &pullExit);
     if (!pullSucceeded(pullExit, pulled)) {
         logfile(QStringLiteral("edit failed"));
         logfile(pulled);
-        Prompt::critical(m_boxParent, QString(), m_pullFailedText + pulled);
+        Prompt::critical(m_boxParent, QString(),
+                         m_pullFailedText + transferFailureReason(m_device, pulled, serverStops));
         return Outcome::Failed;
     }
     // Reading, checking and splitting megabytes of text takes a moment: on

@@ -14,6 +14,7 @@
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
+#include "core/transferreason.h"
 #include "editor/devicefileedit.h"
 #include "editor/editordialog.h"
 
@@ -589,9 +590,9 @@ void FileOperations::pull(const QStringList& entries, const QString& pullDir)
 FileOperations::Step FileOperations::pullEntry(const QString& path, const QString& local, bool isFolder,
                                                QString* reason)
 {
-    // The pull goes into a fresh folder beside the PC copy, which it replaces
-    // only once adb says the pull is whole: a pull that fails halfway leaves
-    // the older copy as it was.
+    // The pull goes into a fresh folder beside the PC copy, on its volume,
+    // and reaches the PC copy only once it is judged whole: a pull that
+    // fails halfway leaves the older copy as it was.
     StagedFolder staged(local);
     if (!staged.isValid()) {
         *reason = staged.errorString();
@@ -600,7 +601,17 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
     // adb pulls a folder into one that exists under its own name, so a
     // folder's staging place is left for adb to make; a file goes inside.
     const QString pulled = isFolder ? staged.path() : QDir(staged.path()).filePath(QFileInfo(local).fileName());
-    const auto runPull = [this, &pulled, isFolder](const QString& remote, QString* output) {
+    // adb says "0 files pulled" and exits 0 for a folder that it may not
+    // list, so a folder is judged against what the device holds.
+    const auto tallyOf = [this](const QString& remote, QString* output) {
+        *output = runAdbCommand(treeTallyLine(m_device.line(), remote));
+        return treeTallyFromOutput(*output);
+    };
+    enum class Pulled { Whole, Short, Failed };
+    quint64 serverStops = 0; // before the last pull
+    const auto runPull = [this, &pulled, isFolder, &serverStops](const QString& remote, const TreeTally& held,
+                                                                 QString* output) {
+        serverStops = adbServerStops();
         // Also what an earlier try left there.
         if (isFolder)
             QDir(pulled).removeRecursively();
@@ -609,14 +620,42 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
         *output = m_host.runLong(line, &exitCode);
         logfile(line.text());
         logfile(*output);
-        return pullSucceeded(exitCode, *output);
+        if (!pullSucceeded(exitCode, *output))
+            return Pulled::Failed;
+        if (!isFolder)
+            return Pulled::Whole;
+        const TreeTally came = localTreeTally(pulled);
+        if (held.valid && came.files >= held.files && came.bytes >= held.bytes)
+            return Pulled::Whole;
+        logfile(QStringLiteral("Pulled ") + came.describe() + QStringLiteral(" of ") + remote
+                + QStringLiteral(", which holds ") + held.describe());
+        return Pulled::Short;
     };
+    QString tallyOutput;
+    const TreeTally held = isFolder ? tallyOf(path, &tallyOutput) : TreeTally();
+    if (isFolder && !held.valid && isAdbDeviceError(tallyOutput)) {
+        *reason = failureReason(tallyOutput);
+        return Step::Unreachable;
+    }
     QString output;
-    bool done = runPull(path, &output);
-    if (!done) {
+    Pulled result = runPull(path, held, &output);
+    if (result != Pulled::Whole) {
         if (isAdbDeviceError(output)) {
             *reason = failureReason(output);
             return Step::Unreachable;
+        }
+        // What the PC could not take (a full disk) a copy on the device
+        // does not mend; nor does it bring back a device or a server.
+        if (result == Pulled::Failed && failedOnThePc(output)) {
+            *reason = transferFailureReason(output, QString());
+            return Step::Failed;
+        }
+        if (result == Pulled::Failed && mayHaveBeenCutOff(output)) {
+            const QString stopped = whatStoppedTheCopy(m_device, serverStops);
+            if (!stopped.isEmpty()) {
+                *reason = transferFailureReason(output, stopped);
+                return Step::Unreachable;
+            }
         }
         // adb cannot read some paths that the device shell can: copy them
         // where it can and pull the copy.
@@ -624,20 +663,32 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
         const QString stagingError = stageCopy(path, &staging);
         if (!stagingError.isEmpty()) {
             logfile(QStringLiteral("Error: ") + stagingError);
-            *reason = failureReason(stagingError);
+            // The listing's word ("Permission denied") says more than a
+            // copy that failed without one.
+            *reason = !held.valid && !tallyOutput.trimmed().isEmpty() && !isAdbDeviceError(tallyOutput)
+                ? failureReason(tallyOutput)
+                : failureReason(stagingError);
             return isAdbDeviceError(stagingError) ? Step::Unreachable : Step::Failed;
         }
         const QString copy = staging + QLatin1Char('/') + entryName(path);
         runAdbCommand(m_device.line().shell("chmod -R 755").word(copy));
-        done = runPull(copy, &output);
+        // Judged against the device's folder itself where the shell can
+        // tally it, else against the copy.
+        QString copyTallyOutput;
+        const TreeTally copyHeld = isFolder ? (held.valid ? held : tallyOf(copy, &copyTallyOutput)) : TreeTally();
+        result = runPull(copy, copyHeld, &output);
         runAdbCommand(m_device.line().shell("rm -r").word(staging));
-        if (!done) {
-            *reason = failureReason(output);
+        if (result == Pulled::Short) {
+            *reason = QStringLiteral("fewer files came than ") + path + QStringLiteral(" holds");
+            return Step::Failed;
+        }
+        if (result == Pulled::Failed) {
+            *reason = transferFailureReason(m_device, output, serverStops);
             return isAdbDeviceError(output) ? Step::Unreachable : Step::Failed;
         }
     }
     QString error;
-    const bool placed = isFolder ? staged.commit(&error) : replaceWithFile(pulled, local, &error);
+    const bool placed = isFolder ? staged.merge(&error) : replaceWithFile(pulled, local, &error);
     if (!placed) {
         *reason = error;
         return Step::Failed;

@@ -9,7 +9,7 @@
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/emptyfolders.h"
-#include "core/files/stagedfolder.h"
+#include "core/kodi/backupsetfolder.h"
 #include "core/kodi/kodipaths.h"
 #include "core/kodi/restorespace.h"
 #include "core/programlog.h"
@@ -17,6 +17,7 @@
 #include "core/runners.h"
 #include "core/settingsfile.h"
 #include "core/targetdevice.h"
+#include "core/transferreason.h"
 #include "kodi/restdialog.h"
 
 #include <QDir>
@@ -28,11 +29,6 @@ namespace {
 bool isFolder(const QString& path)
 {
     return QFileInfo(path).isDir();
-}
-
-bool holdsEntries(const QString& folder)
-{
-    return !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -74,48 +70,68 @@ void KodiBackup::backup()
         logfile(daddr + QStringLiteral(": Error: No backup destination selected"));
         return;
     }
+    // Only an empty folder or an earlier backup set is replaced: whatever
+    // else a folder holds (a home folder's documents) stays untouched.
+    BackupSetFolder set(destination);
+    const QStringList foreign = set.foreignEntries();
+    if (!foreign.isEmpty()) {
+        const int shown = 5;
+        QString named = foreign.mid(0, shown).join(QStringLiteral(", "));
+        if (foreign.size() > shown)
+            named += QStringLiteral(" and %1 more").arg(foreign.size() - shown);
+        fail(QStringLiteral("Backup refused for ") + daddr + QStringLiteral(". ") + destination
+                 + QStringLiteral(" holds files that are not part of a Kodi backup: ") + named
+                 + QStringLiteral(".\nChoose an empty folder or one that holds an earlier backup, or make a new "
+                                  "subfolder for the backup. Nothing was changed."),
+             daddr + QStringLiteral(": Error: Backup refused. ") + destination
+                 + QStringLiteral(" holds files that are not part of a Kodi backup: ")
+                 + foreign.join(QStringLiteral(", ")));
+        return;
+    }
     QString question = QStringLiteral("Backup to ") + destination + QStringLiteral(" for ") + daddr + QLatin1Char('?');
-    if (holdsEntries(destination))
+    if (set.holdsBackupSet())
         question += QStringLiteral("\nThe content of ") + destination + QStringLiteral(" will be replaced.");
     if (Prompt::destructiveQuestion(m_context.dialogParent(), QStringLiteral("Backup"), question) != Prompt::Yes)
         return;
 
-    // The pull goes into a fresh folder beside the destination; only a pull
-    // judged good takes the destination's place, so that a backup cut short
+    // The pull goes into a hidden stage inside the destination; only a pull
+    // judged good takes the older set's place, so that a backup cut short
     // leaves the older one as it was, and a good one holds exactly what the
     // device has (nothing of an older set stays mixed in).
-    const auto backupFailed = [&](const QString& detail) {
-        fail(QStringLiteral("Backup failed for ") + daddr + QStringLiteral(". See log."),
-             daddr + QStringLiteral(": Error: Backup failed: ") + detail);
+    const auto backupFailed = [&](const QString& reason) {
+        fail(QStringLiteral("Backup failed for ") + daddr + QStringLiteral(". See log.\n") + reason,
+             daddr + QStringLiteral(": Error: Backup failed: ") + reason);
         m_context.showJobFailed(QStringLiteral("Backup"), device);
     };
-    if (QDir(destination).isRoot()) {
-        backupFailed(destination + QStringLiteral(" is the top folder of its drive, which cannot be replaced whole"));
-        return;
-    }
-    StagedFolder staged(destination);
-    if (!staged.isValid()) {
-        backupFailed(staged.errorString());
+    QString error;
+    if (!set.prepare(&error)) {
+        backupFailed(error);
         return;
     }
     kodi += QLatin1Char('/');
     destination += QLatin1Char('/');
-    QString pulledInto = staged.path() + QLatin1Char('/');
+    QString pulledInto = set.stagePath() + QLatin1Char('/');
     if (platformCode == 1) {
         destination.replace(QLatin1Char('/'), QLatin1Char('\\'));
         pulledInto.replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
     int exitCode = -1;
+    const quint64 serverStops = adbServerStops();
     // The content of ".kodi" lands directly in the folder.
     const QString output =
         m_context.runLongJob(device.line().pull(kodi + QStringLiteral("files/.kodi/."), pulledInto),
                              QStringLiteral("backup running for ") + daddr, &exitCode);
-    if (!pullSucceeded(exitCode, output) || !isFolder(pulledInto + QStringLiteral("userdata"))) {
-        backupFailed(output);
+    if (!pullSucceeded(exitCode, output)) {
+        logfile(output);
+        backupFailed(transferFailureReason(device, output, serverStops));
         return;
     }
-    QString error;
-    if (!staged.commit(&error)) {
+    if (!isFolder(pulledInto + QStringLiteral("userdata"))) {
+        logfile(output);
+        backupFailed(QStringLiteral("no userdata folder came from ") + kodi + QStringLiteral("files/.kodi"));
+        return;
+    }
+    if (!set.commit(&error)) {
         backupFailed(error);
         return;
     }
@@ -200,10 +216,13 @@ bool KodiBackup::replaceKodiData(const TargetDevice& device, const QString& targ
         return false;
     const QString source = backupSet + QStringLiteral("/.");
     int exitCode = -1;
+    const quint64 serverStops = adbServerStops();
     const QString output = m_context.runLongJob(device.line().push(source, dataFolderOf(target) + QLatin1Char('/')),
                                                 QStringLiteral("restore running for ") + daddr, &exitCode);
     if (!pushSucceeded(exitCode, output)) {
-        restoreFailed(device, backupSet, output);
+        logfile(output);
+        const QString reason = transferFailureReason(device, output, serverStops);
+        restoreFailed(device, backupSet, reason, QString(), reason);
         return false;
     }
     if (!makeEmptyFolders(device, backupSet, dataFolderOf(target)))
@@ -441,12 +460,14 @@ QString KodiBackup::dataIncompleteText(const TargetDevice& device, const QString
 }
 
 void KodiBackup::restoreFailed(const TargetDevice& device, const QString& backupSet, const QString& output,
-                               const QString& unreachableReason)
+                               const QString& unreachableReason, const QString& pushReason)
 {
     const QString daddr = device.record.daddr;
     QString box = QStringLiteral("Restore failed for ") + daddr + QStringLiteral(". See log.\n");
     if (!unreachableReason.isEmpty())
         box += unreachableText(unreachableReason) + QLatin1Char('\n');
+    if (!pushReason.isEmpty())
+        box += pushReason + QLatin1Char('\n');
     fail(box + dataIncompleteText(device, backupSet), daddr + QStringLiteral(": Error: Restore failed: ") + output);
 }
 

@@ -48,9 +48,10 @@ private:
     QString dataIncompleteText(const TargetDevice& device, const QString& backupSet) const;
     // The box and the log line of a restore that failed after the old data
     // was removed; output is the device's, for the log. A device that did
-    // not answer is named in the box by its reason.
+    // not answer is named in the box by its reason, and so is what stopped
+    // the push.
     void restoreFailed(const TargetDevice& device, const QString& backupSet, const QString& output,
-                       const QString& unreachableReason = QString());
+                       const QString& unreachableReason = QString(), const QString& pushReason = QString());
     // The box and the log line of a device that did not answer.
     void unreachable(const TargetDevice& device, const QString& reason);
     void fail(const QString& box, const QString& logLine);

@@ -27,6 +27,25 @@ void removeAside(const QString& aside)
         QFile::remove(aside);
 }
 
+// Moves the entries of from into into, one by one, on one file system.
+bool mergeEntries(const QString& from, const QString& into, QString* error)
+{
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = QDir(into).filePath(entry.fileName());
+        const QFileInfo there(target);
+        if (entry.isDir() && !entry.isSymLink() && there.isDir() && !there.isSymLink()) {
+            if (!mergeEntries(entry.filePath(), target, error))
+                return false;
+            continue;
+        }
+        if (!replaceWithFile(entry.filePath(), target, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 StagedFolder::StagedFolder(const QString& target)
@@ -83,6 +102,17 @@ bool StagedFolder::commit(QString* error)
     }
     m_path.clear();
     removeAside(aside);
+    return true;
+}
+
+bool StagedFolder::merge(QString* error)
+{
+    const QFileInfo target(m_target);
+    if (m_path.isEmpty() || !target.isDir() || target.isSymLink())
+        return commit(error);
+    if (!mergeEntries(m_path, m_target, error))
+        return false;
+    discard();
     return true;
 }
 

@@ -32,6 +32,12 @@ public:
     // aside, the staging folder renamed to the target, the old one removed.
     // When a step fails the old target is put back and error says why.
     bool commit(QString* error);
+    // Puts the staging folder's content into the target as a copy into an
+    // existing folder does: an entry of the same name is replaced (a folder
+    // merged in turn), every other entry of the target stays. A target that
+    // is no folder yet is taken by commit(). When a step fails, error says
+    // which entry; what was merged before it stays merged.
+    bool merge(QString* error);
     // Removes the staging folder and what it holds.
     void discard();
 

@@ -551,6 +551,16 @@ bool EmulatedDevice::denyPull(const QString& devicePath)
                       stateFile(QStringLiteral("recv-denied")) + devicePath.toUtf8() + '\n');
 }
 
+bool EmulatedDevice::holdPull(const QString& devicePath)
+{
+    return writeState(QStringLiteral("recv-held"), stateFile(QStringLiteral("recv-held")) + devicePath.toUtf8() + '\n');
+}
+
+bool EmulatedDevice::releasePulls()
+{
+    return writeState(QStringLiteral("recv-held"), QByteArray());
+}
+
 bool EmulatedDevice::denyShellRead(const QString& devicePath)
 {
     if (!QFileInfo(hostPath(devicePath)).isDir() || !QFile::setPermissions(hostPath(devicePath), {}))

@@ -111,6 +111,10 @@ public:
     // Sync RECV of path (or anything below it) fails with "Permission
     // denied", as for files adbd may not read; the shell still reads them.
     bool denyPull(const QString& devicePath);
+    // A pull of path (or anything below it) sends its first data and then
+    // waits, as over a slow link, until releasePulls() or resetState().
+    bool holdPull(const QString& devicePath);
+    bool releasePulls();
     // The device shell may not read or enter this folder, as an app's own
     // folder (another owner, mode 700) is closed to Android's shell user:
     // ls and find of it say "Permission denied", busybox cp -R of it exits

@@ -47,17 +47,31 @@ bool makeParents(const std::string& path)
     return true;
 }
 
+bool listedIn(const char* listFile, const std::string& path);
+
 // Whether the device refuses to send path: it names a listed path or lies
 // below one, after both are resolved (so that /sdcard/x and
 // /storage/emulated/0/x count alike).
 bool pullDenied(const std::string& path)
+{
+    return listedIn("/data/emudevice/recv-denied", path);
+}
+
+// Whether a pull of path is held after its first data: it names a path in
+// the list of held pulls, or lies below one.
+bool pullHeld(const std::string& path)
+{
+    return listedIn("/data/emudevice/recv-held", path);
+}
+
+bool listedIn(const char* listFile, const std::string& path)
 {
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
         return false;
     const std::string wanted = resolved;
     bool denied = false;
-    if (FILE* list = std::fopen("/data/emudevice/recv-denied", "re")) {
+    if (FILE* list = std::fopen(listFile, "re")) {
         char line[PATH_MAX];
         while (!denied && std::fgets(line, sizeof line, list)) {
             std::string entry(line);
@@ -217,7 +231,9 @@ bool SyncServer::doStat(const std::string& path)
 
 bool SyncServer::doList(const std::string& path)
 {
-    if (DIR* dir = ::opendir(path.c_str())) {
+    // As adbd: a folder it may not open lists as empty, without an error.
+    DIR* dir = pullDenied(path) ? nullptr : ::opendir(path.c_str());
+    if (dir) {
         while (dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             const std::string full = path + (path.empty() || path.back() != '/' ? "/" : "") + name;
@@ -266,6 +282,14 @@ bool SyncServer::doRecv(const std::string& path)
             return false;
         }
         m_sent += n;
+        if (pullHeld(path)) {
+            // What was sent so far reaches the host; the rest waits until
+            // the hold is lifted (or the connection is gone).
+            if (!flush())
+                return false;
+            while (pullHeld(path))
+                ::usleep(50 * 1000);
+        }
         if (m_stopAfterPull >= 0 && m_sent >= m_stopAfterPull) {
             // What was sent so far reaches the host, then the device goes.
             flush();

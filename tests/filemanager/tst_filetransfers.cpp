@@ -60,16 +60,22 @@ private slots:
             QVERIFY(bed.window.logLines().contains(bed.pullDir() + "/a b.txt not overwritten."));
     }
 
-    // Yes to "Overwrite?" replaces the PC's folder with the device's.
-    void pullOfAFolderOntoItsCopyReplacesIt()
+    // Yes to "Overwrite?" merges the device's folder into the PC's copy:
+    // what has the same name is replaced, the rest stays.
+    void pullOfAFolderOntoItsCopyMergesIntoIt()
     {
         FileManagerBed bed;
         bed.folder("/sdcard/", {"Music"});
         bed.isFolder("/sdcard/Music", true);
+        // What the device holds in it: two files of 3 bytes.
+        bed.scenario().addRegex(on("shell " + esc(Busybox) + " find " + word("/sdcard/Music") + " -type f -exec "),
+                                "3\n3\nmorvane-tally-end\n");
         bed.scenario().addRegex(on("pull /sdcard/Music "), pulledAnswer("/sdcard/Music"))
             .effect(AdbStubScenario::Effect::Pull);
         QVERIFY(writeHostFile(bed.devicePath("/sdcard/Music/new.mp3"), "new"));
+        QVERIFY(writeHostFile(bed.devicePath("/sdcard/Music/both.mp3"), "dev"));
         QVERIFY(writeHostFile(bed.pullDir() + "/Music/old.mp3", "old"));
+        QVERIFY(writeHostFile(bed.pullDir() + "/Music/both.mp3", "pc"));
         QVERIFY(bed.openPanes());
         bed.select(1, {"/sdcard/Music"});
         bed.prompt().queueButton(Prompt::Yes);
@@ -77,7 +83,9 @@ private slots:
         bed.trigger(1, "Pull");
         QCOMPARE(bed.prompt().texts().last(), QStringLiteral("Pull(s) complete. See log."));
         QCOMPARE(QDir(bed.pullDir() + "/Music").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList{"new.mp3"});
+                 (QStringList{"both.mp3", "new.mp3", "old.mp3"}));
+        QCOMPARE(readHostFile(bed.pullDir() + "/Music/both.mp3"), QByteArray("dev"));
+        QCOMPARE(readHostFile(bed.pullDir() + "/Music/old.mp3"), QByteArray("old"));
         QCOMPARE(QDir(bed.pullDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Music"});
     }

@@ -63,6 +63,54 @@ private slots:
         QCOMPARE(hostTree(target).value("a.mkv"), QByteArray("a"));
     }
 
+    // A merge replaces what has the same name and keeps the rest, at every
+    // depth; a file and a folder of one name replace each other.
+    void mergeKeepsWhatItDoesNotReplace()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("DCIM");
+        write(target + "/Camera/IMG_0001.jpg", "old 1");
+        write(target + "/Camera/IMG_0100.jpg", "old 100");
+        write(target + "/notes.txt", "notes");
+        write(target + "/Screenshots", "a file here");
+        write(target + "/thumbs/.hidden/t1", "t1");
+        StagedFolder staged(target);
+        QVERIFY(staged.isValid());
+        write(staged.path() + "/Camera/IMG_0100.jpg", "new 100");
+        write(staged.path() + "/Camera/IMG_0101.jpg", "new 101");
+        write(staged.path() + "/Screenshots/s.png", "s");
+        write(staged.path() + "/thumbs/.hidden/t2", "t2");
+        QString error;
+        QVERIFY2(staged.merge(&error), qPrintable(error));
+        const QMap<QString, QByteArray> expected{{"Camera", "/"},
+                                                 {"Camera/IMG_0001.jpg", "old 1"},
+                                                 {"Camera/IMG_0100.jpg", "new 100"},
+                                                 {"Camera/IMG_0101.jpg", "new 101"},
+                                                 {"notes.txt", "notes"},
+                                                 {"Screenshots", "/"},
+                                                 {"Screenshots/s.png", "s"},
+                                                 {"thumbs", "/"},
+                                                 {"thumbs/.hidden", "/"},
+                                                 {"thumbs/.hidden/t1", "t1"},
+                                                 {"thumbs/.hidden/t2", "t2"}};
+        QCOMPARE(hostTree(target), expected);
+        QCOMPARE(entries(dir.path()), QStringList{"DCIM"});
+    }
+
+    void mergeIntoNothingMakesTheFolder()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("DCIM");
+        StagedFolder staged(target);
+        QVERIFY(staged.isValid());
+        write(staged.path() + "/a.jpg", "a");
+        QString error;
+        QVERIFY2(staged.merge(&error), qPrintable(error));
+        const QMap<QString, QByteArray> expected{{"a.jpg", "a"}};
+        QCOMPARE(hostTree(target), expected);
+        QCOMPARE(entries(dir.path()), QStringList{"DCIM"});
+    }
+
     void aTargetWithoutParentIsRefused()
     {
         QTemporaryDir dir;

@@ -141,13 +141,11 @@ class KodiBackupTest : public QObject {
     {
         return shell(via, {"test", "-e", "'" + path + "'", "&&", "echo", "morvane-yes", "||", "echo", "morvane-no"});
     }
-    // A pull into a fresh folder beside destination, as the backup makes it.
-    static bool pullsBeside(const QStringList& call, const QString& from, const QString& destination)
+    // A pull into a hidden stage inside destination, on its volume, as the
+    // backup makes it.
+    static bool pullsIntoStage(const QStringList& call, const QString& from, const QString& destination)
     {
-        const QRegularExpression staging("^" + QRegularExpression::escape(QFileInfo(destination).path())
-                                         + "/\\.morvane-staging-[^/]+/$");
-        return call.size() == 5 && call.mid(0, 4) == (QStringList{"-s", serial, "pull", from})
-            && staging.match(call.at(4)).hasMatch();
+        return call == (QStringList{"-s", serial, "pull", from, destination + "/.morvane-backup-stage/"});
     }
     // What lies beside the folder: a staging folder left behind shows here.
     static QStringList beside(const QString& folder)
@@ -233,7 +231,7 @@ private slots:
         QVERIFY(seen.windowModal);
         const QList<QStringList> calls = stand.calls();
         QCOMPARE(calls.at(calls.size() - 2), check(serial, volumeKodi + "/files/.kodi"));
-        QVERIFY2(pullsBeside(calls.last(), volumeKodi + "/files/.kodi/.", destination), qPrintable(calls.last().join(' ')));
+        QVERIFY2(pullsIntoStage(calls.last(), volumeKodi + "/files/.kodi/.", destination), qPrintable(calls.last().join(' ')));
         QVERIFY(QFileInfo::exists(destination + "/userdata/guisettings.xml"));
         QCOMPARE(beside(destination), QStringList{"Kodi set 1"});
         QVERIFY(stand.boxes().isEmpty());
@@ -264,7 +262,7 @@ private slots:
         window.backupButton_clicked();
 
         QVERIFY(stand.bed.prompt().ofKind("dialog").isEmpty());
-        QVERIFY(pullsBeside(stand.calls().last(), internalKodi + "/files/.kodi/.", destination));
+        QVERIFY(pullsIntoStage(stand.calls().last(), internalKodi + "/files/.kodi/.", destination));
     }
 
     // Only what the pull itself says counts: a destination that already
@@ -276,19 +274,28 @@ private slots:
         QTest::addColumn<bool>("pulls");          // the stand-in copies the tree
         QTest::addColumn<bool>("staleUserdata");  // the destination held a backup before
         QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("reason"); // of a failure, in the box and the log
         const QString summary = "/sdcard/Android/data/org.xbmc.kodi/files/.kodi/.: 2 files pulled, 0 skipped.\n";
-        QTest::newRow("pulled") << summary << 0 << true << false << true;
-        QTest::newRow("pulled over an older backup") << summary << 0 << true << true << true;
+        QTest::newRow("pulled") << summary << 0 << true << false << true << "";
+        QTest::newRow("pulled over an older backup") << summary << 0 << true << true << true << "";
         QTest::newRow("pull fails into an older backup")
-            << "adb: error: failed to copy '/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/x.db' to "
+            << "[ 40%] /sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/x.db\n"
+               "adb: error: failed to copy '/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/x.db' to "
                "'/pc/x.db': remote open failed: Permission denied\n"
-            << 1 << false << true << false;
+               "[ 41%] /sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/x.db\n"
+            << 1 << false << true << false
+            << "failed to copy '/sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/x.db' to '/pc/x.db': remote "
+               "open failed: Permission denied";
         QTest::newRow("device gone, older backup") << "error: device '192.168.1.50:5555' not found\n" << 1 << false
-                                                   << true << false;
-        QTest::newRow("no summary, older backup") << "" << 0 << false << true << false;
+                                                   << true << false << "device '192.168.1.50:5555' not found";
+        // Nothing but progress, and the device is no longer listed.
+        QTest::newRow("no summary, older backup")
+            << "[ 27%] /sdcard/Android/data/org.xbmc.kodi/files/.kodi/userdata/huge.db: 27%\n" << 0 << false << true
+            << false << "the device went away";
         QTest::newRow("summary, but adb failed") << summary + "adb: error: write failed\n" << 1 << true << true
-                                                 << false;
-        QTest::newRow("summary but no userdata") << summary << 0 << false << false << false;
+                                                 << false << "write failed";
+        QTest::newRow("summary but no userdata") << summary << 0 << false << false << false
+                                                 << "no userdata folder came from /sdcard/Android/data/org.xbmc.kodi/files/.kodi";
     }
     void backupJudgedByThePull()
     {
@@ -297,6 +304,7 @@ private slots:
         QFETCH(bool, pulls);
         QFETCH(bool, staleUserdata);
         QFETCH(bool, succeeds);
+        QFETCH(QString, reason);
         Stand stand;
         stand.scriptDevice(findWithoutVolume);
         stand.scriptExists(bySerial, internalKodi + "/files/.kodi", true);
@@ -329,9 +337,10 @@ private slots:
             QCOMPARE(window.statusLabel->text(), "Backup of Box done: " + destination + "/");
         } else {
             QCOMPARE(stand.boxes().size(), 1);
-            QCOMPARE(stand.boxes().first().text, QString("Backup failed for 192.168.1.50. See log."));
+            QCOMPARE(stand.boxes().first().text, "Backup failed for 192.168.1.50. See log.\n" + reason);
             QCOMPARE(stand.boxes().first().title, QString());
-            QVERIFY(stand.newLog().contains("192.168.1.50: Error: Backup failed: " + pullOutput.section('\n', 0, 0)));
+            QVERIFY2(stand.newLog().contains("192.168.1.50: Error: Backup failed: " + reason),
+                     qPrintable(stand.newLog().join('\n')));
             QCOMPARE(hostTree(destination), before);
             QCOMPARE(stand.bed.env().readSettings().value("backup").toString(), QString("/remembered"));
             QCOMPARE(window.statusLabel->text(), QString("Backup of Box failed. See log."));
@@ -766,15 +775,14 @@ private slots:
         QTest::newRow("restore point, no answer")
             << "28" << "\n" << pushed << 0 << "" << "Restore failed for 192.168.1.50. See log.\n" + silent
             << "192.168.1.50: Error: Restore failed: " + silent << true << failed;
-        QTest::newRow("push without bytes") << "28" << "" << "adb: error: connect failed\n" << 1 << ""
-                                            << "Restore failed for 192.168.1.50. See log."
-                                            << "192.168.1.50: Error: Restore failed: adb: error: connect failed"
-                                            << true << failed;
+        // The push's reason is adb's own words, never a progress line.
+        QTest::newRow("push without bytes") << "28" << "" << "[ 12%] /pc/set/x\nadb: error: connect failed\n" << 1
+                                            << "" << "Restore failed for 192.168.1.50. See log.\nconnect failed"
+                                            << "192.168.1.50: Error: Restore failed: connect failed" << true << failed;
         QTest::newRow("push failed, bytes in its path")
             << "28" << "" << "adb: error: cannot stat '/pc/bytes/.': Permission denied\n" << 1 << ""
-            << "Restore failed for 192.168.1.50. See log."
-            << "192.168.1.50: Error: Restore failed: adb: error: cannot stat '/pc/bytes/.': Permission denied"
-            << true << failed;
+            << "Restore failed for 192.168.1.50. See log.\ncannot stat '/pc/bytes/.': Permission denied"
+            << "192.168.1.50: Error: Restore failed: cannot stat '/pc/bytes/.': Permission denied" << true << failed;
         const QString readOnly = "/system/bin/sh: can't create /sdcard/.xbmc_env.properties.morvane-new: "
                                  "Read-only file system\n";
         QTest::newRow("relocation file, scoped")

@@ -4,6 +4,7 @@
 #include "hostfiles.h"
 #include "runnertimings.h"
 #include "shellprotocolrows.h"
+#include "smalldisk.h"
 
 #include <QDialog>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 
@@ -280,7 +282,8 @@ private slots:
         QCOMPARE(QDir(bed.dir.filePath("pc")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Kodi backup"});
         if (deviceStops) {
-            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log."});
+            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log.\nthe device went away"});
+            QCOMPARE(hiddenNamesIn(set), QStringList());
             QCOMPARE(hostTree(set), older);
             QVERIFY(bed.env->logLines().filter("completed").isEmpty());
             return;
@@ -290,6 +293,147 @@ private slots:
         QCOMPARE(describe(hostTree(set)), describe(device));
         QCOMPARE(hostTree(set), device);
         QVERIFY(!QFileInfo::exists(set + "/addons/plugin.video.gone"));
+    }
+
+    // The program's hidden entries in a PC folder: a stage left behind
+    // shows here.
+    static QStringList hiddenNamesIn(const QString& folder)
+    {
+        return QDir(folder).entryList({QStringLiteral(".morvane*")},
+                                      QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // Reset ADB while the device sends the database: the backup says that
+    // the adb server was stopped, not a progress line of adb, and the older
+    // set stays byte for byte with nothing of the pull beside it.
+    void backupCutByResetAdb_data() { addShellProtocolRows(); }
+    void backupCutByResetAdb()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(buildAndroid9Box(bed, protocol));
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.device.writeFile(kodi + "/userdata/Database/huge.db", QByteArray(400 * 1024, 'h')));
+        QVERIFY(bed.start());
+        const QString set = bed.dir.filePath("pc/Kodi backup");
+        QVERIFY(makeBackupSet(set));
+        const QMap<QString, QByteArray> older = hostTree(set);
+        QVERIFY(bed.device.holdPull(kodi + "/userdata/Database/huge.db"));
+        auto* watch = new QTimer;
+        watch->setInterval(50);
+        QObject::connect(watch, &QTimer::timeout, watch, [&bed, watch] {
+            if (bed.device.recordedSyncRequests().filter("huge.db").isEmpty())
+                return;
+            watch->stop();
+            watch->deleteLater();
+            bed.prompt->queueButton(Prompt::Ok); // "Disconnect all IPs?"
+            bed.window->killServer_clicked();
+        });
+        watch->start();
+
+        backup(bed, "/sdcard", set, nullptr);
+
+        QCOMPARE(bed.prompt->ofKind("question").value(1).text, QStringLiteral("Disconnect all IPs?"));
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("Backup failed for 127.0.0.1. See log.\nthe adb server was stopped"),
+                 qPrintable(shown.first()));
+        const QStringList failed = bed.env->logLines().filter("Error: Backup failed: ");
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().startsWith("127.0.0.1: Error: Backup failed: the adb server was stopped"),
+                 qPrintable(failed.first()));
+        QVERIFY2(!failed.first().contains("%]"), qPrintable(failed.first()));
+        QCOMPARE(hostTree(set), older);
+        QCOMPARE(hiddenNamesIn(set), QStringList());
+        QVERIFY(bed.device.releasePulls());
+    }
+
+    // The top folder of a mounted volume (a stick): the backup is staged on
+    // that volume, inside the folder, and replaces an older set there; a
+    // stage that an earlier backup left behind goes.
+    void backupIntoTheTopOfAVolume_data()
+    {
+        QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
+        QTest::addColumn<bool>("olderSet");
+        QTest::newRow("empty, shell v2") << EmulatedDevice::ShellProtocol::V2 << false;
+        QTest::newRow("older set, shell v2") << EmulatedDevice::ShellProtocol::V2 << true;
+        QTest::newRow("empty, shell v1") << EmulatedDevice::ShellProtocol::V1 << false;
+        QTest::newRow("older set, shell v1") << EmulatedDevice::ShellProtocol::V1 << true;
+    }
+    void backupIntoTheTopOfAVolume()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        QFETCH(bool, olderSet);
+        EmulatedKodiBed bed;
+        QVERIFY(buildAndroid9Box(bed, protocol));
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.start());
+        const QString stick = bed.dir.filePath("media/u/STICK");
+        QVERIFY(QDir().mkpath(stick));
+        SmallDisk disk(stick, 8192);
+        QVERIFY2(disk.isMounted(), qPrintable(disk.error()));
+        if (olderSet) {
+            QVERIFY(makeBackupSet(stick));
+            QVERIFY(writeHostFile(stick + "/.morvane-backup-stage/userdata/cut.xml", "cut sho"));
+        }
+
+        backup(bed, "/sdcard", stick, nullptr);
+
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        const QMap<QString, QByteArray> device = hostTree(bed.device.hostPath(kodi));
+        QCOMPARE(describe(hostTree(stick)), describe(device));
+        QCOMPARE(hostTree(stick), device);
+        QCOMPARE(QDir(bed.dir.filePath("media/u")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"STICK"});
+        QCOMPARE(bed.window->statusLabel->text(), "Backup of Emu done: " + stick + "/");
+    }
+
+    // At the first start the chooser opens in the home folder. A backup
+    // there is refused with a box that names what the folder holds, and not
+    // one of the user's files goes, nor the program's own data folder.
+    void firstBackupIntoTheHomeFolder_data() { addShellProtocolRows(); }
+    void firstBackupIntoTheHomeFolder()
+    {
+        QFETCH(EmulatedDevice::ShellProtocol, protocol);
+        EmulatedKodiBed bed;
+        QVERIFY(buildAndroid9Box(bed, protocol));
+        const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
+        QVERIFY(addKodiFiles(bed, kodi));
+        QVERIFY(bed.start());
+        const QString home = QDir(bed.env->home()).absolutePath();
+        QVERIFY(writeHostFile(home + "/Documents/letter.odt", "my letter"));
+        QVERIFY(writeHostFile(home + "/.android/adbkey", "key"));
+        QVERIFY(QFileInfo(home + "/.travik").isDir());
+        const QMap<QString, QByteArray> documents = hostTree(home + "/Documents");
+        const QStringList topBefore =
+            QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        backup(bed, "/sdcard", home, nullptr);
+
+        QCOMPARE(bed.prompt->ofKind("getExistingDirectory").value(0).text, home);
+        QVERIFY(bed.prompt->ofKind("question").isEmpty());
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("Backup refused for 127.0.0.1. " + home
+                                          + " holds files that are not part of a Kodi backup: "),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(".travik") && shown.first().contains("Documents"), qPrintable(shown.first()));
+        QVERIFY(shown.first().endsWith("\nChoose an empty folder or one that holds an earlier backup, or make a new "
+                                       "subfolder for the backup. Nothing was changed."));
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 topBefore);
+        QCOMPARE(hostTree(home + "/Documents"), documents);
+        QCOMPARE(readHostFile(home + "/.android/adbkey"), QByteArray("key"));
+        QVERIFY(QFileInfo(home + "/.travik/morvane.db").isFile());
+
+        // A new subfolder takes the backup.
+        bed.prompt->shown.clear();
+        QVERIFY(QDir().mkpath(home + "/Kodi backup"));
+        backup(bed, "/sdcard", home + "/Kodi backup", nullptr);
+        QVERIFY2(boxes(bed).isEmpty(), qPrintable(boxes(bed).join(" | ")));
+        QCOMPARE(hostTree(home + "/Kodi backup"), hostTree(bed.device.hostPath(kodi)));
     }
 
     // A restore to the volume while /sdcard is full or read-only: the data
@@ -372,7 +516,19 @@ private slots:
 
         restore(bed, volume, set);
 
-        QCOMPARE(boxes(bed), QStringList{"Restore failed for 127.0.0.1. See log.\n" + incompleteText(set)});
+        // The box names what stopped the push, in adb's words or as the
+        // device going away.
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown.first().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.first(), QStringLiteral("Restore failed for 127.0.0.1. See log."));
+        if (cardFull)
+            QVERIFY2(lines.at(1).endsWith("No space left on device"), qPrintable(lines.at(1)));
+        else
+            QVERIFY2(lines.at(1).startsWith("the device went away"), qPrintable(lines.at(1)));
+        QVERIFY2(!lines.at(1).contains("%]"), qPrintable(lines.at(1)));
+        QCOMPARE(lines.last(), incompleteText(set));
         QCOMPARE(hostTree(set), backupSet);
         QVERIFY(bed.env->logLines().filter("Restore completed").isEmpty());
         QCOMPARE(bed.window->statusLabel->text(), QString("Restore of Emu failed. See log."));
@@ -509,7 +665,12 @@ private slots:
 
         backup(bed, "/sdcard", set, nullptr);
 
-        QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log."});
+        const QStringList shown = boxes(bed);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("Backup failed for 127.0.0.1. See log.\nfailed to copy '" + kodi
+                                          + "/./userdata/Database/MyVideos121.db' to '")
+                     && shown.first().endsWith("Permission denied"),
+                 qPrintable(shown.first()));
         QCOMPARE(bed.window->statusLabel->text(), QString("Backup of Emu failed. See log."));
         QTRY_COMPARE_WITH_TIMEOUT(bed.window->statusLabel->text(), QString(), 5000);
     }
