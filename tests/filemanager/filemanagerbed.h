@@ -125,6 +125,8 @@ struct FileManagerBed {
     // How the device answers the checks of a path: a folder there, or
     // anything at all there.
     void isFolder(const QString& path, bool folder) { answerCheck("-d", path, folder); }
+    // The files the editor opens are no links: it edits them where they are.
+    void noLinks() { scenario().addRegex(on("shell if \\[ -L '[^']*' \\]; then readlink -f "), "morvane-done\n"); }
     void exists(const QString& path, bool there) { answerCheck("-e", path, there); }
     void answerCheck(const QString& test, const QString& path, bool yes)
     {

@@ -24,8 +24,7 @@ class KodiXmlEditTest : public QObject {
         bed.scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
         bed.scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
         bed.scenario().addRegex(on("shell test -e '/sdcard/xbmc_env.properties' "), "morvane-no\n");
-        // The chosen file is no link.
-        bed.scenario().addRegex(on("shell if \\[ -L '[^']*' \\]; then readlink -f "), "morvane-done\n");
+        bed.noLinks();
         bed.window.open();
         return bed.window.addConnectedDevice("Box", "192.168.1.50");
     }
@@ -160,7 +159,7 @@ private slots:
         const QStringList calls = joined(bed.callsSince(mark));
         QCOMPARE(calls.at(indexOfMatch(calls, "^pull ")), "pull " + file + " " + bed.scriptsDir() + "/guisettings.xml");
         if (!pullWorks) {
-            QCOMPARE(bed.texts(), QStringList{"Edit failed " + failed});
+            QCOMPARE(bed.texts(), QStringList{"Edit failed remote object '" + file + "' does not exist"});
             QVERIFY(bed.log().contains("edit failed"));
             return;
         }

@@ -334,7 +334,10 @@ private slots:
 
         backup(bed, "/sdcard", set, nullptr);
 
-        QCOMPARE(bed.prompt->ofKind("question").value(1).text, QStringLiteral("Disconnect all IPs?"));
+        // The question names the backup that stopping adb cuts off.
+        QCOMPARE(bed.prompt->ofKind("question").value(1).text,
+                 QStringLiteral("Disconnect all IPs?\n\nStill running: backup running for 127.0.0.1.\n"
+                                "Stopping adb now cuts it off."));
         const QStringList shown = boxes(bed);
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith("Backup failed for 127.0.0.1. See log.\nthe adb server was stopped"),
