@@ -6,6 +6,7 @@
 #include "core/files/devicefilepush.h"
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
+#include "core/files/earlierbackup.h"
 #include "core/files/edittext.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -135,8 +136,20 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         }
     } while (!writeWorkingCopies(editor.textPieces(), content, workingCopy));
 
-    const DeviceFilePush backupPush = pushDeviceFile(m_device.line(), backup, devicePath + QStringLiteral(".bak"));
-    logfile(backupPush.output);
+    // The backup replaces only a backup of the same bytes: an earlier one
+    // that differs (the file as the user had it before the last edit) is
+    // kept under a free name.
+    QString keptAs;
+    const DeviceProof earlier = keepEarlierBackup(m_device.line(), file, devicePath + QStringLiteral(".bak"), &keptAs);
+    if (!keptAs.isEmpty())
+        logfile(QStringLiteral("earlier backup kept as ") + keptAs);
+    DeviceFilePush backupPush;
+    if (earlier.done()) {
+        backupPush = pushDeviceFile(m_device.line(), backup, devicePath + QStringLiteral(".bak"));
+        logfile(backupPush.output);
+    } else {
+        logfile(QStringLiteral("earlier backup not kept: ") + earlier.reasonText());
+    }
     if (!backupPush.done) {
         keepUnsavedText(m_boxParent, QStringLiteral("Backup of ") + name + QStringLiteral(" failed. Edit abandoned."),
                         QStringLiteral("Backup of ") + name + QStringLiteral(" failed"), workingCopy);

@@ -9,6 +9,7 @@
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/emptyfolders.h"
+#include "core/files/treetally.h"
 #include "core/kodi/backupsetfolder.h"
 #include "core/kodi/kodipaths.h"
 #include "core/kodi/restorespace.h"
@@ -115,15 +116,35 @@ void KodiBackup::backup()
         destination.replace(QLatin1Char('/'), QLatin1Char('\\'));
         pulledInto.replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
+    // adb leaves out what it may not read and still exits 0, so the pull is
+    // judged against what the device holds, where its shell can count it.
+    const QString kodiData = kodi + QStringLiteral("files/.kodi");
+    const QString tallyOutput = runAdbCommand(treeTallyLine(device.line(), kodiData));
+    const TreeTally held = treeTallyFromOutput(tallyOutput);
+    if (!held.valid && isAdbDeviceError(tallyOutput)) {
+        unreachable(device, failureReason(tallyOutput));
+        return;
+    }
+    if (!held.valid)
+        logfile(QStringLiteral("The files of ") + kodiData + QStringLiteral(" could not be counted: ")
+                + failureReason(tallyOutput));
     int exitCode = -1;
     const quint64 serverStops = adbServerStops();
     // The content of ".kodi" lands directly in the folder.
     const QString output =
-        m_context.runLongJob(device.line().pull(kodi + QStringLiteral("files/.kodi/."), pulledInto),
+        m_context.runLongJob(device.line().pull(kodiData + QStringLiteral("/."), pulledInto),
                              QStringLiteral("backup running for ") + daddr, &exitCode);
     if (!pullSucceeded(exitCode, output)) {
         logfile(output);
         backupFailed(transferFailureReason(device, output, serverStops));
+        return;
+    }
+    const TreeTally came = localTreeTally(pulledInto);
+    if (held.valid && (came.files < held.files || came.bytes < held.bytes)) {
+        logfile(output);
+        logfile(QStringLiteral("Pulled ") + came.describe() + QStringLiteral(" of ") + kodiData
+                + QStringLiteral(", which holds ") + held.describe());
+        backupFailed(QStringLiteral("fewer files came than ") + kodiData + QStringLiteral(" holds"));
         return;
     }
     if (!isFolder(pulledInto + QStringLiteral("userdata"))) {

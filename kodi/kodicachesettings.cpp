@@ -5,6 +5,7 @@
 #include "core/deviceproof.h"
 #include "core/files/devicefilepush.h"
 #include "core/files/devicepathcheck.h"
+#include "core/files/earlierbackup.h"
 #include "core/kodi/kodicache.h"
 #include "core/kodi/kodifolders.h"
 #include "core/programlog.h"
@@ -125,44 +126,17 @@ void KodiCacheSettings::edit()
 bool KodiCacheSettings::keepEarlierBackup(const TargetDevice& device, const QString& deviceFile,
                                           const QString& backupFile)
 {
-    QWidget* parent = m_context.dialogParent();
-    const QString notBackedUp =
-        QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
-    const DeviceCheck earlier = checkPathExists(device.line(), backupFile);
-    if (!earlier.answered()) {
-        reportUnreachable(parent, earlier.reason);
-        return false;
-    }
-    if (earlier.no())
-        return true;
-    const DeviceCheck same = runCheck(device.line().shell("cmp -s").word(deviceFile).word(backupFile).answerYesNo());
-    if (!same.answered()) {
-        reportUnreachable(parent, same.reason);
-        return false;
-    }
-    if (same.yes())
-        return true;
-
     QString kept;
-    for (int n = 1; kept.isEmpty(); ++n) {
-        const QString candidate = backupFile + QLatin1Char('.') + QString::number(n);
-        const DeviceCheck taken = checkPathExists(device.line(), candidate);
-        if (!taken.answered()) {
-            reportUnreachable(parent, taken.reason);
-            return false;
-        }
-        if (taken.no())
-            kept = candidate;
-    }
-    const DeviceProof moved = runProven(device.line().shell("mv").word(backupFile).word(kept).thenDone());
-    if (!moved.done()) {
-        logfile(QStringLiteral("earlier backup not kept: ") + moved.reasonText());
-        QString text = notBackedUp;
-        if (moved.outcome == DeviceProof::Outcome::Unreachable)
-            text += QLatin1Char('\n') + unreachableText(moved.reason);
-        Prompt::critical(parent, QString(), text);
+    const DeviceProof earlier = ::keepEarlierBackup(device.line(), deviceFile, backupFile, &kept);
+    if (!earlier.done()) {
+        logfile(QStringLiteral("earlier backup not kept: ") + earlier.reasonText());
+        QString text = QStringLiteral("advancedsettings.xml could not be backed up, so it was not replaced. See log.");
+        if (earlier.outcome == DeviceProof::Outcome::Unreachable)
+            text += QLatin1Char('\n') + unreachableText(earlier.reason);
+        Prompt::critical(m_context.dialogParent(), QString(), text);
         return false;
     }
-    logfile(QStringLiteral("earlier backup kept as ") + kept);
+    if (!kept.isEmpty())
+        logfile(QStringLiteral("earlier backup kept as ") + kept);
     return true;
 }

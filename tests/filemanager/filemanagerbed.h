@@ -125,8 +125,13 @@ struct FileManagerBed {
     // How the device answers the checks of a path: a folder there, or
     // anything at all there.
     void isFolder(const QString& path, bool folder) { answerCheck("-d", path, folder); }
-    // The files the editor opens are no links: it edits them where they are.
-    void noLinks() { scenario().addRegex(on("shell if \\[ -L '[^']*' \\]; then readlink -f "), "morvane-done\n"); }
+    // The files the editor opens are no links: it edits them where they are;
+    // and no earlier backup lies beside them.
+    void plainFilesToEdit()
+    {
+        scenario().addRegex(on("shell if \\[ -L '[^']*' \\]; then readlink -f "), "morvane-done\n");
+        scenario().addRegex(on("shell test -e '[^']*\\.bak'" + CheckEnd), "morvane-no\n");
+    }
     void exists(const QString& path, bool there) { answerCheck("-e", path, there); }
     void answerCheck(const QString& test, const QString& path, bool yes)
     {
@@ -178,6 +183,7 @@ struct FileManagerBed {
         scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' -type [dlf] -maxdepth 1" + esc(PrintedEnd) + "$"),
                             printed({}));
         scenario().addRegex(on("shell test -[de] '[^']*'" + CheckEnd), "morvane-no\n");
+        plainFilesToEdit();
         // No leftovers of an unfinished copy where an operation writes.
         scenario().addRegex(on("shell " + esc(Busybox) + " find '[^']*' " + esc(LeftoversTests) + esc(PrintedEnd) + "$"),
                             printed({}));

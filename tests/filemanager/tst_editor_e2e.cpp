@@ -247,6 +247,42 @@ private slots:
         QCOMPARE(QDir(device.hostPath(Folder + "real")).entryList(QDir::Files | QDir::Hidden), QStringList{"guisettings.xml"});
     }
 
+    // Three edits of one file in a row, each saved: .bak holds the file as
+    // it was before the last save, and the backups before it keep their
+    // bytes under free names, the user's own file among them.
+    void everySaveKeepsTheEarlierBackups()
+    {
+        const QString name = QStringLiteral("sources.xml");
+        const QByteArray original = "<sources>\n" + Marker + "\n</sources>\n";
+        QVERIFY(select(name, original));
+        QByteArray bytes = original;
+        QList<QByteArray> saved{original};
+        for (int edit = 0; edit < 3; ++edit) {
+            bed_->prompt->clear();
+            dialog_->setPath1(Folder);
+            Panes::select(dialog_, 1, {Folder + name});
+            bed_->prompt->queueDialog([&bytes](QDialog* editor) {
+                change(editor->findChild<QPlainTextEdit*>("editorBrowser"), markerPosition(bytes), Change::TypeLine);
+                editor->findChild<QPushButton*>("saveButton")->click();
+                return editor->result();
+            });
+            bed_->prompt->queueButton(Prompt::Yes);
+            dialog_->on_editButton_clicked();
+            QCOMPARE(bed_->prompt->texts(), (QStringList{"editorDialog", "Save " + Folder + name + "?"}));
+            bytes = changed(bytes, Change::TypeLine, "\n");
+            QCOMPARE(bed_->device.readFile(Folder + name), bytes);
+            saved << bytes;
+        }
+        QCOMPARE(bed_->device.readFile(Folder + name + ".bak"), saved.at(2));
+        QCOMPARE(bed_->device.readFile(Folder + name + ".bak.1"), original);
+        QCOMPARE(bed_->device.readFile(Folder + name + ".bak.2"), saved.at(1));
+        QCOMPARE(QDir(bed_->device.hostPath(Folder)).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{name, name + ".bak", name + ".bak.1", name + ".bak.2"}));
+        QVERIFY2(bed_->env->logLines().contains("earlier backup kept as " + Folder + name + ".bak.2"),
+                 qPrintable(bed_->env->logText()));
+        QCOMPARE(scriptsFiles(), QStringList());
+    }
+
     // Bytes that are not UTF-8 text would not come back as they were: the
     // editor does not open, and the device's file stays as it is.
     void textThatIsNotUtf8IsNotEdited()

@@ -188,7 +188,6 @@ private slots:
         QVERIFY(writeHostFile(bed.devicePath(file), "<a>old \xc3\xa9</a>\r\n"));
         // An old backup from an earlier edit must not reach the device.
         QVERIFY(writeHostFile(bed.scriptsDir() + "/set tings.xml.bak", "stale"));
-        bed.noLinks();
         QVERIFY(bed.openPanes());
         bed.dialog->setPath1("/sdcard/notes/");
         bed.select(1, {file});
@@ -237,7 +236,6 @@ private slots:
         bed.isFolder(path, bytes.isEmpty());
         bed.scenario().addRegex(on("pull " + esc(path) + " "), pulledAnswer(path)).effect(AdbStubScenario::Effect::Pull);
         QVERIFY(writeHostFile(bed.devicePath(path), bytes));
-        bed.noLinks();
         QVERIFY(bed.openPanes());
         bed.select(1, {path});
         bed.trigger(1, "Edit text");

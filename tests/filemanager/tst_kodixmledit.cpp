@@ -24,7 +24,7 @@ class KodiXmlEditTest : public QObject {
         bed.scenario().addRegex(on("shell ls " + esc(Busybox) + "$"), Busybox + "\n");
         bed.scenario().addRegex(on("shell getprop ro.build.version.sdk$"), "28\n");
         bed.scenario().addRegex(on("shell test -e '/sdcard/xbmc_env.properties' "), "morvane-no\n");
-        bed.noLinks();
+        bed.plainFilesToEdit();
         bed.window.open();
         return bed.window.addConnectedDevice("Box", "192.168.1.50");
     }

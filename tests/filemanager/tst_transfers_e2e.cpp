@@ -365,8 +365,11 @@ private slots:
 
         const QString verb = op == "Copy" ? "copied" : op == "Move" ? "moved" : "deleted";
         const QString summary = op == "Delete" ? QStringLiteral("Delete(s) failed. See log.") : op + "(s) failed. See log.";
-        QCOMPARE(bed->prompt->texts(), (QStringList{op == "Delete" ? "Delete files(s)?" : op + " item(s)?", locked + failed,
-                                                    summary + "\n1 of 14 entries not " + verb + "."}));
+        // Joined, so that a box too many shows what it said.
+        QCOMPARE(bed->prompt->texts().join("\n|\n"),
+                 (QStringList{op == "Delete" ? "Delete files(s)?" : op + " item(s)?", locked + failed,
+                              summary + "\n1 of 14 entries not " + verb + "."}
+                      .join("\n|\n")));
         QCOMPARE(sorted(namesIn(device, Source)), sorted((op == "Copy" ? photos : QStringList{}) + QStringList{"locked"}));
         QCOMPARE(sorted(namesIn(device, Target)), op == "Delete" ? QStringList{} : photos);
         for (const QString& name : namesIn(device, Target))

@@ -209,6 +209,9 @@ private slots:
         Stand stand;
         stand.scriptDevice(findWithVolume);
         stand.scriptExists(bySerial, volumeKodi + "/files/.kodi", true);
+        // The device counts the two files it holds: 11 and 1 bytes.
+        stand.scenario().addRegex(QString(bySerial) + "shell \\S+ find '" + volumeKodi + "/files/\\.kodi' -type f ",
+                                  "11\n1\nmorvane-tally-end\n");
         stand.scenario()
             .addRegex(QString(bySerial) + "pull ", volumeKodi + "/files/.kodi/.: 2 files pulled, 0 skipped. 1.0 MB/s "
                                                    "(14 bytes in 0.001s)\n")
@@ -230,7 +233,7 @@ private slots:
         QCOMPARE(seen.title, QString("Backup for 192.168.1.50"));
         QVERIFY(seen.windowModal);
         const QList<QStringList> calls = stand.calls();
-        QCOMPARE(calls.at(calls.size() - 2), check(serial, volumeKodi + "/files/.kodi"));
+        QCOMPARE(calls.at(calls.size() - 3), check(serial, volumeKodi + "/files/.kodi"));
         QVERIFY2(pullsIntoStage(calls.last(), volumeKodi + "/files/.kodi/.", destination), qPrintable(calls.last().join(' ')));
         QVERIFY(QFileInfo::exists(destination + "/userdata/guisettings.xml"));
         QCOMPARE(beside(destination), QStringList{"Kodi set 1"});

@@ -245,28 +245,34 @@ private slots:
     }
 
     // The PC folder holds an older backup. A pull that the device cuts
-    // short leaves it byte for byte, with nothing beside it; a good one
-    // leaves exactly the device's data: an add-on gone from the device is
-    // gone from the backup, so a later restore does not bring it back.
+    // short, or one that leaves out a folder adb may not read (adb then
+    // still exits 0), leaves it byte for byte, with nothing beside it; a
+    // good one leaves exactly the device's data: an add-on gone from the
+    // device is gone from the backup, so a later restore does not bring it
+    // back.
     void backupIntoAnOlderBackup_data()
     {
         QTest::addColumn<EmulatedDevice::ShellProtocol>("protocol");
-        QTest::addColumn<bool>("deviceStops");
-        QTest::newRow("good, shell v2") << EmulatedDevice::ShellProtocol::V2 << false;
-        QTest::newRow("good, shell v1") << EmulatedDevice::ShellProtocol::V1 << false;
-        QTest::newRow("device stops mid-pull, shell v2") << EmulatedDevice::ShellProtocol::V2 << true;
-        QTest::newRow("device stops mid-pull, shell v1") << EmulatedDevice::ShellProtocol::V1 << true;
+        QTest::addColumn<QString>("cut"); // "", "device stops" or "not read"
+        for (const ShellProtocolName& shell : shellProtocols()) {
+            QTest::addRow("good, %s", shell.name) << shell.protocol << "";
+            QTest::addRow("device stops mid-pull, %s", shell.name) << shell.protocol << "device stops";
+            QTest::addRow("a folder adb may not read, %s", shell.name) << shell.protocol << "not read";
+        }
     }
     void backupIntoAnOlderBackup()
     {
         QFETCH(EmulatedDevice::ShellProtocol, protocol);
-        QFETCH(bool, deviceStops);
+        QFETCH(QString, cut);
+        const bool deviceStops = cut == "device stops";
         EmulatedKodiBed bed;
         QVERIFY(buildAndroid9Box(bed, protocol));
         const QString kodi = EmulatedDevice::kodiDataFolder(EmulatedDevice::KodiLayout::AndroidData);
         QVERIFY(addKodiFiles(bed, kodi));
         if (deviceStops)
             bed.device.setStopDuringPull(40000); // inside the 70000-byte database
+        if (cut == "not read")
+            QVERIFY(bed.device.denyPull(kodi + "/userdata/Database"));
         QVERIFY(bed.start());
         const QString set = bed.dir.filePath("pc/Kodi backup");
         QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings version=\"1\"/>\n"));
@@ -281,8 +287,10 @@ private slots:
         QCOMPARE(asked.defaultButton, int(Prompt::No));
         QCOMPARE(QDir(bed.dir.filePath("pc")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Kodi backup"});
-        if (deviceStops) {
-            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log.\nthe device went away"});
+        if (!cut.isEmpty()) {
+            QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log.\n"
+                                             + (deviceStops ? QStringLiteral("the device went away")
+                                                            : "fewer files came than " + kodi + " holds")});
             QCOMPARE(hiddenNamesIn(set), QStringList());
             QCOMPARE(hostTree(set), older);
             QVERIFY(bed.env->logLines().filter("completed").isEmpty());
