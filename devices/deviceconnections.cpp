@@ -117,34 +117,32 @@ bool DeviceConnections::storeAdhocAddress(const QString& text)
 
 void DeviceConnections::showSerialStatus(const QString& target, const QString& status, quint64 ticket)
 {
-    // Two records may name one device; the state is the device's. Each
-    // status change re-sorts the table, so the cells are gathered first.
-    QList<QTableWidgetItem*> names;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        QTableWidgetItem* name = m_table->item(row, 0);
-        if (!name)
-            continue;
-        const DeviceRecord record = DeviceDatabase::queryDeviceRecord(name->text());
-        if (!record.isusb && connectTarget(record) == target)
-            names.append(name);
-    }
-    for (QTableWidgetItem* name : qAsConst(names))
+    // Two records may name one device; the state is the device's.
+    const QList<QTableWidgetItem*> names =
+        namesOfRows([&target](const DeviceRecord& record) { return !record.isusb && connectTarget(record) == target; });
+    for (QTableWidgetItem* name : names)
         showRowStatus(m_table, name, status, ticket);
 }
 
-void DeviceConnections::showFoundState(const QString& serial, const QString& status)
+QList<QTableWidgetItem*> DeviceConnections::namesOfRows(
+    const std::function<bool(const DeviceRecord&)>& ofTheDevice) const
 {
     QList<QTableWidgetItem*> names;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         QTableWidgetItem* name = m_table->item(row, 0);
-        if (!name)
-            continue;
-        const DeviceRecord record = DeviceDatabase::queryDeviceRecord(name->text());
-        if (deviceSerial(record) == serial || (!record.isusb && record.daddr.trimmed() == serial))
+        if (name && ofTheDevice(DeviceDatabase::queryDeviceRecord(name->text())))
             names.append(name);
     }
+    return names;
+}
+
+void DeviceConnections::showFoundState(const QString& serial, const QString& status)
+{
+    const QList<QTableWidgetItem*> names = namesOfRows([&serial](const DeviceRecord& record) {
+        return deviceSerial(record) == serial || (!record.isusb && record.daddr.trimmed() == serial);
+    });
     const quint64 ticket = takeStateTicket();
-    for (QTableWidgetItem* name : qAsConst(names))
+    for (QTableWidgetItem* name : names)
         showRowStatus(m_table, name, status, ticket);
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class ActionContext;
 class QTableWidget;
+class QTableWidgetItem;
+struct DeviceRecord;
 
 // Connect, disconnect and delete of the device table's selected row, the
 // ad hoc row, and the reset of the adb server, each made by its slot for
@@ -40,6 +45,9 @@ private:
     // The status in every row whose record names this address:port, unless
     // an action that started after ticket has set it.
     void showSerialStatus(const QString& target, const QString& status, quint64 ticket);
+    // The name cells of the rows whose record is of the device, gathered
+    // first because each status change re-sorts the table.
+    QList<QTableWidgetItem*> namesOfRows(const std::function<bool(const DeviceRecord&)>& ofTheDevice) const;
 
     ActionContext& m_context;
     QTableWidget* m_table;
