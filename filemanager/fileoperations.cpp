@@ -625,7 +625,7 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
         if (!isFolder)
             return Pulled::Whole;
         const TreeTally came = localTreeTally(pulled);
-        if (held.valid && came.files >= held.files && came.bytes >= held.bytes)
+        if (held.isCoveredBy(came))
             return Pulled::Whole;
         logfile(QStringLiteral("Pulled ") + came.describe() + QStringLiteral(" of ") + remote
                 + QStringLiteral(", which holds ") + held.describe());

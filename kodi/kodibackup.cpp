@@ -140,7 +140,7 @@ void KodiBackup::backup()
         return;
     }
     const TreeTally came = localTreeTally(pulledInto);
-    if (held.valid && (came.files < held.files || came.bytes < held.bytes)) {
+    if (held.valid && !held.isCoveredBy(came)) {
         logfile(output);
         logfile(QStringLiteral("Pulled ") + came.describe() + QStringLiteral(" of ") + kodiData
                 + QStringLiteral(", which holds ") + held.describe());

@@ -18,6 +18,13 @@ struct TreeTally {
     {
         return valid && other.valid && files == other.files && bytes == other.bytes;
     }
+    // A copy of this folder came whole: this tally was read, and came holds
+    // at least its files and bytes (adb leaves out what it may not read and
+    // still exits 0).
+    bool isCoveredBy(const TreeTally& came) const
+    {
+        return valid && came.files >= files && came.bytes >= bytes;
+    }
     // "1234 files, 5678 bytes", or "not readable".
     QString describe() const;
 };
