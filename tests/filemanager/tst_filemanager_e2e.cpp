@@ -3,6 +3,7 @@
 #include "failingpushes.h"
 #include "hostfiles.h"
 #include "panes.h"
+#include "shellprotocolrows.h"
 
 #include "editor/editordialog.h"
 #include "filemanager/customlistwidget.h"
@@ -262,8 +263,7 @@ private slots:
     // Both protocols, or the one MORVANE_E2E_SHELL names ("v1", "v2").
     static bool wanted(bool v1)
     {
-        const QByteArray shell = qgetenv("MORVANE_E2E_SHELL");
-        return shell.isEmpty() || shell == (v1 ? "v1" : "v2");
+        return shellProtocolWanted(v1 ? EmulatedDevice::ShellProtocol::V1 : EmulatedDevice::ShellProtocol::V2);
     }
     static void protocols()
     {
