@@ -121,7 +121,8 @@ void KodiBackup::backup()
     const QString kodiData = kodi + QStringLiteral("files/.kodi");
     const QString tallyOutput = runAdbCommand(treeTallyLine(device.line(), kodiData));
     const TreeTally held = treeTallyFromOutput(tallyOutput);
-    if (!held.valid && isAdbDeviceError(tallyOutput)) {
+    // Silence is no count: the device went away.
+    if (!held.valid && (isAdbDeviceError(tallyOutput) || tallyOutput.trimmed().isEmpty())) {
         unreachable(device, failureReason(tallyOutput));
         return;
     }

@@ -258,6 +258,7 @@ private slots:
             QTest::addRow("good, %s", shell.name) << shell.protocol << "";
             QTest::addRow("device stops mid-pull, %s", shell.name) << shell.protocol << "device stops";
             QTest::addRow("a folder adb may not read, %s", shell.name) << shell.protocol << "not read";
+            QTest::addRow("device gone as it counts the files, %s", shell.name) << shell.protocol << "gone at the count";
         }
     }
     void backupIntoAnOlderBackup()
@@ -273,6 +274,8 @@ private slots:
             bed.device.setStopDuringPull(40000); // inside the 70000-byte database
         if (cut == "not read")
             QVERIFY(bed.device.denyPull(kodi + "/userdata/Database"));
+        if (cut == "gone at the count")
+            bed.device.setStopDuringCommand(QStringLiteral("stat -c %s"), 0);
         QVERIFY(bed.start());
         const QString set = bed.dir.filePath("pc/Kodi backup");
         QVERIFY(writeHostFile(set + "/userdata/guisettings.xml", "<settings version=\"1\"/>\n"));
@@ -287,10 +290,18 @@ private slots:
         QCOMPARE(asked.defaultButton, int(Prompt::No));
         QCOMPARE(QDir(bed.dir.filePath("pc")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Kodi backup"});
-        if (!cut.isEmpty()) {
+        if (cut == "gone at the count") {
+            // No pull follows a count that never came.
+            const QStringList shown = boxes(bed);
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.first().startsWith("The device cannot be reached: "), qPrintable(shown.first()));
+            QVERIFY(bed.device.recordedSyncRequests().filter("RECV").isEmpty());
+        } else if (!cut.isEmpty()) {
             QCOMPARE(boxes(bed), QStringList{"Backup failed for 127.0.0.1. See log.\n"
                                              + (deviceStops ? QStringLiteral("the device went away")
                                                             : "fewer files came than " + kodi + " holds")});
+        }
+        if (!cut.isEmpty()) {
             QCOMPARE(hiddenNamesIn(set), QStringList());
             QCOMPARE(hostTree(set), older);
             QVERIFY(bed.env->logLines().filter("completed").isEmpty());
