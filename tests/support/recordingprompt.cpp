@@ -95,6 +95,15 @@ void RecordingPrompt::clear()
     clipboard.clear();
 }
 
+void RecordingPrompt::dropQueued()
+{
+    buttons_.clear();
+    texts_.clear();
+    files_.clear();
+    directories_.clear();
+    dialogs_.clear();
+}
+
 int RecordingPrompt::showMessage(QWidget*, const Message& message)
 {
     shown.append({kindOf(message.icon), message.title, message.text, message.buttons, message.actions,

@@ -52,6 +52,8 @@ public:
     // The titles of the boxes of one kind, in order.
     QStringList titles(const QString& kind) const;
     void clear();
+    // Drops the scripted answers not yet taken.
+    void dropQueued();
 
     int showMessage(QWidget* parent, const Message& message) override;
     QString getText(QWidget* parent, const QString& title, const QString& label,
