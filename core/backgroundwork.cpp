@@ -5,19 +5,44 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include <memory>
-
-void runInBackground(const std::function<void()>& work)
+BackgroundWork::BackgroundWork(const std::function<void()>& work)
+    : m_thread(QThread::create(work))
 {
-    QEventLoop loop;
-    const std::unique_ptr<QThread> thread(QThread::create(work));
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    {
-        const EventWait waiting;
-        loop.exec();
+    // The thread object lives on the calling thread, so the news comes
+    // there, in order with the events that wait() processes.
+    QObject::connect(
+        m_thread.get(), &QThread::finished, m_thread.get(),
+        [this] {
+            m_finished = true;
+            if (m_waiting)
+                m_waiting->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread->start();
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    m_thread->wait();
+}
+
+void BackgroundWork::wait()
+{
+    if (!m_finished) {
+        QEventLoop loop;
+        m_waiting = &loop;
+        {
+            const EventWait waiting;
+            loop.exec();
+        }
+        m_waiting = nullptr;
     }
     // The loop also ends when the application quits; the work still ends
     // before the caller goes on with what it made.
-    thread->wait();
+    m_thread->wait();
+}
+
+void runInBackground(const std::function<void()>& work)
+{
+    BackgroundWork(work).wait();
 }

@@ -2,16 +2,16 @@
 
 #include <QSaveFile>
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, bool asText)
+namespace {
+
+bool writeWhole(const QString& path, QIODevice::OpenMode textMode, const std::function<bool(QIODevice*)>& write,
+                QString* error)
 {
     // Unbuffered, so that a full disk fails the write itself: Qt 5's
     // QSaveFile does not notice a flush that fails inside commit(), and
     // would put an empty file in the old one's place.
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (asText)
-        mode |= QIODevice::Text;
     QSaveFile file(path);
-    const bool written = file.open(mode) && file.write(bytes) == bytes.size();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | textMode) && write(&file);
     if (!written && error)
         *error = file.errorString(); // commit() would replace it
     // Without a commit the new file goes when file does, and the old one stays.
@@ -20,4 +20,17 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (error)
         *error = file.errorString();
     return false;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, bool asText)
+{
+    return writeWhole(path, asText ? QIODevice::Text : QIODevice::NotOpen,
+                      [&bytes](QIODevice* file) { return file->write(bytes) == bytes.size(); }, error);
+}
+
+bool writeWholeFile(const QString& path, const std::function<bool(QIODevice*)>& write, QString* error)
+{
+    return writeWhole(path, QIODevice::NotOpen, write, error);
 }

@@ -1,8 +1,7 @@
 #include "dialogs/textdocumentbuilder.h"
 
-#include "core/runners.h"
+#include "core/serialwork.h"
 
-#include <QEventLoop>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -23,30 +22,23 @@ TextDocumentBuilder::TextDocumentBuilder()
 
 TextDocumentBuilder::TextDocumentBuilder(const Paragraphs& paragraphs)
     : m_paragraphs(paragraphs)
-    , m_worker(new QObject)
+    , m_work(std::make_unique<SerialWork>())
 {
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
 }
 
 TextDocumentBuilder::~TextDocumentBuilder()
 {
-    m_thread.quit();
-    m_thread.wait();
+    m_work.reset(); // what is queued goes first
     delete m_document;
-    delete m_worker;
 }
 
 void TextDocumentBuilder::append(const QString& text)
 {
     if (text.isEmpty())
         return;
-    m_pieces << text;
     // The paragraphs and the document both on the builder's thread, in the
     // order the pieces came.
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, text] {
+    m_work->post([this, text] {
             const int longest = m_paragraphs.longest;
             QString paragraphs(text.size() + (longest > 0 ? text.size() / longest + 1 : 0), Qt::Uninitialized);
             QChar* out = paragraphs.data();
@@ -76,33 +68,21 @@ void TextDocumentBuilder::append(const QString& text)
             QTextCursor end(m_document);
             end.movePosition(QTextCursor::End);
             end.insertText(paragraphs);
-        },
-        Qt::QueuedConnection);
+    });
 }
 
 void TextDocumentBuilder::showIn(QPlainTextEdit* view)
 {
     QThread* guiThread = QThread::currentThread();
     QTextDocument* document = nullptr;
-    QEventLoop loop;
-    // Runs after every insertion queued before it.
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, guiThread, &document, &loop] {
-            if (!m_document)
-                m_document = new QTextDocument;
-            m_document->moveToThread(guiThread);
-            document = std::exchange(m_document, nullptr);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    {
-        const EventWait waiting;
-        loop.exec();
-    }
-    // The loop also ends when the application quits; then wait without it.
-    if (!document)
-        QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+    // Runs after every insertion posted before it.
+    m_work->post([this, guiThread, &document] {
+        if (!m_document)
+            m_document = new QTextDocument;
+        m_document->moveToThread(guiThread);
+        document = std::exchange(m_document, nullptr);
+    });
+    m_work->wait();
 
     // The plain-text layout lays out only the paragraphs on view. A rich-text
     // view lays out the whole document, a 16 MB log of short lines in steps

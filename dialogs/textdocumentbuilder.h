@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QThread>
+
+#include <memory>
 
 class QPlainTextEdit;
 class QTextDocument;
+class SerialWork;
 
 // Builds the plain-text document of a text of many megabytes (a log, a file
 // in the editor) piece by piece, as the text arrives, on a thread of its
@@ -37,11 +38,11 @@ public:
     TextDocumentBuilder(const TextDocumentBuilder&) = delete;
     TextDocumentBuilder& operator=(const TextDocumentBuilder&) = delete;
 
+    // Adds text at the end of the document; from any thread, one at a
+    // time. Waits while a few pieces are still to go into the document, so
+    // that a text decoded faster than the document takes it is not held
+    // whole meanwhile.
     void append(const QString& text);
-
-    // Everything appended, as it came, piece by piece (joining megabytes
-    // takes a moment; do it when the whole text is needed).
-    QStringList pieces() const { return m_pieces; }
 
     // Waits, while events go on, for the document to hold everything
     // appended, and puts it into view, which keeps it. The document the
@@ -50,11 +51,9 @@ public:
 
 private:
     const Paragraphs m_paragraphs;
-    QThread m_thread;
-    QStringList m_pieces;
-    // Only on m_thread: the paragraph being filled.
+    std::unique_ptr<SerialWork> m_work;
+    // Only on m_work's thread: the paragraph being filled.
     int m_paragraphLines = 0; // its line ends
     int m_paragraphLength = 0; // its characters
-    QObject* m_worker; // lives in m_thread, as does the document until it is shown
-    QTextDocument* m_document = nullptr;
+    QTextDocument* m_document = nullptr; // on m_work's thread until it is shown
 };

@@ -7,6 +7,9 @@
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
 #include "core/files/earlierbackup.h"
+#include "core/files/editedlines.h"
+#include "core/files/editortextreader.h"
+#include "core/files/followedfile.h"
 #include "core/files/edittext.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
@@ -20,7 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <thread>
+#include <memory>
+
 
 namespace {
 
@@ -31,6 +35,14 @@ QString writeWhole(const QString& path, const QByteArray& bytes)
 {
     QString reason;
     return writeWholeFile(path, bytes, &reason) ? QString() : reason;
+}
+
+// The bytes of an open file, mapped while it stays open (an empty file
+// maps to nothing).
+QByteArray mappedBytes(QFile* file)
+{
+    uchar* mapped = file->size() > 0 ? file->map(0, file->size()) : nullptr;
+    return mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(file->size())) : file->readAll();
 }
 
 QString cannotWriteText(const QString& path, const QString& reason)
@@ -68,88 +80,46 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
         return Outcome::Failed;
     }
 
-    int pullExit = -1;
+    // The text goes into the editor while adb pulls it. What lay under the
+    // working copy's name goes first, so that only adb's file is followed.
+    QFile::remove(workingCopy);
+    editorDialog editor;
     const quint64 serverStops = adbServerStops();
-    const QString pulled = runAdbCommand(m_device.line().pull(file, workingCopy), &pullExit);
-    if (!pullSucceeded(pullExit, pulled)) {
+    const PulledText pulled = pullIntoEditor(file, workingCopy, &editor);
+    if (!pulled.pulled) {
         logfile(QStringLiteral("edit failed"));
-        logfile(pulled);
+        logfile(pulled.output);
         Prompt::critical(m_boxParent, QString(),
-                         m_pullFailedText + transferFailureReason(m_device, pulled, serverStops));
+                         m_pullFailedText + transferFailureReason(m_device, pulled.output, serverStops));
         return Outcome::Failed;
     }
-    // Reading, checking and splitting megabytes of text takes a moment: on
-    // a thread of its own, while the window answers.
-    bool opened = false;
-    QString notText;
-    EditableText content;
-    QString shown;
-    runInBackground([&] {
-        QFile file(workingCopy);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        opened = true;
-        notText = tooLargeReason(file.size());
-        if (!notText.isEmpty())
-            return;
-        // Mapped, the bytes are read once, by the decoding.
-        uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-        const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(file.size()))
-                                        : file.readAll();
-        notText = EditableText::load(bytes, &content);
-        if (!notText.isEmpty())
-            return;
-        notText = tooLongLineReason(content.longestLine());
-        if (notText.isEmpty())
-            shown = content.text();
-        else
-            content = EditableText();
-    });
-    if (!opened)
+    if (!pulled.opened)
         return Outcome::Failed;
-    if (!notText.isEmpty()) {
+    if (!pulled.notText.isEmpty()) {
         QFile::remove(workingCopy);
         Prompt::critical(m_boxParent, QString(), QStringLiteral("Can't edit ") + name + QStringLiteral(": ")
-                                                     + notText + QLatin1Char('.'));
+                                                     + pulled.notText + QLatin1Char('.'));
         return Outcome::Failed;
     }
 
-    // Megabytes of files and lines take a moment to go as well.
+    // Files of megabytes take a moment to go as well.
     const auto dropWorkingCopies = [&] {
         runInBackground([&] {
             QFile::remove(workingCopy);
             QFile::remove(backup);
-            content = EditableText();
         });
     };
-    editorDialog editor;
-    editor.setText(shown);
-    shown.clear();
     editor.setLabel(name);
     editor.setModal(true);
     // A working copy that could not be written costs nothing of the text:
     // the editor opens again with it.
+    DeviceFilePush backupPush;
     do {
         if (!editUntilSaved(editor, m_boxParent, devicePath)) {
             dropWorkingCopies();
             return Outcome::NotSaved;
         }
-    } while (!writeWorkingCopies(editor.textPieces(), content, workingCopy));
-
-    // The backup replaces only a backup of the same bytes: an earlier one
-    // that differs (the file as the user had it before the last edit) is
-    // kept under a free name.
-    QString keptAs;
-    const DeviceProof earlier = keepEarlierBackup(m_device.line(), file, devicePath + QStringLiteral(".bak"), &keptAs);
-    if (!keptAs.isEmpty())
-        logfile(QStringLiteral("earlier backup kept as ") + keptAs);
-    DeviceFilePush backupPush;
-    if (earlier.done()) {
-        backupPush = pushDeviceFile(m_device.line(), backup, devicePath + QStringLiteral(".bak"));
-        logfile(backupPush.output);
-    } else {
-        logfile(QStringLiteral("earlier backup not kept: ") + earlier.reasonText());
-    }
+    } while (!save(&editor, file, devicePath, workingCopy, &backupPush));
     if (!backupPush.done) {
         keepUnsavedText(m_boxParent, QStringLiteral("Backup of ") + name + QStringLiteral(" failed. Edit abandoned."),
                         QStringLiteral("Backup of ") + name + QStringLiteral(" failed"), workingCopy);
@@ -166,6 +136,79 @@ DeviceFileEdit::Outcome DeviceFileEdit::edit(const QString& devicePath)
     return Outcome::Saved;
 }
 
+DeviceFileEdit::PulledText DeviceFileEdit::pullIntoEditor(const QString& file, const QString& workingCopy,
+                                                           editorDialog* editor) const
+{
+    PulledText pulled;
+    // Megabytes of text take a moment to check, decode and put into the
+    // editor: that goes on while the file is pulled, on threads of their
+    // own, the working copy read as adb writes it.
+    bool checked = false;
+    qint64 characters = 0;
+    bool lineSeparators = false;
+    const bool followed = editor->setText(
+        [&](const editorDialog::TextPiece& piece) {
+            EditorTextReader reader(piece);
+            FollowedFile following(workingCopy,
+                                   [&reader](const char* bytes, qint64 size) { return reader.read(bytes, size); });
+            int exitCode = -1;
+            pulled.output = runAdbCommand(m_device.line().pull(file, workingCopy), &exitCode);
+            pulled.pulled = pullSucceeded(exitCode, pulled.output);
+            if (!pulled.pulled)
+                return false;
+            // What adb wrote last is still to be read and put in.
+            bool whole = false;
+            runInBackground([&following, &whole] { whole = following.finish(); });
+            if (!whole)
+                return false;
+            pulled.notText = tooLargeReason(QFileInfo(workingCopy).size());
+            if (pulled.notText.isEmpty())
+                pulled.notText = reader.finish();
+            checked = true;
+            characters = reader.characters();
+            lineSeparators = reader.hasLineSeparators();
+            return pulled.notText.isEmpty() && editorDialog::joinsLines(characters, lineSeparators);
+        },
+        true);
+    if (followed || !pulled.pulled || !pulled.notText.isEmpty())
+        return pulled;
+
+    // A small text, one with line separators of its own (both shown with a
+    // paragraph a line), or a working copy that was not followed whole: it
+    // is read again, whole, now that it is there.
+    QFile pulledFile(workingCopy);
+    QByteArray bytes;
+    runInBackground([&] {
+        pulled.opened = pulledFile.open(QIODevice::ReadOnly);
+        if (!pulled.opened)
+            return;
+        pulled.notText = tooLargeReason(pulledFile.size());
+        if (!pulled.notText.isEmpty())
+            return;
+        bytes = mappedBytes(&pulledFile);
+        if (checked)
+            return;
+        EditorTextReader reader;
+        reader.read(bytes.constData(), bytes.size());
+        pulled.notText = reader.finish();
+        characters = reader.characters();
+        lineSeparators = reader.hasLineSeparators();
+    });
+    if (!pulled.opened || !pulled.notText.isEmpty())
+        return pulled;
+    editor->setText(
+        [&bytes](const editorDialog::TextPiece& piece) {
+            runInBackground([&] {
+                EditorTextReader reader(piece);
+                reader.read(bytes.constData(), bytes.size());
+                reader.finish();
+            });
+            return true;
+        },
+        editorDialog::joinsLines(characters, lineSeparators));
+    return pulled;
+}
+
 bool DeviceFileEdit::editUntilSaved(editorDialog& editor, QWidget* boxParent, const QString& shownName)
 {
     do {
@@ -176,37 +219,86 @@ bool DeviceFileEdit::editUntilSaved(editorDialog& editor, QWidget* boxParent, co
     return true;
 }
 
-bool DeviceFileEdit::writeWorkingCopies(const QStringList& editedPieces, const EditableText& content,
-                                        const QString& workingCopy) const
+bool DeviceFileEdit::save(editorDialog* editor, const QString& file, const QString& devicePath,
+                          const QString& workingCopy, DeviceFilePush* backupPush) const
 {
+    // The working copy still holds the pulled content: that is the backup,
+    // by its name. A backup of an earlier edit that was not sent gives way.
     const QString backup = workingCopy + QStringLiteral(".bak");
-    QString failedPath;
-    QString reason;
-    runInBackground([&] {
-        // The bytes of the edited text are made while the backup is written.
-        QByteArray saved;
-        std::thread making([&saved, &content, &editedPieces] { saved = content.savedBytes(editedPieces); });
-        // The working copy still holds the pulled content: that is the backup.
-        QFile pulled(workingCopy);
-        failedPath = backup;
-        if (!pulled.open(QIODevice::ReadOnly))
-            reason = pulled.errorString();
-        else
-            reason = writeWhole(backup, pulled.readAll());
-        pulled.close();
-        making.join();
-        if (!reason.isEmpty())
-            return;
-        failedPath = workingCopy;
-        reason = writeWhole(workingCopy, saved);
+    QFile working(workingCopy);
+    QFile::remove(backup);
+    if (!working.rename(backup)) {
+        reportUnwritten(backup, working.errorString());
+        return false;
+    }
+
+    // The lines of the pulled content, to compare the edited text with, are
+    // found while the device is asked about an earlier backup.
+    QFile pulledFile(backup);
+    std::unique_ptr<EditableText> original;
+    BackgroundWork splitting([&] {
+        if (pulledFile.open(QIODevice::ReadOnly))
+            original = std::make_unique<EditableText>(mappedBytes(&pulledFile));
     });
-    if (reason.isEmpty())
+    // The backup replaces only a backup of the same bytes: an earlier one
+    // that differs (the file as the user had it before the last edit) is
+    // kept under a free name.
+    const QString deviceBackup = devicePath + QStringLiteral(".bak");
+    QString keptAs;
+    const DeviceProof earlier = keepEarlierBackup(m_device.line(), file, deviceBackup, &keptAs);
+    if (!keptAs.isEmpty())
+        logfile(QStringLiteral("earlier backup kept as ") + keptAs);
+    if (!earlier.done())
+        logfile(QStringLiteral("earlier backup not kept: ") + earlier.reasonText());
+    splitting.wait();
+    if (!original) {
+        reportUnwritten(backup, pulledFile.errorString());
+        QFile::rename(backup, workingCopy);
+        return false;
+    }
+
+    // Reading the edited text out of the editor, working out its line ends
+    // and writing it take a moment for megabytes: they go on while the
+    // backup goes to the device.
+    std::unique_ptr<BackgroundWork> writing;
+    EditedLines edited;
+    QString notWritten;
+    const auto write = [&] {
+        edited = editor->editedLines();
+        writing = std::make_unique<BackgroundWork>([&] {
+            writeWholeFile(workingCopy, [&](QIODevice* out) { return original->writeSaved(edited, out); },
+                           &notWritten);
+        });
+    };
+    const QMetaObject::Connection read = QObject::connect(editor, &editorDialog::linesRead, editor, write);
+    editor->beginReadingLines(original.get());
+    *backupPush = DeviceFilePush();
+    if (earlier.done()) {
+        *backupPush = pushDeviceFile(m_device.line(), backup, deviceBackup);
+        logfile(backupPush->output);
+    }
+    QObject::disconnect(read);
+    if (!writing)
+        write();
+    writing->wait();
+    writing.reset();
+    edited = EditedLines();
+    original.reset();
+    pulledFile.close();
+    if (notWritten.isEmpty())
         return true;
-    const QString text = cannotWriteText(failedPath, reason)
+    // The working copy holds the pulled content again.
+    QFile::rename(backup, workingCopy);
+    reportUnwritten(workingCopy, notWritten);
+    return false;
+}
+
+void DeviceFileEdit::reportUnwritten(const QString& path, const QString& reason) const
+{
+    const QString text = cannotWriteText(path, reason)
                          + QStringLiteral("\nThe device's file is as it was, and your text stays in the editor.");
     logfile(text);
     Prompt::critical(m_boxParent, QString(), text);
-    return false;
 }
 
 bool DeviceFileEdit::writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/files/devicefilepush.h"
 #include "core/targetdevice.h"
 
 #include <QString>
 #include <QStringList>
 
-class EditableText;
+class EditedLines;
 class QWidget;
 class editorDialog;
 
@@ -45,12 +46,23 @@ public:
                                 const QString& workingCopy);
 
 private:
-    // Puts the working copy, which still holds the pulled content, into
-    // its backup, then the edited text into the working copy: each written
-    // whole or not at all, on a thread of its own. A failure says why; the
-    // working copy then still holds the pulled content.
-    bool writeWorkingCopies(const QStringList& editedPieces, const EditableText& content,
-                            const QString& workingCopy) const;
+    struct PulledText {
+        bool pulled = false; // adb pulled the file whole
+        QString output;      // adb's
+        bool opened = true;  // the working copy could be read
+        QString notText;     // why it cannot be edited
+    };
+    // Pulls file into workingCopy and puts its text into editor.
+    PulledText pullIntoEditor(const QString& file, const QString& workingCopy, editorDialog* editor) const;
+
+    // One Save: the working copy, which holds the pulled content, becomes
+    // the backup, and the edited text is written into the working copy,
+    // whole or not at all, while the backup goes to the device beside
+    // devicePath (backupPush: how). False, with a box, when the working copy
+    // could not be written; it then holds the pulled content again.
+    bool save(editorDialog* editor, const QString& file, const QString& devicePath, const QString& workingCopy,
+              DeviceFilePush* backupPush) const;
+    void reportUnwritten(const QString& path, const QString& reason) const;
 
     TargetDevice m_device;
     QWidget* m_boxParent;

@@ -3,16 +3,16 @@
 #include "ui_editordialog.h"
 
 #include "core/backgroundwork.h"
+#include "core/files/editedlines.h"
 #include "core/prompt.h"
-#include "core/runners.h"
 #include "dialogs/textdocumentbuilder.h"
+#include "editor/linesreading.h"
 #include "editor/searchdialog.h"
+#include "editor/textreading.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QCryptographicHash>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -21,8 +21,6 @@ namespace {
 // Beyond this many characters the lines share paragraphs: up to here a
 // paragraph a line costs the window a few tens of milliseconds.
 constexpr int joinLinesFrom = 1024 * 1024;
-// How long the reading of the text goes on between two looks at events.
-constexpr int readingSliceMs = 20;
 
 // The text as the text area gives it back: each line end that it takes
 // (CR LF, CR, a paragraph separator and the frame marks) reads as LF.
@@ -33,6 +31,14 @@ QString asShown(QString text)
         text.replace(lineEnd, QLatin1Char('\n'));
     return text;
 }
+
+void addText(QCryptographicHash* hash, QStringView text)
+{
+    hash->addData(reinterpret_cast<const char*>(text.data()), int(text.size()) * int(sizeof(QChar)));
+}
+
+// The fingerprint of a text, to tell whether it changed without keeping it.
+constexpr QCryptographicHash::Algorithm fingerprint = QCryptographicHash::Sha1;
 
 } // namespace
 
@@ -76,33 +82,67 @@ void editorDialog::setLabel(const QString& name)
 void editorDialog::setText(const QString& text)
 {
     showText(text);
-    m_givenText = text;
+    QCryptographicHash given(fingerprint);
+    addText(&given, asShown(text));
+    m_givenText = given.result();
+}
+
+bool editorDialog::setText(const std::function<bool(const TextPiece&)>& fill, bool linesJoined)
+{
+    QCryptographicHash given(fingerprint);
+    const bool whole = fillText(linesJoined, [&fill, &given](TextDocumentBuilder& builder) {
+        return fill([&given, &builder](const QString& piece) {
+            addText(&given, piece);
+            builder.append(piece);
+        });
+    });
+    if (whole)
+        m_givenText = given.result();
+    return whole;
+}
+
+bool editorDialog::joinsLines(qint64 characters, bool hasLineSeparators)
+{
+    return characters > joinLinesFrom && !hasLineSeparators;
 }
 
 void editorDialog::showText(const QString& text)
 {
-    m_linesJoined = text.size() > joinLinesFrom && !text.contains(QChar::LineSeparator);
+    fillText(joinsLines(text.size(), text.contains(QChar::LineSeparator)), [&text](TextDocumentBuilder& builder) {
+        builder.append(text);
+        return true;
+    });
+}
+
+bool editorDialog::fillText(bool linesJoined, const std::function<bool(TextDocumentBuilder&)>& fill)
+{
     TextDocumentBuilder::Paragraphs paragraphs;
     paragraphs.longest = 0;
-    if (!m_linesJoined)
+    if (!linesJoined)
         paragraphs.lines = 1;
     const QList<QPushButton*> buttons = findChildren<QPushButton*>();
     for (QPushButton* button : buttons)
         button->setEnabled(false);
     ui->editorBrowser->setReadOnly(true);
     m_showing = true;
+    bool whole = false;
     {
         TextDocumentBuilder builder(paragraphs);
-        builder.append(text);
-        builder.showIn(ui->editorBrowser);
+        whole = fill(builder);
+        if (whole)
+            builder.showIn(ui->editorBrowser);
     }
     m_showing = false;
-    QTextDocument* document = ui->editorBrowser->document();
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
+    if (whole) {
+        m_linesJoined = linesJoined;
+        QTextDocument* document = ui->editorBrowser->document();
+        document->setUndoRedoEnabled(true);
+        document->setModified(false);
+    }
     ui->editorBrowser->setReadOnly(false);
     for (QPushButton* button : buttons)
         button->setEnabled(true);
+    return whole;
 }
 
 QString editorDialog::text() const
@@ -117,37 +157,50 @@ QString editorDialog::text() const
     return text;
 }
 
+void editorDialog::readText(const std::function<void()>& begin,
+                            const std::function<void(const QString&, bool)>& take)
+{
+    TextReading reading(ui->editorBrowser, m_linesJoined, begin, take);
+    reading.wait();
+}
+
 QStringList editorDialog::textPieces()
 {
-    for (;;) {
-        const QPointer<QTextDocument> document = ui->editorBrowser->document();
-        bool changed = false;
-        const QMetaObject::Connection watch =
-            connect(document, &QTextDocument::contentsChange, this, [&changed] { changed = true; });
-        QStringList pieces;
-        QElapsedTimer slice;
-        slice.start();
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            QString piece = block.text();
-            if (m_linesJoined)
-                piece.replace(QChar::LineSeparator, QLatin1Char('\n'));
-            if (block.next().isValid())
-                piece += QLatin1Char('\n');
-            pieces << piece;
-            if (slice.elapsed() < readingSliceMs)
-                continue;
-            {
-                const EventWait waiting;
-                QCoreApplication::processEvents();
-            }
-            if (changed || document != ui->editorBrowser->document())
-                break;
-            slice.restart();
-        }
-        disconnect(watch);
-        if (!changed && document == ui->editorBrowser->document())
-            return pieces;
-    }
+    QStringList pieces;
+    readText([&pieces] { pieces.clear(); },
+             [&pieces](const QString& text, bool endsLine) { pieces << (endsLine ? text + QLatin1Char('\n') : text); });
+    return pieces;
+}
+
+void editorDialog::beginReadingLines(const EditableText* original)
+{
+    // A reading before this one may still be telling that it is done.
+    if (m_linesReading)
+        m_linesReading.release()->deleteLater();
+    m_linesReading = std::make_unique<LinesReading>(ui->editorBrowser, m_linesJoined, original);
+    connect(m_linesReading.get(), &LinesReading::done, this, &editorDialog::linesRead);
+    m_linesReading->start();
+}
+
+EditedLines editorDialog::editedLines()
+{
+    if (!m_linesReading)
+        beginReadingLines();
+    EditedLines lines = m_linesReading->takeLines();
+    m_linesReading.release()->deleteLater();
+    return lines;
+}
+
+QByteArray editorDialog::fingerprintOfText()
+{
+    QCryptographicHash hash(fingerprint);
+    readText([&hash] { hash.reset(); },
+             [&hash](const QString& text, bool endsLine) {
+                 addText(&hash, text);
+                 if (endsLine)
+                     addText(&hash, u"\n");
+             });
+    return hash.result();
 }
 
 void editorDialog::reject()
@@ -155,7 +208,7 @@ void editorDialog::reject()
     if (m_showing)
         return;
     // Comparing megabytes takes a moment: only once the text was touched.
-    if (!ui->editorBrowser->document()->isModified() || text() == asShown(m_givenText)) {
+    if (!ui->editorBrowser->document()->isModified() || fingerprintOfText() == m_givenText) {
         QDialog::reject();
         return;
     }

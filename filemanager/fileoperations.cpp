@@ -7,6 +7,7 @@
 #include "core/files/devicelisting.h"
 #include "core/files/devicepathcheck.h"
 #include "core/files/devicepaths.h"
+#include "core/files/editedlines.h"
 #include "core/files/edittext.h"
 #include "core/files/leftovers.h"
 #include "core/files/stagedfolder.h"
@@ -763,7 +764,7 @@ void FileOperations::newText(const QString& folder, const QString& localFolder)
             m_host.refreshPanes();
             return;
         }
-    } while (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.text()), parent));
+    } while (!DeviceFileEdit::writeText(workingCopy, EditableText().savedBytes(editor.editedLines()), parent));
     const DeviceFilePush push = pushDeviceFile(m_device.line(), workingCopy, devicePath);
     logfile(push.output);
     if (!push.done) {

@@ -40,14 +40,21 @@ void klogDialog::load(bool missingIsEmpty)
     ui->kswapButton->setEnabled(false);
     KodiLogReader reader;
     TextDocumentBuilder document;
+    QStringList shown;
+    const auto show = [&shown, &document](const QString& text) {
+        if (text.isEmpty())
+            return;
+        shown << text;
+        document.append(text);
+    };
     runAdbCommandStreamed(kodiLogReadLine(AdbLine(m_prefix), m_folder + name),
-                          [&reader, &document](const QByteArray& bytes) { document.append(reader.read(bytes)); });
+                          [&reader, &show](const QByteArray& bytes) { show(reader.read(bytes)); });
     // An answer that is no log comes whole at the end.
     const QString rest = reader.finish();
     if (reader.isLog() || !missingIsEmpty || !rest.contains(QLatin1String("No such file or directory")))
-        document.append(rest);
+        show(rest);
     document.showIn(ui->klogBrowser);
-    m_shown = document.pieces();
+    m_shown = shown;
     ui->kcopyButton->setEnabled(true);
     ui->kswapButton->setEnabled(true);
 }

@@ -1,34 +1,28 @@
 #pragma once
 
+#include "core/files/lineends.h"
+
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <QVector>
 
-// A device text file as the text editor shows it and writes it back. The
-// editor shows every line end as LF and no byte order mark; a save puts back
-// the file's byte order mark and each line's own line end (LF, CR LF or a
-// lone CR), so that it changes only what the user changed. A paragraph
-// separator (U+2029) and the frame marks U+FDD0 and U+FDD1, which the
-// editor can only show as a line end, count as a line's end too and come
-// back where they were.
+class EditedLines;
+class QIODevice;
+
+// A device text file as it was pulled, and the bytes that a save of the
+// edited text writes back. The editor shows every line end as LF and no
+// byte order mark (EditorTextReader); a save puts back the file's byte
+// order mark and each line's own line end, so that it changes only what
+// the user changed.
 class EditableText {
 public:
     // A new, empty file.
     EditableText();
-    // Bytes that notTextReason accepts.
+    // The file's bytes. They are not copied: bytes of a mapped file must
+    // stay mapped while this lives.
     explicit EditableText(const QByteArray& bytes);
-    // notTextReason(bytes), and when it is empty the text of bytes in *text:
-    // the bytes decoded once for both.
-    static QString load(const QByteArray& bytes, EditableText* text);
 
-    // What the editor shows.
-    QString text() const;
-    // The characters of its longest line, its line end not counted.
-    int longestLine() const;
-
-    // The bytes to save for the edited text, as UTF-8. A line the user left
+    // Writes the bytes to save for the edited text, as UTF-8, into out, a
+    // megabyte at a time; false when a write failed. A line the user left
     // as it was keeps its line end, also where lines were added or removed
     // around it, and one the user changed keeps the end it had. A line the
     // user added takes the end of the line above it (the line where Enter
@@ -36,47 +30,27 @@ public:
     // none. A paragraph separator is never such an end: a typed line takes
     // the nearest line end of the file instead. The text ends with a line
     // end only when the edited text does.
-    QByteArray savedBytes(const QString& edited) const;
-    // The same for the edited text in pieces that join into it, each but
-    // the last ending with a line end (editorDialog::textPieces).
-    QByteArray savedBytes(const QStringList& editedPieces) const;
+    bool writeSaved(const EditedLines& edited, QIODevice* out) const;
+    // The same bytes, whole.
+    QByteArray savedBytes(const EditedLines& edited) const;
 
-    // How a line ends.
-    enum class End : quint8 { None, Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
-    // A line of a text: where it starts, its characters, its end.
+    // The lines of the file, and the bytes of line i without its end.
+    int lineCount() const { return m_lines.size(); }
+    const char* line(int i, int* size) const
+    {
+        *size = m_lines.at(i).size;
+        return m_bytes.constData() + m_lines.at(i).start;
+    }
+
+    // A line of the file: where it starts in the bytes, its bytes, its end.
     struct Line {
         int start = 0;
-        int length = 0;
-        End end = End::None;
+        int size = 0;
+        LineEnd end = LineEnd::None;
     };
 
 private:
-    QByteArray savedBytes(const QVector<QStringView>& lines) const;
-    // Takes the decoded text of a file; marked: it started with a byte order mark.
-    void take(QString decoded, bool marked);
-
+    QByteArray m_bytes;
     bool m_byteOrderMark = false;
-    // The file's text without the byte order mark, and its lines: the text
-    // is held once, each line is a place in it.
-    QString m_text;
     QVector<Line> m_lines;
 };
-
-// The editor lays out a line whole at each key that changes it: up to this
-// many characters a line takes a few tens of milliseconds, a line of
-// millions of characters minutes.
-constexpr int editableLineLength = 50000;
-// A text file of more than this many bytes takes more memory in the editor
-// than a program can count on.
-constexpr qint64 editableFileBytes = 128 * 1024 * 1024;
-
-// Why a text cannot be edited without holding the window up for long: the
-// file is larger than editableFileBytes, or its longest line longer than
-// editableLineLength. Empty when it can be edited.
-QString tooLargeReason(qint64 fileBytes);
-QString tooLongLineReason(int longestLine);
-
-// Why bytes cannot be edited as text without damage: they hold a NUL byte,
-// start with a UTF-16 byte order mark, or are not valid UTF-8. Empty when
-// they can be edited.
-QString notTextReason(const QByteArray& bytes);

@@ -1,3 +1,5 @@
+#include "core/files/editedlines.h"
+#include "core/files/edittext.h"
 #include "editor/editordialog.h"
 #include "editor/listfiledialog.h"
 #include "editor/searchdialog.h"
@@ -121,16 +123,34 @@ private slots:
         QTest::newRow("two megabytes, no last line end") << large.chopped(1);
         QTest::newRow("two megabytes, a line separator") << large + QString::fromUtf8("a\xe2\x80\xa8" "b\n");
     }
+    // Given whole or in pieces (as a file is read), the text comes back
+    // whole, in pieces, as the lines a save writes, and on the clipboard;
+    // and closing it untouched asks nothing.
     void textComesBackAsItWent()
     {
         QFETCH(QString, text);
-        RecordingPrompt prompt;
-        editorDialog editor;
-        editor.setText(text);
-        QVERIFY(editor.text() == text);
-        QVERIFY(editor.textPieces().join(QString()) == text);
-        click(editor, "copyButton");
-        QVERIFY(prompt.clipboard == text);
+        for (const bool inPieces : {false, true}) {
+            RecordingPrompt prompt;
+            editorDialog editor;
+            if (inPieces) {
+                const bool joined = editorDialog::joinsLines(text.size(), text.contains(QChar(0x2028)));
+                QVERIFY(editor.setText([&](const editorDialog::TextPiece& piece) {
+                    for (int at = 0; at < text.size(); at += 7001)
+                        piece(text.mid(at, 7001));
+                    return true;
+                }, joined));
+            } else {
+                editor.setText(text);
+            }
+            QVERIFY(editor.text() == text);
+            QVERIFY(editor.textPieces().join(QString()) == text);
+            QVERIFY(EditableText().savedBytes(editor.editedLines()) == text.toUtf8());
+            click(editor, "copyButton");
+            QVERIFY(prompt.clipboard == text);
+            click(editor, "editquitButton");
+            QCOMPARE(prompt.ofKind("question").size(), 0);
+            QCOMPARE(editor.result(), int(QDialog::Rejected));
+        }
     }
 
     // Enter and Shift+Enter both end a line with a line end of the file,

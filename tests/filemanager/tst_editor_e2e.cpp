@@ -118,6 +118,12 @@ private slots:
         fixture_.initTestCase();
         QVERIFY(startBed(EmulatedDevice::ShellProtocol::V2));
     }
+    void cleanup()
+    {
+        // A case that stopped early leaves no answers (nor handlers on its
+        // gone locals) to the next.
+        bed_->prompt->dropQueued();
+    }
     void cleanupTestCase()
     {
         delete dialog_;
@@ -377,21 +383,21 @@ private slots:
         QCOMPARE(scriptsFiles(), QStringList());
     }
 
-    // The working copies lie in the scripts folder on the PC: there, the
-    // backup (as pulled) and then the edited text. On a full disk neither
-    // is left cut short: the box says which could not be written and why,
-    // the working copy keeps what was pulled, nothing reaches the device,
-    // and the editor opens again with the text, which saves once there is
-    // room again.
+    // The working copy lies in the scripts folder on the PC; Save keeps
+    // what was pulled as its backup beside it, under a new name, and writes
+    // the edited text whole. On a disk with no room for the edited text the
+    // box says why, the working copy keeps what was pulled, the device's
+    // file is as it was, and the editor opens again with the text, which
+    // saves once there is room again. Room for one copy is enough.
     void fullDiskKeepsTheWorkingCopy_data()
     {
-        QTest::addColumn<bool>("roomForTheBackup");
-        QTest::newRow("no room for the backup") << false;
-        QTest::newRow("room for the backup only") << true;
+        QTest::addColumn<bool>("roomForOneCopy");
+        QTest::newRow("no room") << false;
+        QTest::newRow("room for one copy") << true;
     }
     void fullDiskKeepsTheWorkingCopy()
     {
-        QFETCH(bool, roomForTheBackup);
+        QFETCH(bool, roomForOneCopy);
         const QByteArray bytes = largeTextFile(1000, "\r\n", false, 500, Marker); // some 70 KB
         const QString path = Folder + QStringLiteral("sources.xml");
         QVERIFY(select(QStringLiteral("sources.xml"), bytes));
@@ -404,42 +410,42 @@ private slots:
         bool filled = false;
         bed_->prompt->queueDialog([&](QDialog* dialog) {
             change(dialog->findChild<QPlainTextEdit*>("editorBrowser"), markerPosition(bytes), Change::TypeLine);
-            filled = disk.fill(roomForTheBackup ? int(blocks / 4096) : 0);
+            filled = disk.fill(roomForOneCopy ? int(blocks / 4096) : 0);
             return int(QDialog::Accepted);
         });
         bed_->prompt->queueButton(Prompt::Yes);
-        bed_->prompt->queueButton(Prompt::Ok); // the box
         QByteArray pulledWhenReopened;
         QStringList filesWhenReopened;
-        QByteArray backupWhenReopened;
         QString textWhenReopened;
-        bed_->prompt->queueDialog([&](QDialog* dialog) {
-            pulledWhenReopened = readHostFile(workingCopy);
-            filesWhenReopened = scriptsFiles();
-            backupWhenReopened = readHostFile(workingCopy + ".bak");
-            textWhenReopened = static_cast<editorDialog*>(dialog)->text();
-            disk.unfill();
-            return int(QDialog::Accepted);
-        });
-        bed_->prompt->queueButton(Prompt::Yes);
+        if (!roomForOneCopy) {
+            bed_->prompt->queueButton(Prompt::Ok); // the box
+            bed_->prompt->queueDialog([&](QDialog* dialog) {
+                pulledWhenReopened = readHostFile(workingCopy);
+                filesWhenReopened = scriptsFiles();
+                textWhenReopened = static_cast<editorDialog*>(dialog)->text();
+                disk.unfill();
+                return int(QDialog::Accepted);
+            });
+            bed_->prompt->queueButton(Prompt::Yes);
+        }
         dialog_->on_editButton_clicked();
 
         QVERIFY(filled);
-        const QString failed = roomForTheBackup ? workingCopy : workingCopy + ".bak";
-        const QString box = "Could not write " + failed + ": No space left on device.\n"
-                            "The device's file is as it was, and your text stays in the editor.";
-        QCOMPARE(bed_->prompt->texts(), (QStringList{"editorDialog", "Save " + path + "?", box, "editorDialog",
-                                                     "Save " + path + "?"}));
-        QVERIFY(bed_->env->logLines().contains(box.section('\n', 0, 0)));
-        // Before the second Save: the working copy as pulled, a backup only
-        // when it was written whole, nothing cut short beside them.
-        QVERIFY(pulledWhenReopened == bytes);
-        QCOMPARE(filesWhenReopened, roomForTheBackup ? (QStringList{".smalldisk-filler", "sources.xml", "sources.xml.bak"})
-                                                     : (QStringList{".smalldisk-filler", "sources.xml"}));
-        if (roomForTheBackup)
-            QVERIFY(backupWhenReopened == bytes);
-        QCOMPARE(textWhenReopened.count("typed"), 1);
-        // Saved the second time.
+        if (roomForOneCopy) {
+            QCOMPARE(bed_->prompt->texts(), (QStringList{"editorDialog", "Save " + path + "?"}));
+            disk.unfill();
+        } else {
+            const QString box = "Could not write " + workingCopy + ": No space left on device.\n"
+                                "The device's file is as it was, and your text stays in the editor.";
+            QCOMPARE(bed_->prompt->texts(), (QStringList{"editorDialog", "Save " + path + "?", box, "editorDialog",
+                                                         "Save " + path + "?"}));
+            QVERIFY(bed_->env->logLines().contains(box.section('\n', 0, 0)));
+            // Before the second Save: the working copy as pulled, under its
+            // own name, nothing cut short beside it.
+            QVERIFY(pulledWhenReopened == bytes);
+            QCOMPARE(filesWhenReopened, (QStringList{".smalldisk-filler", "sources.xml"}));
+            QCOMPARE(textWhenReopened.count("typed"), 1);
+        }
         QVERIFY(bed_->device.readFile(path) == changed(bytes, Change::TypeLine, "\r\n"));
         QVERIFY(bed_->device.readFile(path + ".bak") == bytes);
         QCOMPARE(scriptsFiles(), QStringList());

@@ -1,6 +1,5 @@
 #include "core/files/devicelisting.h"
 #include "core/files/devicepaths.h"
-#include "core/files/edittext.h"
 #include "core/files/fileanswers.h"
 #include "core/files/leftovers.h"
 #include "core/files/treetally.h"
@@ -29,7 +28,7 @@ QByteArray raw(const char (&text)[size])
 } // namespace
 
 // The rules of the file manager that need no device: the listing parse,
-// device paths, the delete judgement and what the editor may open.
+// device paths and the delete judgement.
 class FileRulesTest : public QObject {
     Q_OBJECT
 
@@ -299,157 +298,6 @@ private slots:
         QFETCH(QString, output);
         QFETCH(bool, failed);
         QCOMPARE(deleteFailed(output), failed);
-    }
-
-    void editableBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("ascii") << QByteArray("<a>1</a>\n") << QString();
-        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 \xe2\x82\xac\n") << QString();
-        QTest::newRow("utf-8 byte order mark") << QByteArray("\xef\xbb\xbf<a/>") << QString();
-        QTest::newRow("empty") << QByteArray() << QString();
-        QTest::newRow("NUL byte") << QByteArray("ab\0cd", 5) << "it holds NUL bytes";
-        QTest::newRow("UTF-16 LE") << QByteArray("\xff\xfe<\0a\0", 6) << "it holds NUL bytes";
-        QTest::newRow("UTF-16 LE without NUL") << QByteArray("\xff\xfe\x41\x42") << "it is UTF-16 text";
-        QTest::newRow("UTF-16 BE without NUL") << QByteArray("\xfe\xff\x41\x42") << "it is UTF-16 text";
-        QTest::newRow("latin-1") << QByteArray("caf\xe9\n") << "it is not UTF-8 text";
-        QTest::newRow("cut in a character") << QByteArray("caf\xc3") << "it is not UTF-8 text";
-    }
-    void editableBytes()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, reason);
-        QCOMPARE(notTextReason(bytes), reason);
-    }
-
-    // Beyond a size, or a line length, the editor would hold the window up.
-    void tooLargeToEdit()
-    {
-        QCOMPARE(tooLargeReason(editableFileBytes), QString());
-        QCOMPARE(tooLargeReason(editableFileBytes + 1), QStringLiteral("it is 128.0 MB, more than the editor takes (128.0 MB)"));
-        QCOMPARE(tooLargeReason(2048LL * 1024 * 1024), QStringLiteral("it is 2048.0 MB, more than the editor takes (128.0 MB)"));
-        QCOMPARE(tooLongLineReason(editableLineLength), QString());
-        QCOMPARE(tooLongLineReason(editableLineLength + 1),
-                 QStringLiteral("it has a line of 50,001 characters, longer than the editor takes (50,000)"));
-        QCOMPARE(EditableText("ab\r\nabc\xe2\x80\xa9" "abcd\nx").longestLine(), 4);
-    }
-
-    // Open and Save without an edit: the same bytes.
-    void unchangedTextSavesTheSameBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("LF") << QByteArray("a\nb\n") << "a\nb\n";
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
-        QTest::newRow("lone CR") << QByteArray("a\rb\r") << "a\nb\n";
-        QTest::newRow("LF and CR LF") << QByteArray("a\nb\r\nc\n\r\nd\n") << "a\nb\nc\n\nd\n";
-        QTest::newRow("LF, CR LF and CR") << QByteArray("a\r\r\nb\n\rc") << "a\n\nb\n\nc";
-        QTest::newRow("no last line end") << QByteArray("<x>\r\n</x>") << "<x>\n</x>";
-        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<a/>\r\n</b>\n") << "<a/>\n</b>\n";
-        QTest::newRow("byte order mark alone") << QByteArray("\xef\xbb\xbf") << "";
-        QTest::newRow("two byte order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfx") << QString(QChar(0xfeff)) + "x";
-        QTest::newRow("non-ASCII") << QByteArray("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\r\nK\xc3\xb6ln\r")
-                                   << QString::fromUtf8("\xc2\xa0\xe2\x80\xa8\xf0\x9f\x8e\xac\nK\xc3\xb6ln\n");
-        QTest::newRow("empty") << QByteArray() << QString();
-        QTest::newRow("line ends only") << QByteArray("\r\n\n\r") << "\n\n\n";
-        // The editor's document breaks the line at each of these.
-        QTest::newRow("paragraph separators") << QByteArray("a\xe2\x80\xa9" "b\r\n\xe2\x80\xa9\xe2\x80\xa9")
-                                              << "a\nb\n\n\n";
-        QTest::newRow("frame marks") << QByteArray("a\xef\xb7\x90" "b\xef\xb7\x91" "c\n") << "a\nb\nc\n";
-    }
-    void unchangedTextSavesTheSameBytes()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, shown);
-        const EditableText text(bytes);
-        QCOMPARE(text.text(), shown);
-        QCOMPARE(text.savedBytes(text.text()), bytes);
-    }
-
-    // An edit changes the bytes of the lines the user changed, and no others.
-    void editChangesOnlyItsLines_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("edited");
-        QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("changed line keeps its end")
-            << QByteArray("a\r\nb\nc\r\n") << "a\nB\nc\n" << QByteArray("a\r\nB\nc\r\n");
-        QTest::newRow("every line changed")
-            << QByteArray("a1\r\na2\na3\r") << "b1\nb2\nb3\n" << QByteArray("b1\r\nb2\nb3\r");
-        QTest::newRow("added line takes the end of the line above")
-            << QByteArray("a\r\nb\nc\r\n") << "a\nnew\nb\nc\n" << QByteArray("a\r\nnew\r\nb\nc\r\n");
-        QTest::newRow("added lines at the top take the end below")
-            << QByteArray("a\rb\n") << "top\n\na\nb\n" << QByteArray("top\r\ra\rb\n");
-        QTest::newRow("removed line")
-            << QByteArray("a\r\nb\nc\r") << "a\nc\n" << QByteArray("a\r\nc\r");
-        QTest::newRow("added and changed lines, apart")
-            << QByteArray("1\n2\r\n3\n4\r\n5\n6\r\n") << "1\nx\n2\n3\n4\nfive\n6\n"
-            << QByteArray("1\nx\n2\r\n3\n4\r\nfive\n6\r\n");
-        QTest::newRow("removed and added lines, apart")
-            << QByteArray("1\r\n2\n3\r4\r\n5\n") << "1\n3\n4\n5\nnew\n"
-            << QByteArray("1\r\n3\r4\r\n5\nnew\n");
-        QTest::newRow("line end typed after the last line")
-            << QByteArray("x\r\ny") << "x\ny\n" << QByteArray("x\r\ny\r\n");
-        QTest::newRow("last line end removed") << QByteArray("a\nb\r\n") << "a\nb" << QByteArray("a\nb");
-        QTest::newRow("file without line ends") << QByteArray("x") << "x\ny" << QByteArray("x\ny");
-        QTest::newRow("new file") << QByteArray() << "a\nb\n" << QByteArray("a\nb\n");
-        QTest::newRow("byte order mark stays")
-            << QByteArray("\xef\xbb\xbf" "a\r\n") << "b\n" << QByteArray("\xef\xbb\xbf" "b\r\n");
-        QTest::newRow("paragraph separator stays, a typed line takes a line end")
-            << QByteArray("a\r\nb\xe2\x80\xa9" "c\r\n") << "a\nb\nnew\nc\n"
-            << QByteArray("a\r\nb\xe2\x80\xa9new\r\nc\r\n");
-        QTest::newRow("changed line keeps its paragraph separator")
-            << QByteArray("a\xe2\x80\xa9" "b\n") << "A\nb\n" << QByteArray("A\xe2\x80\xa9" "b\n");
-        QTest::newRow("lines typed in a file of paragraph separators only")
-            << QByteArray("a\xe2\x80\xa9" "b") << "a\nb\nc" << QByteArray("a\xe2\x80\xa9" "b\nc");
-        QTest::newRow("everything removed") << QByteArray("\xef\xbb\xbf" "a\r\n") << "" << QByteArray("\xef\xbb\xbf");
-    }
-    void editChangesOnlyItsLines()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, edited);
-        QFETCH(QByteArray, saved);
-        QCOMPARE(EditableText(bytes).savedBytes(edited), saved);
-        // In pieces as the editor gives them, two lines each, or cut
-        // anywhere: the same bytes.
-        QStringList pieces;
-        for (int from = 0; from < edited.size();) {
-            const int first = edited.indexOf(QLatin1Char('\n'), from);
-            const int second = first < 0 ? -1 : edited.indexOf(QLatin1Char('\n'), first + 1);
-            const int next = second < 0 ? edited.size() : second + 1;
-            pieces << edited.mid(from, next - from);
-            from = next;
-        }
-        QCOMPARE(EditableText(bytes).savedBytes(pieces), saved);
-        QCOMPARE(EditableText(bytes).savedBytes(QStringList{edited.left(1), edited.mid(1)}), saved);
-    }
-
-    // A long file of mixed line ends, of lines mostly alike, with lines
-    // removed, changed and added far apart: every other line keeps its end.
-    void longMixedFileKeepsTheLinesNobodyEdited()
-    {
-        const auto lineEnd = [](const QByteArray& line) { return line.endsWith("\r\n") ? "\r\n" : "\n"; };
-        QList<QByteArray> lines;
-        for (int i = 0; i < 20000; ++i)
-            lines << QByteArray::number(i % 7) + (i % 3 == 0 ? "\r\n" : "\n");
-        const EditableText text(lines.join());
-
-        QStringList edited = text.text().split(QLatin1Char('\n'));
-        edited.insert(15000, QStringLiteral("added"));
-        edited[10000] = QStringLiteral("changed");
-        edited.removeAt(100);
-        edited.removeAt(100);
-        lines.insert(15000, QByteArray("added") + lineEnd(lines.at(14999)));
-        lines[10000] = QByteArray("changed") + lineEnd(lines.at(10000));
-        lines.removeAt(100);
-        lines.removeAt(100);
-
-        QElapsedTimer timer;
-        timer.start();
-        const QByteArray saved = text.savedBytes(edited.join(QLatin1Char('\n')));
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
-        QCOMPARE(saved, lines.join());
     }
 };
 
