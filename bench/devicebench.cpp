@@ -726,9 +726,9 @@ bool DeviceBench::largeFileEdit()
 
     const double program = median(opening) + median(saving);
     const double plain = median(pulls) + median(pushes);
-    std::printf("   %-52s %7.0f ms\n", "opening: the pull, the checks, the text in the editor", median(opening));
+    std::printf("   %-52s %7.0f ms\n", "opening: the pull, read into the editor as it comes", median(opening));
     std::printf("   %-52s %7.0f ms\n", "plain adb pull (QProcess)", median(pulls));
-    std::printf("   %-52s %7.0f ms\n", "saving: the working copies written, pushed, removed", median(saving));
+    std::printf("   %-52s %7.0f ms\n", "saving: the backup kept, the text written, pushed", median(saving));
     std::printf("   %-52s %7.0f ms\n", "two plain adb pushes (QProcess)", median(pushes));
     std::printf("   ratio opening/pull %.2f, saving/pushes %.2f, edit/plain %.2f\n", ratio(median(opening), median(pulls)),
                 ratio(median(saving), median(pushes)), ratio(program, plain));
@@ -740,7 +740,7 @@ bool DeviceBench::largeFileEdit()
         std::printf("   NOTE: %s\n", qPrintable(problem));
     std::fflush(stdout);
     const double longestStall = stalls.longest();
-    m_summary << QString::asprintf("%-26s", "Edit text of 20 MB")
+    m_summary << QString::asprintf("%-26s", "Edit text of 22.8 MB")
                      + QStringLiteral("edit %1 ms   plain pull+pushes %2 ms   ratio %3   longest stall %4 ms")
                            .arg(program, 0, 'f', 0)
                            .arg(plain, 0, 'f', 0)
