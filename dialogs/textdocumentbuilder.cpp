@@ -39,35 +39,35 @@ void TextDocumentBuilder::append(const QString& text)
     // The paragraphs and the document both on the builder's thread, in the
     // order the pieces came.
     m_work->post([this, text] {
-            const int longest = m_paragraphs.longest;
-            QString paragraphs(text.size() + (longest > 0 ? text.size() / longest + 1 : 0), Qt::Uninitialized);
-            QChar* out = paragraphs.data();
-            for (const QChar c : text) {
-                if (c == QLatin1Char('\n')) {
-                    if (++m_paragraphLines < m_paragraphs.lines && m_paragraphLength < m_paragraphs.length) {
-                        *out++ = QChar::LineSeparator;
-                        ++m_paragraphLength;
-                    } else {
-                        *out++ = c;
-                        m_paragraphLines = m_paragraphLength = 0;
-                    }
-                    continue;
-                }
-                if (longest > 0 && m_paragraphLength >= longest && !c.isLowSurrogate()) {
-                    *out++ = QLatin1Char('\n');
+        const int longest = m_paragraphs.longest;
+        QString paragraphs(text.size() + (longest > 0 ? text.size() / longest + 1 : 0), Qt::Uninitialized);
+        QChar* out = paragraphs.data();
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\n')) {
+                if (++m_paragraphLines < m_paragraphs.lines && m_paragraphLength < m_paragraphs.length) {
+                    *out++ = QChar::LineSeparator;
+                    ++m_paragraphLength;
+                } else {
+                    *out++ = c;
                     m_paragraphLines = m_paragraphLength = 0;
                 }
-                *out++ = c;
-                ++m_paragraphLength;
+                continue;
             }
-            paragraphs.truncate(int(out - paragraphs.constData()));
-            if (!m_document) {
-                m_document = new QTextDocument;
-                m_document->setUndoRedoEnabled(false);
+            if (longest > 0 && m_paragraphLength >= longest && !c.isLowSurrogate()) {
+                *out++ = QLatin1Char('\n');
+                m_paragraphLines = m_paragraphLength = 0;
             }
-            QTextCursor end(m_document);
-            end.movePosition(QTextCursor::End);
-            end.insertText(paragraphs);
+            *out++ = c;
+            ++m_paragraphLength;
+        }
+        paragraphs.truncate(int(out - paragraphs.constData()));
+        if (!m_document) {
+            m_document = new QTextDocument;
+            m_document->setUndoRedoEnabled(false);
+        }
+        QTextCursor end(m_document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(paragraphs);
     });
 }
 

@@ -9,8 +9,8 @@
 #include "core/files/earlierbackup.h"
 #include "core/files/editedlines.h"
 #include "core/files/editortextreader.h"
-#include "core/files/followedfile.h"
 #include "core/files/edittext.h"
+#include "core/files/followedfile.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
@@ -25,17 +25,7 @@
 
 #include <memory>
 
-
 namespace {
-
-// Writes bytes as the whole file at path, or leaves the file as it was:
-// empty when written, else why not.
-// The working copies are written whole or not at all.
-QString writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QString reason;
-    return writeWholeFile(path, bytes, &reason) ? QString() : reason;
-}
 
 // The bytes of an open file, mapped while it stays open (an empty file
 // maps to nothing).
@@ -303,8 +293,8 @@ void DeviceFileEdit::reportUnwritten(const QString& path, const QString& reason)
 
 bool DeviceFileEdit::writeText(const QString& path, const QByteArray& bytes, QWidget* boxParent)
 {
-    const QString reason = writeWhole(path, bytes);
-    if (reason.isEmpty())
+    QString reason;
+    if (writeWholeFile(path, bytes, &reason))
         return true;
     const QString text = cannotWriteText(path, reason)
                          + QStringLiteral("\nNothing was sent to the device, and your text stays in the editor.");

@@ -84,7 +84,7 @@ void editorDialog::setText(const QString& text)
     showText(text);
     QCryptographicHash given(fingerprint);
     addText(&given, asShown(text));
-    m_givenText = given.result();
+    m_givenFingerprint = given.result();
 }
 
 bool editorDialog::setText(const std::function<bool(const TextPiece&)>& fill, bool linesJoined)
@@ -97,7 +97,7 @@ bool editorDialog::setText(const std::function<bool(const TextPiece&)>& fill, bo
         });
     });
     if (whole)
-        m_givenText = given.result();
+        m_givenFingerprint = given.result();
     return whole;
 }
 
@@ -208,7 +208,7 @@ void editorDialog::reject()
     if (m_showing)
         return;
     // Comparing megabytes takes a moment: only once the text was touched.
-    if (!ui->editorBrowser->document()->isModified() || fingerprintOfText() == m_givenText) {
+    if (!ui->editorBrowser->document()->isModified() || fingerprintOfText() == m_givenFingerprint) {
         QDialog::reject();
         return;
     }

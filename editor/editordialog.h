@@ -42,8 +42,9 @@ public:
     // buttons wait for it.
     void setText(const QString& text);
     // The same for a text that comes in pieces, as a file is read: fill
-    // runs on this thread and hands the pieces, in order, to the function
-    // it gets, from any thread; it returns whether the text it gave is
+    // runs on this thread and hands the pieces, in order and with every
+    // line end as LF (as EditorTextReader gives them), to the function it
+    // gets, from any thread; it returns whether the text it gave is
     // whole. When it is not, the content stays as it was. linesJoined: as
     // joinsLines tells for the whole text.
     using TextPiece = std::function<void(const QString& piece)>;
@@ -92,7 +93,7 @@ private:
 
     Ui::editorDialog* ui;
     std::unique_ptr<LinesReading> m_linesReading;
-    QByteArray m_givenText; // the fingerprint of the text as given
+    QByteArray m_givenFingerprint; // the fingerprint of the text as given
     bool m_linesJoined = false; // paragraphs of several lines, joined by line separators
     bool m_showing = false;     // fillText is waiting for the document
 };

@@ -3,10 +3,10 @@
 #include "core/runners.h"
 
 #include <QEventLoop>
-
-#include <utility>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+
+#include <utility>
 
 namespace {
 
