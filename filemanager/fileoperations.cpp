@@ -604,9 +604,11 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
     const QString pulled = isFolder ? staged.path() : QDir(staged.path()).filePath(QFileInfo(local).fileName());
     // adb says "0 files pulled" and exits 0 for a folder that it may not
     // list, so a folder is judged against what the device holds.
-    const auto tallyOf = [this](const QString& remote, QString* output) {
-        *output = runAdbCommand(treeTallyLine(m_device.line(), remote));
-        return treeTallyFromOutput(*output);
+    const auto tallyOf = [this](const QString& remote, QString* output = nullptr) {
+        const QString said = runAdbCommand(treeTallyLine(m_device.line(), remote));
+        if (output)
+            *output = said;
+        return treeTallyFromOutput(said);
     };
     enum class Pulled { Whole, Short, Failed };
     quint64 serverStops = 0; // before the last pull
@@ -632,6 +634,11 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
                 + QStringLiteral(", which holds ") + held.describe());
         return Pulled::Short;
     };
+    // What stopped a failed pull under adb (the server, the device), asked
+    // before any other command starts the server again; empty for none.
+    const auto stoppedPull = [this, &serverStops](const QString& output) {
+        return mayHaveBeenCutOff(output) ? whatStoppedTheCopy(m_device, serverStops) : QString();
+    };
     QString tallyOutput;
     const TreeTally held = isFolder ? tallyOf(path, &tallyOutput) : TreeTally();
     if (isFolder && !held.valid && isAdbDeviceError(tallyOutput)) {
@@ -651,8 +658,8 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
             *reason = transferFailureReason(output, QString());
             return Step::Failed;
         }
-        if (result == Pulled::Failed && mayHaveBeenCutOff(output)) {
-            const QString stopped = whatStoppedTheCopy(m_device, serverStops);
+        if (result == Pulled::Failed) {
+            const QString stopped = stoppedPull(output);
             if (!stopped.isEmpty()) {
                 *reason = transferFailureReason(output, stopped);
                 return Step::Unreachable;
@@ -675,17 +682,17 @@ FileOperations::Step FileOperations::pullEntry(const QString& path, const QStrin
         runAdbCommand(m_device.line().shell("chmod -R 755").word(copy));
         // Judged against the device's folder itself where the shell can
         // tally it, else against the copy.
-        QString copyTallyOutput;
-        const TreeTally copyHeld = isFolder ? (held.valid ? held : tallyOf(copy, &copyTallyOutput)) : TreeTally();
+        const TreeTally copyHeld = isFolder ? (held.valid ? held : tallyOf(copy)) : TreeTally();
         result = runPull(copy, copyHeld, &output);
+        const QString stopped = result == Pulled::Failed ? stoppedPull(output) : QString();
         runAdbCommand(m_device.line().shell("rm -r").word(staging));
         if (result == Pulled::Short) {
             *reason = QStringLiteral("fewer files came than ") + path + QStringLiteral(" holds");
             return Step::Failed;
         }
         if (result == Pulled::Failed) {
-            *reason = transferFailureReason(m_device, output, serverStops);
-            return isAdbDeviceError(output) ? Step::Unreachable : Step::Failed;
+            *reason = transferFailureReason(output, stopped);
+            return isAdbDeviceError(output) || !stopped.isEmpty() ? Step::Unreachable : Step::Failed;
         }
     }
     QString error;

@@ -224,6 +224,33 @@ private slots:
         QCOMPARE(QDir(device.hostPath("/data/local/tmp")).entryList().filter("morvane-pull-"), QStringList());
     }
 
+    // The pull through the device's temporary folder cut off in its turn
+    // (the adb server stopped): the pull ends there with what stopped it,
+    // as any pull that loses adb does; the entries after it are not tried,
+    // and the older copy on the PC stays.
+    void stagedPullCutOffEndsThePull()
+    {
+        QVERIFY(open(EmulatedDevice::ShellProtocol::V2));
+        EmulatedDevice& device = bed_->device;
+        QVERIFY(device.writeFile(Work + "app/a.txt", QByteArray(300 * 1024, 'a')));
+        QVERIFY(device.writeFile(Work + "later.txt", "later"));
+        QVERIFY(writeHostFile(pc("app/old.txt"), "old"));
+        const HostTree before = hostTree(pulls_->path());
+        QVERIFY(device.denyPull(Work + "app"));
+        QVERIFY(device.holdPull("/data/local/tmp"));
+        whenSending(device, "a.txt", [this] { bed_->adb->run({QStringLiteral("kill-server")}, 30000); });
+
+        pull({Work + "app", Work + "later.txt"});
+
+        const QStringList texts = bed_->prompt->texts();
+        QCOMPARE(texts.filter("Error(s)").size(), 1);
+        QVERIFY2(texts.last().startsWith(QStringLiteral("Error(s). See log\nthe adb server was stopped")),
+                 qPrintable(texts.join(" | ")));
+        QCOMPARE(hostTree(pulls_->path()), before);
+        QVERIFY(device.releasePulls());
+        QVERIFY(bed_->connectByAdb(device));
+    }
+
     // A full PC disk: adb's own reason, the older copy as it was, and no
     // copy on the device for a fault on the PC's side.
     void fullPcDisk_data() { addShellProtocolRows(); }
