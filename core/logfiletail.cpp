@@ -6,12 +6,14 @@ LogFileTail readLogFileTail(const QString& path, qint64 maxBytes)
 {
     LogFileTail tail;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read as bytes, so that what is left out counts the file's own; the
+    // CRs go afterwards, as a text-mode read drops them.
+    if (!file.open(QIODevice::ReadOnly))
         return tail;
     tail.opened = true;
     tail.logBytes = file.size();
     if (tail.logBytes <= maxBytes) {
-        tail.bytes = file.readAll();
+        tail.bytes = file.readAll().replace("\r", "");
         return tail;
     }
     // One byte before the part: whether the part starts a line.
@@ -21,7 +23,7 @@ LogFileTail readLogFileTail(const QString& path, qint64 maxBytes)
     QByteArray part = file.read(maxBytes + 1);
     int from = part.indexOf('\n');
     part.remove(0, from < 0 ? part.size() : from + 1);
-    tail.bytes = part;
     tail.leftOutBytes = tail.logBytes - part.size();
+    tail.bytes = part.replace("\r", "");
     return tail;
 }

@@ -9,12 +9,12 @@
 struct LogFileTail {
     bool opened = false;
     qint64 logBytes = 0;     // the whole file
-    qint64 leftOutBytes = 0; // the bytes before `bytes`
+    qint64 leftOutBytes = 0; // the file's bytes before `bytes`
     // All of a file up to the bound; of a longer one, its last part of
     // that many bytes from its first whole line on.
     QByteArray bytes;
 };
 
-// Opens path in text mode (the platform's line ends read as LF) and reads
-// at most maxBytes of it.
+// Reads at most maxBytes of the file at path, as text: without its CRs, so
+// that every line end reads as LF, as in a text-mode read.
 LogFileTail readLogFileTail(const QString& path, qint64 maxBytes);

@@ -3,6 +3,7 @@
 #include "core/logfiletail.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -36,17 +37,16 @@ QString programLogNotice(qint64 logBytes, qint64 leftOutBytes, bool copyTakesAll
 ProgramLogContent readProgramLog(const QString& path)
 {
     ProgramLogContent content;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return content;
-    content.opened = true;
-    if (file.size() <= programLogCopiedBytes) {
+    if (QFileInfo(path).size() <= programLogCopiedBytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return content;
+        content.opened = true;
         QTextStream in(&file);
         content.copied = in.readAll();
         content.shown = programLogShownText(content.copied);
         return content;
     }
-    file.close();
     const LogFileTail tail = readLogFileTail(path, programLogShownBytes);
     content.opened = tail.opened;
     content.shown = programLogNotice(tail.logBytes, tail.leftOutBytes, false) + QLatin1Char('\n')

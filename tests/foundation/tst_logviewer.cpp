@@ -1,3 +1,4 @@
+#include "core/logfiletail.h"
 #include "core/programlog.h"
 #include "core/programlogtext.h"
 #include "core/prompt.h"
@@ -141,6 +142,30 @@ private slots:
         const QString result = programLogShownText(log);
         QCOMPARE(result.section(QLatin1Char('\n'), 0, 0), shown.section(QLatin1Char('\n'), 0, 0));
         QVERIFY(result == shown);
+    }
+
+    // The end of a log file of CR LF lines (a log written on Windows, or
+    // output of a shell without its own protocol): its lines read with LF,
+    // from the first whole one, and what is left out counts the file's
+    // bytes, its CRs among them.
+    void tailOfALogOfCrLfLines()
+    {
+        TestEnv env;
+        const QString path = env.dataDir() + "crlf.log";
+        QVERIFY(QDir().mkpath(env.dataDir()));
+        QByteArray log;
+        for (int i = 0; i < 1000; ++i)
+            log += "line " + QByteArray::number(i) + "\r\n";
+        writeFile(path, log);
+        const int maxBytes = 100;
+
+        const LogFileTail tail = readLogFileTail(path, maxBytes);
+        QVERIFY(tail.opened);
+        QCOMPARE(tail.logBytes, qint64(log.size()));
+        const QByteArray kept = log.mid(log.indexOf('\n', log.size() - maxBytes - 1) + 1);
+        QCOMPARE(tail.leftOutBytes, qint64(log.size() - kept.size()));
+        QCOMPARE(tail.bytes, QByteArray(kept).replace("\r\n", "\n"));
+        QCOMPARE(readLogFileTail(path, log.size()).bytes, QByteArray(log).replace("\r\n", "\n"));
     }
 
     // A log of 50 MB opens, shows its end, scrolls to it and closes while
