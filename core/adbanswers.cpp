@@ -50,13 +50,19 @@ bool connectFoundTransport(const QString& output)
     return false;
 }
 
-QString connectFailureReason(const QString& output)
+QString firstAdbLine(const QString& output)
 {
     for (const QString& line : answerLines(output)) {
         if (!line.isEmpty() && !line.startsWith(QLatin1String("* daemon")))
             return line;
     }
     return QString();
+}
+
+bool isProgressLine(const QString& line)
+{
+    static const QRegularExpression progress(QStringLiteral("^\\[\\s*\\d+%\\]"));
+    return progress.match(line.trimmed()).hasMatch();
 }
 
 QString connectStatusText(ConnectOutcome outcome)

@@ -20,11 +20,16 @@ ConnectOutcome connectOutcome(const QString& output);
 // connected to S"): it made none now, and may be bringing the device back.
 bool connectFoundTransport(const QString& output);
 
-// adb's own reason for a connect that failed ("failed to resolve host:
-// 'x': Name or service not known", "failed to connect to 'S': Connection
-// refused"): its first line past the notes about starting its server;
-// empty when it said nothing.
-QString connectFailureReason(const QString& output);
+// adb's first line past its notes about starting its server, trimmed;
+// empty when it said nothing. For a connect that failed, adb's own reason
+// ("failed to resolve host: 'x': Name or service not known", "failed to
+// connect to 'S': Connection refused"); for a command that adb refused,
+// its error ("error: device unauthorized. ...").
+QString firstAdbLine(const QString& output);
+
+// adb's progress lines ("[ 27%] /sdcard/big.db: 27%"), which it prints while
+// a copy runs and which name no reason.
+bool isProgressLine(const QString& line);
 
 // The status text of the device table for an outcome.
 QString connectStatusText(ConnectOutcome outcome);

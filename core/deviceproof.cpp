@@ -1,10 +1,10 @@
 #include "core/deviceproof.h"
 
+#include "core/adbanswers.h"
 #include "core/adbline.h"
 #include "core/programlog.h"
 #include "core/prompt.h"
 #include "core/runners.h"
-#include "core/transferreason.h"
 
 #include <QStringList>
 

@@ -14,6 +14,9 @@ struct NumberField {
     QString range() const;
 };
 
+// The largest value of an Android setting or property read as an int.
+constexpr qint64 androidIntMaximum = 2147483647;
+
 // The outcome of checking what was typed into a number field.
 struct NumberCheck {
     QString value;   // the number in plain decimal, as it is sent; empty when refused

@@ -1,8 +1,8 @@
 #include "core/transferreason.h"
 
 #include "core/adbanswers.h"
-#include "core/adbline.h"
 #include "core/deviceproof.h"
+#include "core/devices/devicelist.h"
 #include "core/runners.h"
 #include "core/targetdevice.h"
 
@@ -25,12 +25,6 @@ QStringList reasonLines(const QString& output)
 }
 
 } // namespace
-
-bool isProgressLine(const QString& line)
-{
-    static const QRegularExpression progress(QStringLiteral("^\\[\\s*\\d+%\\]"));
-    return progress.match(line.trimmed()).hasMatch();
-}
 
 QString transferErrorText(const QString& output)
 {
@@ -60,10 +54,10 @@ QString whatStoppedTheCopy(const TargetDevice& device, quint64 serverStopsBefore
     if (adbServerStops() != serverStopsBefore)
         return QStringLiteral("the adb server was stopped");
     // A server that is gone is started again by this listing, which says so.
-    const AdbRun listed = runAdbCommandWithin(AdbLine::withoutDevice().arg("devices"), runnerTimings().serverAnswer);
-    if ((listed.output + listed.errorOutput).contains(QLatin1String("daemon not running")))
+    const DeviceList listed = readDeviceList();
+    if ((listed.run.output + listed.run.errorOutput).contains(QLatin1String("daemon not running")))
         return QStringLiteral("the adb server was stopped");
-    if (isDeviceListing(listed.output) && deviceStateInList(listed.output, device.serial) != QLatin1String("device"))
+    if (listed.read && listed.state(device.serial) != QLatin1String("device"))
         return QStringLiteral("the device went away");
     return QString();
 }

@@ -7,10 +7,6 @@ struct TargetDevice;
 
 // Why a pull or a push did not end well, in words for a box and the log.
 
-// adb's progress lines ("[ 27%] /sdcard/big.db: 27%"), which it prints while
-// a copy runs and which name no reason.
-bool isProgressLine(const QString& line);
-
 // adb's own error of a pull or push, whole ("cannot write 'x': No space left
 // on device", "failed to copy 'a' to 'b': remote open failed: Permission
 // denied"), else the device's or adb's last word as failureReason() reads

@@ -150,7 +150,7 @@ void KodiBackup::backup()
     }
     if (!isFolder(pulledInto + QStringLiteral("userdata"))) {
         logfile(output);
-        backupFailed(QStringLiteral("no userdata folder came from ") + kodi + QStringLiteral("files/.kodi"));
+        backupFailed(QStringLiteral("no userdata folder came from ") + kodiData);
         return;
     }
     if (!set.commit(&error)) {

@@ -128,15 +128,13 @@ void LauncherService::run()
             warning = QStringLiteral("This device not tested");
     }
 
-    switch (askChoice(warning)) {
+    const int choice = askChoice(warning);
+    switch (choice) {
     // The device of the build check, whatever its row reads by now.
     case EnableService:
-        if (device.isValid() || m_context.selectDevice(&device))
-            setServiceEnabled(device, true);
-        break;
     case DisableService:
         if (device.isValid() || m_context.selectDevice(&device))
-            setServiceEnabled(device, false);
+            setServiceEnabled(device, choice == EnableService);
         break;
     case DownloadApk: {
         const QString folder = settingString(readSettingsFile(m_context.dataFolder()), QStringLiteral("install"));

@@ -86,7 +86,7 @@ ConnectVerdict connectVerdict(const QString& adbPath, const QString& target, con
     // that refuses.
     const QString reason = connect.timedOut || answer != ConnectOutcome::Failed
         ? QString()
-        : connectFailureReason(connect.output);
+        : firstAdbLine(connect.output);
     return failed(QStringLiteral("Unable to connect to: ") + target
                   + (reason.isEmpty() ? QString() : QStringLiteral("\nadb: ") + reason));
 }

@@ -107,11 +107,6 @@ QString DeviceHelpers::devicerelease(const TargetDevice& device)
     return getprop(device, "ro.build.display.id");
 }
 
-QString DeviceHelpers::architecture(const TargetDevice& device)
-{
-    return getprop(device, "ro.product.cpu.abi");
-}
-
 int DeviceHelpers::getandroid(const TargetDevice& device)
 {
     return androidReleaseNumber(getprop(device, "ro.build.version.release"));

@@ -50,7 +50,6 @@ public:
     QString manufacturer(const TargetDevice& device);
     QString devicename(const TargetDevice& device);
     QString devicerelease(const TargetDevice& device);
-    QString architecture(const TargetDevice& device);
     int getandroid(const TargetDevice& device);
     // getprop, proven: Done with the value in output (empty for a property
     // that is not set), else the reason why the device did not say.

@@ -13,17 +13,6 @@ DeviceStateListener& listener()
     return installed;
 }
 
-// adb's first line, past its notes about starting its server.
-QString firstAdbLine(const QString& output)
-{
-    for (const QString& line : output.split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (!text.isEmpty() && !text.startsWith(QLatin1String("* daemon")))
-            return text;
-    }
-    return QString();
-}
-
 } // namespace
 
 bool isUnauthorizedRefusal(const QString& output)

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Android reads these properties as an int.
-constexpr qint64 intMaximum = 2147483647;
-
 // One entry of a box: its text in the dialog and the lines it sends.
 struct Entry {
     QString name;
@@ -73,7 +70,7 @@ NumberField fovField(const QString& name)
 
 NumberField bitrateField()
 {
-    return {QStringLiteral("Capture Bitrate"), 1, intMaximum, QStringLiteral("bits per second")};
+    return {QStringLiteral("Capture Bitrate"), 1, androidIntMaximum, QStringLiteral("bits per second")};
 }
 
 NumberField textureField(const QString& name)
@@ -126,7 +123,7 @@ bool isSet(const Field& field)
 Setting fieldSetting(const TargetDevice& device, FixedText property, const Field& field)
 {
     const NumberCheck check = checkNumber(field.field, field.text);
-    if (!isSet(field) || !check.accepted())
+    if (!check.accepted()) // an empty field too
         return {};
     return {check.value, {device.line().shell("setprop").arg(property).word(check.value)}};
 }

@@ -4,11 +4,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-// Android reads these settings as an int.
-constexpr qint64 intMaximum = 2147483647;
-} // namespace
-
 TimerSetting sleepTimerSetting(int androidRelease)
 {
     const QString name = QStringLiteral("Sleep");
@@ -17,13 +12,13 @@ TimerSetting sleepTimerSetting(int androidRelease)
         return {"global", "stay_on_while_plugged_in", QStringLiteral("0"), QStringLiteral("1"),
                 {name, 0, 15, QStringLiteral("0 lets the device sleep; 1 to 15 keep it awake while it charges")}};
     return {"secure", "sleep_timeout", QStringLiteral("1200000"), QStringLiteral("0"),
-            {name, -1, intMaximum, QStringLiteral("milliseconds; -1 never sleeps")}};
+            {name, -1, androidIntMaximum, QStringLiteral("milliseconds; -1 never sleeps")}};
 }
 
 TimerSetting screensaverSetting()
 {
     return {"system", "screen_off_timeout", QStringLiteral("300000"), QStringLiteral("2147460000"),
-            {QStringLiteral("Screensaver"), 0, intMaximum, QStringLiteral("milliseconds")}};
+            {QStringLiteral("Screensaver"), 0, androidIntMaximum, QStringLiteral("milliseconds")}};
 }
 
 QString timerValue(const QString& answer)

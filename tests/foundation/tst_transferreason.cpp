@@ -1,3 +1,4 @@
+#include "core/adbanswers.h"
 #include "core/deviceproof.h"
 #include "core/transferreason.h"
 
