@@ -66,12 +66,14 @@ bool pullHeld(const std::string& path)
 
 bool listedIn(const char* listFile, const std::string& path)
 {
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved))
+    // Mostly there is no list: that costs no resolving of the path.
+    FILE* list = std::fopen(listFile, "re");
+    if (!list)
         return false;
-    const std::string wanted = resolved;
+    char resolved[PATH_MAX];
+    const std::string wanted = ::realpath(path.c_str(), resolved) ? resolved : "";
     bool denied = false;
-    if (FILE* list = std::fopen(listFile, "re")) {
+    if (!wanted.empty()) {
         char line[PATH_MAX];
         while (!denied && std::fgets(line, sizeof line, list)) {
             std::string entry(line);
@@ -84,8 +86,8 @@ bool listedIn(const char* listFile, const std::string& path)
             denied = wanted == prefix || (wanted.size() > prefix.size() && wanted.compare(0, prefix.size(), prefix) == 0
                                           && (prefix == "/" || wanted[prefix.size()] == '/'));
         }
-        std::fclose(list);
     }
+    std::fclose(list);
     return denied;
 }
 
@@ -284,9 +286,11 @@ bool SyncServer::doRecv(const std::string& path)
         m_sent += n;
         if (pullHeld(path)) {
             // What was sent so far reaches the host; the rest waits until
-            // the hold is lifted (or the connection is gone).
-            if (!flush())
+            // the hold is lifted.
+            if (!flush()) {
+                ::close(fd);
                 return false;
+            }
             while (pullHeld(path))
                 ::usleep(50 * 1000);
         }
